@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once optimised, once under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages "${TALVANE_BUILD_PACKAGES[@]}" "${TALVANE_TEST_PACKAGES[@]}"
+
+for preset in release sanitize; do
+    echo "=== $preset ==="
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done

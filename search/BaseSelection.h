@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "SearchState.h"
+
+namespace talvane {
+
+struct LineCount {
+    enum class Status { Ok, CannotOpen, ReadError };
+    Status status = Status::Ok;
+    std::int32_t lines = 0;  // with ReadError: the lines counted before the error
+    std::string reason;      // the system's reason when not Ok
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Counts the lines of a coding base with the reader's line rules.
+LineCount CountBaseLines(const std::string& fileName);
+
+// The base buttons. Diagnostics and Procedures set the file name, then count it into
+// BaseLineCount (even after a read error, the lines counted so far). When the file cannot be
+// opened, BaseLineCount keeps its value and the caller ends the program.
+LineCount SelectDiagnosticsBase(SearchState& state);
+LineCount SelectProceduresBase(SearchState& state);
+// Previous answers: sets the file name only; "OUT.CSV" is neither opened nor counted.
+void SelectPreviousAnswers(SearchState& state);
+
+}  // namespace talvane

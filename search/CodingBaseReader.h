@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvane {
+
+// Reads a coding base (or "OUT.CSV") line by line.
+//
+// A CR ends a line and one LF right after it belongs to that line end; an LF anywhere else is
+// an ordinary character. Ctrl-Z (0x1A) ends the file: the text before it on its line is still a
+// line. The physical end does the same. No empty line follows a final line end. Every other byte,
+// NUL included, is line content, and lines have no length limit.
+//
+// Besides the line-by-line interface, NextBlock hands out the content in large pieces made of
+// whole lines, for scans that look for terms or count lines over a whole block at once.
+class CodingBaseReader {
+public:
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+
+    explicit CodingBaseReader(std::size_t bufferSize = kDefaultBufferSize);
+    ~CodingBaseReader();
+    CodingBaseReader(const CodingBaseReader&) = delete;
+    CodingBaseReader& operator=(const CodingBaseReader&) = delete;
+
+    // Opens a readable regular file for reading only. False when that is impossible (missing,
+    // unreadable, a directory, a FIFO, a device); Error() then tells why.
+    bool Open(const std::string& fileName);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // True when no character is left or the next one is Ctrl-Z. May read, consumes nothing.
+    // A read error also ends the content: check Failed().
+    bool AtEnd();
+    // The text up to the next CR or Ctrl-Z, the line end consumed.
+    std::string ReadLine();
+
+    // The next piece of content: whole lines, each ended by CR (optionally CR LF) except the
+    // last line of the file, which may have no line end. False when no content is left or on
+    // a read error. The view stays valid until the next call.
+    bool NextBlock(std::string_view& block);
+
+    // A read error happened; reading has stopped.
+    bool Failed() const { return !error_.empty(); }
+    // The system's reason for the last failure (open or read).
+    const std::string& Error() const { return error_; }
+
+private:
+    bool Fill();  // reads more; false at end of content or on error
+
+    int fd_ = -1;
+    std::size_t readSize_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // unconsumed content [begin_, end_)
+    std::size_t end_ = 0;
+    bool endOfContent_ = false;  // physical end or Ctrl-Z reached: nothing more to read
+    bool skipLeadingLf_ = false; // the previous piece ended with a CR: an LF first is its line end
+    std::string error_;
+};
+
+// Iterates over the lines of a block from NextBlock.
+class BlockLines {
+public:
+    explicit BlockLines(std::string_view block) : rest_(block) {}
+    bool Next(std::string_view& line);
+    // What is left of the block, starting at the next line.
+    std::string_view Rest() const { return rest_; }
+    void SkipTo(std::string_view rest) { rest_ = rest; }
+
+private:
+    std::string_view rest_;
+};
+
+// Number of CR bytes in the text (vectorised where the machine allows).
+std::size_t CountCarriageReturns(std::string_view text);
+// Number of lines in a block from NextBlock.
+std::size_t CountBlockLines(std::string_view block);
+
+}  // namespace talvane

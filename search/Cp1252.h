@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvane::cp1252 {
+
+// The Unicode character of a Windows-1252 byte. The five unassigned bytes (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the C1 controls of the same value, so every byte survives a round trip.
+char16_t ToUnicode(unsigned char byte);
+// The byte of a character, or false when Windows-1252 cannot hold it.
+bool FromUnicode(char32_t ch, unsigned char& byte);
+inline bool CanEncode(char32_t ch) { unsigned char b; return FromUnicode(ch, b); }
+// Upper case within Windows-1252: é→É, œ→Œ, š→Š, ÿ→Ÿ; characters without a capital there
+// (ß, µ) and characters outside Windows-1252 stay as they are.
+char32_t ToUpper(char32_t ch);
+
+std::u16string Decode(std::string_view bytes);
+// False (and out left incomplete) when a character cannot be encoded.
+bool Encode(std::u16string_view text, std::string& out);
+
+}  // namespace talvane::cp1252
