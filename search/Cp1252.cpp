@@ -1,0 +1,70 @@
+#include "Cp1252.h"
+
+#include <array>
+
+namespace talvane::cp1252 {
+
+namespace {
+
+// 0x80-0x9F; the unassigned bytes keep the C1 control of the same value.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+char16_t ToUnicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
+bool FromUnicode(char32_t ch, unsigned char& byte) {
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+        byte = static_cast<unsigned char>(ch);
+        return true;
+    }
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == ch) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+char32_t ToUpper(char32_t ch) {
+    if (ch >= U'a' && ch <= U'z') return ch - 0x20;
+    // à-þ except ÷ have their capital 0x20 lower; ß and µ have none within the code page.
+    if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return ch - 0x20;
+    switch (ch) {
+        case 0x0161: return 0x0160;  // š → Š
+        case 0x0153: return 0x0152;  // œ → Œ
+        case 0x017E: return 0x017D;  // ž → Ž
+        case 0x00FF: return 0x0178;  // ÿ → Ÿ
+        default: return ch;
+    }
+}
+
+std::u16string Decode(std::string_view bytes) {
+    std::u16string out;
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = ToUnicode(static_cast<unsigned char>(bytes[i]));
+    return out;
+}
+
+bool Encode(std::u16string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (char16_t ch : text) {
+        unsigned char byte;
+        // A lone surrogate half is never encodable, which also refuses characters beyond the BMP.
+        if (!FromUnicode(ch, byte)) return false;
+        out.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
+}  // namespace talvane::cp1252

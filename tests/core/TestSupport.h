@@ -1,0 +1,82 @@
+#pragma once
+
+// Helpers shared by the core tests: a temporary working folder, files as bytes, and a sink that
+// records every call of a search as one line of text.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ResultSink.h"
+
+namespace talvane::testing {
+
+// Runs each test in a fresh empty folder, made the working folder, removed afterwards.
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("talvane-core-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+    static inline int counter_ = 0;
+};
+
+inline void WriteFile(const std::string& name, std::string_view bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RecordingSink : public ResultSink {
+public:
+    std::vector<std::string> calls;
+
+    void ClearCounter() override { calls.push_back("clear counter"); }
+    void ClearRows() override { calls.push_back("clear rows"); }
+    void ResetCurrentCell() override { calls.push_back("reset cell"); }
+    void CannotOpen() override { calls.push_back("cannot open"); }
+    void SetProgress(std::int64_t value) override { calls.push_back("progress " + std::to_string(value)); }
+    void PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
+        calls.push_back("row " + std::to_string(row) + " [" + std::string(code) + "] [" + std::string(label) + "]");
+    }
+    void WarnTooMany() override { calls.push_back("warn"); }
+    void Finish(std::int32_t count) override { calls.push_back("finish " + std::to_string(count)); }
+    void ReportIoError(std::string_view fileName, std::string_view reason) override {
+        calls.push_back("io error " + std::string(fileName) + ": " + std::string(reason));
+    }
+
+    // The calls that start with the prefix.
+    std::vector<std::string> Only(std::string_view prefix) const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+}  // namespace talvane::testing
