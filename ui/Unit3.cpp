@@ -1,0 +1,40 @@
+#include "Unit3.h"
+
+#include <QFont>
+
+#include "BoxPlacement.h"
+
+TFhlpQR* FhlpQR = nullptr;
+
+TFhlpQR::TFhlpQR(QWidget* parent)
+    : QDialog(parent)
+{
+    ensureTalvaneResources();
+    setupUi(this);
+    // Caption with the system menu; its close button is the only title-bar button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    // The answers are laid out in columns with spaces: the text needs an
+    // 11-pixel typewriter font, which stays monospaced whatever "Courier"
+    // resolves to on this system.
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    courier.setPixelSize(11);
+    MemoQR->setFont(courier);
+
+    connect(Button1, &QPushButton::clicked, this, &TFhlpQR::Button1Click);
+}
+
+void TFhlpQR::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
+void TFhlpQR::Button1Click()
+{
+    accept();
+}
