@@ -1,0 +1,237 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunSearch.h"
+#include "TestSupport.h"
+
+namespace talvane {
+namespace {
+
+using Calls = std::vector<std::string>;
+using namespace std::string_literals;
+
+class SearchTest : public testing::InTempDir {
+protected:
+    // Runs a search over `source` after counting `base` as the base line count.
+    testing::RecordingSink Search(const QueryFields& fields, const std::string& source = "CIM97.CSV",
+                                  std::int32_t baseLineCount = -1) {
+        state.CurrentSourceFile = source;
+        if (baseLineCount >= 0) state.BaseLineCount = baseLineCount;
+        testing::RecordingSink sink;
+        RunSearch(state, fields, sink);
+        return sink;
+    }
+
+    static QueryFields Main(std::string t1, std::string t2 = "", std::string t3 = "") {
+        return {std::move(t1), std::move(t2), std::move(t3), "", "", ""};
+    }
+
+    SearchState state;
+};
+
+TEST_F(SearchTest, SinkCallsComeInTheOrderOfTheSearch) {
+    testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI\r\nC;AUTRE\r\n");
+    const auto sink = Search(Main("cholera"), "CIM97.CSV", 4);
+    const Calls expected = {
+        "clear counter", "clear rows", "reset cell",
+        "progress 0", "progress 25", "row 0 [A00] [cholera]",
+        "progress 50", "progress 75", "row 1 [B01] [cholera sai]",
+        "progress 100", "finish 2",
+    };
+    EXPECT_EQ(sink.calls, expected);
+    EXPECT_EQ(state.LinesRead, 4);
+    EXPECT_EQ(state.ResultCount, 2);
+}
+
+struct MatchCase {
+    const char* name;
+    QueryFields fields;
+    std::vector<std::string> codes;  // codes of the lines found, in file order
+};
+
+class MatchRuleTest : public SearchTest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(MatchRuleTest, FindsExactlyTheseLines) {
+    testing::WriteFile("CIM97.CSV",
+                       "A01;CHOLERA\r\n"
+                       "S72;FRACTURE DU COL DU FEMUR\r\n"
+                       "S42;FRACTURE DE LA CLAVICULE\r\n"
+                       "S43;LUXATION DE L'EPAULE\r\n"
+                       "X10;VOIR A01 ET S72\r\n"
+                       "\xC9\x31;\xC9TAT \xE9\r\n"
+                       "\r\n"
+                       "SANSPOINTVIRGULE COL\r\n");
+    const auto sink = Search(GetParam().fields, "CIM97.CSV", 8);
+    std::vector<std::string> codes;
+    for (const auto& row : sink.Only("row ")) {
+        const auto open = row.find('[') + 1;
+        codes.push_back(row.substr(open, row.find(']') - open));
+    }
+    EXPECT_EQ(codes, GetParam().codes);
+    EXPECT_EQ(state.ResultCount, static_cast<std::int32_t>(codes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchRuleTest,
+    ::testing::Values(
+        MatchCase{"AllEmptyFindsNothing", {"", "", "", "", "", ""}, {}},
+        MatchCase{"OnlySecondFieldFindsNothing", {"", "FRACTURE", "", "", "", ""}, {}},
+        MatchCase{"OnlyFifthFieldFindsNothing", {"", "", "", "", "FRACTURE", ""}, {}},
+        MatchCase{"CodeOrLabel", {"A01", "", "", "", "", ""}, {"A01", "X10"}},
+        MatchCase{"TermAcrossSemicolon", {"1;C", "", "", "", "", ""}, {"A01"}},
+        MatchCase{"LowerCaseFieldIsUpperCased", {"cholera", "", "", "", "", ""}, {"A01"}},
+        MatchCase{"AccentedLetterUnchanged", {"\xE9", "", "", "", "", ""}, {"\xC9" "1"}},
+        MatchCase{"AccentedCapitalIsNotLowered", {"\xC9TAT", "", "", "", "", ""}, {"\xC9" "1"}},
+        MatchCase{"LowerAccentDoesNotBecomeCapital", {"\xE9TAT", "", "", "", "", ""}, {}},
+        MatchCase{"SecondTermNarrows", {"FRACTURE", "COL", "", "", "", ""}, {"S72"}},
+        MatchCase{"ThirdTermNarrows", {"FRACTURE", "DE", "CLAV", "", "", ""}, {"S42"}},
+        MatchCase{"ThirdAloneDoesNotNarrowWithoutSecond", {"FRACTURE", "", "FEMUR", "", "", ""}, {"S72"}},
+        MatchCase{"SynonymWidens", {"FRACTURE", "", "", "LUXATION", "", ""}, {"S72", "S42", "S43"}},
+        MatchCase{"SynonymAlone", {"", "", "", "LUXATION", "", ""}, {"S43"}},
+        MatchCase{"SynonymGroupNarrows", {"", "", "", "FRACTURE", "CLAV", ""}, {"S42"}},
+        MatchCase{"LineWithoutSemicolon", {"SANSPOINT", "", "", "", "", ""}, {""}},
+        MatchCase{"NoMatch", {"ZZZ", "", "", "", "", ""}, {}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SearchTest, CodeAndLabelSplitAtFirstSemicolonAndOnlyAToZIsLowered) {
+    testing::WriteFile("CIM97.CSV", "A01;CHOL\xC9RA;B;C\r\nABC\r\n;ABC\r\nAb1;MiXeD 9\r\n");
+    const auto sink = Search(Main("A"), "CIM97.CSV", 4);
+    const Calls expected = {"row 0 [A01] [chol\xC9ra;b;c]", "row 1 [] [abc]", "row 2 [] [abc]",
+                            "row 3 [Ab1] [mixed 9]"};
+    EXPECT_EQ(sink.Only("row "), expected);
+}
+
+TEST_F(SearchTest, WarningComesOnceRightAfterTheFiveHundredthMatch) {
+    for (int matches : {499, 500, 1200}) {
+        std::string base;
+        for (int i = 0; i < matches; ++i) base.append("C").append(std::to_string(i)).append(";FRACTURE\r\nZ;AUTRE\r\n");
+        testing::WriteFile("CIM97.CSV", base);
+        const auto sink = Search(Main("FRACTURE"), "CIM97.CSV", 2 * matches);
+
+        const auto warn = std::find(sink.calls.begin(), sink.calls.end(), "warn");
+        ASSERT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "warn"), matches >= 500 ? 1 : 0) << matches;
+        if (matches >= 500) {
+            ASSERT_NE(warn, sink.calls.begin());
+            EXPECT_EQ(*(warn - 1), "row 499 [C499] [fracture]") << matches;
+        }
+        const auto rows = sink.Only("row ");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(matches));
+        EXPECT_EQ(rows.back(), "row " + std::to_string(matches - 1) + " [C" + std::to_string(matches - 1) + "] [fracture]");
+        EXPECT_EQ(sink.calls.back(), "finish " + std::to_string(matches));
+        EXPECT_EQ(state.ResultCount, matches);
+    }
+}
+
+TEST_F(SearchTest, PreviousAnswersHoldTheMatchedLinesExactlyAsRead) {
+    testing::WriteFile("CDAM97.CSV", "K1;FRACTURE\r\nK2;AUTRE\rK3;FRACTURE\0\xFF\nX\rK4;AUTRE\r\nK5;FRACTURE"s);
+    Search(Main("FRACTURE"), "CDAM97.CSV", 5);
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "K1;FRACTURE\r\nK3;FRACTURE\0\xFF\nX\r\nK5;FRACTURE\r\n"s);
+    EXPECT_EQ(state.ResultCount, 3);
+}
+
+TEST_F(SearchTest, SearchOverPreviousAnswersLeavesThemUnchanged) {
+    testing::WriteFile("CIM97.CSV", "S72;FRACTURE DU COL\r\nS42;FRACTURE DE LA CLAVICULE\r\nA01;CHOLERA\r\n");
+    Search(Main("FRACTURE"), "CIM97.CSV", 3);
+    const std::string answers = testing::ReadFile("OUT.CSV");
+    ASSERT_EQ(answers, "S72;FRACTURE DU COL\r\nS42;FRACTURE DE LA CLAVICULE\r\n");
+
+    // Narrowing twice starts each time from the answers of the last base search.
+    auto sink = Search(Main("COL"), "OUT.CSV");
+    EXPECT_EQ(sink.Only("row "), Calls{"row 0 [S72] [fracture du col]"});
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), answers);
+    sink = Search(Main("CLAVICULE"), "OUT.CSV");
+    EXPECT_EQ(sink.Only("row "), Calls{"row 0 [S42] [fracture de la clavicule]"});
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), answers);
+
+    // Only the exact name is the previous answers: another spelling is an ordinary source.
+    std::filesystem::copy_file("OUT.CSV", "out.csv");
+    Search(Main("COL"), "out.csv");
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "S72;FRACTURE DU COL\r\n");
+}
+
+TEST_F(SearchTest, BaseSearchWithoutAnswerEmptiesPreviousAnswers) {
+    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    const auto sink = Search({"", "", "", "", "", ""}, "CIM97.CSV", 1);
+    EXPECT_EQ(sink.calls.back(), "finish 0");
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "");
+    const auto again = Search(Main("CHOLERA"), "OUT.CSV");
+    EXPECT_EQ(again.calls.back(), "finish 0");
+}
+
+TEST_F(SearchTest, SourceThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
+    ASSERT_EQ(::mkdir("CDAM97.CSV", 0755), 0);
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    const Calls expected = {"clear counter", "clear rows", "reset cell", "cannot open"};
+    for (const char* source : {"CIM97.CSV", "CDAM97.CSV"}) {
+        state.ResultCount = 9;
+        const auto sink = Search(Main("A"), source, 10);
+        EXPECT_EQ(sink.calls, expected) << source;
+        EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n") << source;
+        EXPECT_EQ(state.ResultCount, 9) << source;
+    }
+    std::filesystem::remove("OUT.CSV");
+    EXPECT_EQ(Search(Main("A"), "OUT.CSV").calls, expected);
+}
+
+TEST_F(SearchTest, PreviousAnswersThatCannotBeCreatedStopTheSearch) {
+    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
+    ASSERT_EQ(::mkdir("OUT.CSV", 0755), 0);
+    const auto sink = Search(Main("A"), "CIM97.CSV", 1);
+    EXPECT_EQ(sink.calls, (Calls{"clear counter", "clear rows", "reset cell", "cannot open"}));
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), "A01;CHOLERA\r\n");
+}
+
+TEST_F(SearchTest, ProgressWithoutBaseLineCountShowsFull) {
+    testing::WriteFile("OUT.CSV", "A\r\nB\r\nC\r\n");
+    const auto sink = Search(Main("B"), "OUT.CSV", 0);
+    EXPECT_EQ(sink.Only("progress "), (Calls{"progress 0", "progress 100"}));
+    EXPECT_EQ(sink.calls.back(), "finish 1");
+}
+
+TEST_F(SearchTest, ProgressOverPreviousAnswersPassesAHundredOnce) {
+    testing::WriteFile("OUT.CSV", "A\r\nB\r\nC\r\nD\r\nE\r\n");
+    const auto sink = Search(Main("Z"), "OUT.CSV", 2);
+    EXPECT_EQ(sink.Only("progress "), (Calls{"progress 0", "progress 50", "progress 100"}));
+    EXPECT_EQ(state.LinesRead, 5);
+}
+
+TEST_F(SearchTest, ProgressStaysWithinRangeOnTensOfMillionsOfLines) {
+    // 25 million lines: lines x 100 no longer fits in 32 bits.
+    constexpr std::int32_t kLines = 25'000'000;
+    std::string base(kLines - 1, '\r');
+    base += "X;Y\r";
+    testing::WriteFile("CIM97.CSV", base);
+    const auto sink = Search(Main("X"), "CIM97.CSV", kLines);
+    const auto progress = sink.Only("progress ");
+    ASSERT_EQ(progress.size(), 101u);
+    for (std::size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], "progress " + std::to_string(i));
+    EXPECT_EQ(state.LinesRead, kLines);
+    EXPECT_EQ(sink.calls.back(), "finish 1");
+}
+
+TEST_F(SearchTest, WriteErrorIsReportedAndNotPresentedAsAnAnswer) {
+    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
+    std::filesystem::create_symlink("/dev/full", "OUT.CSV");
+    const auto sink = Search(Main("A"), "CIM97.CSV", 1);
+    ASSERT_FALSE(sink.calls.empty());
+    EXPECT_EQ(sink.calls.back().rfind("io error OUT.CSV: ", 0), 0u) << sink.calls.back();
+    EXPECT_TRUE(sink.Only("finish").empty());
+    EXPECT_EQ(state.ResultCount, 0);
+}
+
+TEST_F(SearchTest, ReadErrorIsReportedAndNotPresentedAsAnAnswer) {
+    std::filesystem::create_symlink("/proc/self/mem", "CIM97.CSV");
+    testing::WriteFile("OUT.CSV", "OLD\r\n");
+    const auto sink = Search(Main("A"), "CIM97.CSV", 1);
+    EXPECT_EQ(sink.calls.back().rfind("io error CIM97.CSV: ", 0), 0u) << sink.calls.back();
+    EXPECT_TRUE(sink.Only("finish").empty());
+    EXPECT_EQ(state.ResultCount, 0);
+}
+
+}  // namespace
+}  // namespace talvane
