@@ -1,0 +1,135 @@
+// The search reads whole blocks and looks for terms across many lines at once. Here it is
+// compared, on seeded random bases, with a plain reading of the same rules one byte and one
+// line at a time.
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BaseSelection.h"
+#include "CodingBaseReader.h"
+#include "RunSearch.h"
+#include "TestSupport.h"
+
+namespace talvane {
+namespace {
+
+std::vector<std::string> PlainLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool pending = false;  // characters seen since the last line end
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1A') break;
+        if (c == '\r') {
+            lines.push_back(current);
+            current.clear();
+            pending = false;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            current.push_back(c);
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(current);
+    return lines;
+}
+
+struct PlainResult {
+    std::vector<std::string> calls;
+    std::string answers;
+};
+
+PlainResult PlainSearch(const std::string& bytes, const QueryFields& fields, std::int64_t baseLineCount) {
+    std::string t[6];
+    for (int i = 0; i < 6; ++i) {
+        for (char c : fields[static_cast<std::size_t>(i)]) t[i].push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+    }
+    if (t[1].empty()) t[1] = t[0];
+    if (t[2].empty()) t[2] = t[1];
+    if (t[4].empty()) t[4] = t[3];
+    if (t[5].empty()) t[5] = t[4];
+    auto in = [](const std::string& line, const std::string& term) {
+        return !term.empty() && line.find(term) != std::string::npos;
+    };
+
+    PlainResult r;
+    r.calls = {"clear counter", "clear rows", "reset cell", "progress 0"};
+    std::int64_t shown = 0;
+    std::int64_t read = 0;
+    int row = 0;
+    for (const std::string& line : PlainLines(bytes)) {
+        ++read;
+        const std::int64_t value = baseLineCount > 0 ? read * 100 / baseLineCount : 100;
+        if (std::min<std::int64_t>(value, 100) != shown) {
+            r.calls.push_back("progress " + std::to_string(value));
+            shown = std::min<std::int64_t>(value, 100);
+        }
+        if (!((in(line, t[0]) && in(line, t[1]) && in(line, t[2])) ||
+              (in(line, t[3]) && in(line, t[4]) && in(line, t[5]))))
+            continue;
+        const std::size_t semicolon = line.find(';');
+        std::string code = semicolon == std::string::npos ? "" : line.substr(0, semicolon);
+        std::string label = semicolon == std::string::npos ? line : line.substr(semicolon + 1);
+        for (char& c : label)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        r.calls.push_back("row " + std::to_string(row) + " [" + code + "] [" + label + "]");
+        if (++row == 500) r.calls.push_back("warn");
+        r.answers += line + "\r\n";
+    }
+    r.calls.push_back("finish " + std::to_string(row));
+    return r;
+}
+
+using namespace std::string_literals;
+
+class DifferentialTest : public testing::InTempDir {};
+
+TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
+    std::mt19937 random(20261214);
+    // Few distinct letters so that terms occur often; every kind of separator and odd byte.
+    const std::string letters = "ABCabc;;;\r\r\r\n\n\x1A\0\xE9\xFF\xC9 "s;
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t size = round % 50 == 0 ? 40000 + pick(20000) : pick(400);
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) {
+            char c = letters[pick(letters.size())];
+            if (c == '\x1A' && pick(20) != 0) c = 'A';  // keep most files going past the first Ctrl-Z
+            bytes.push_back(c);
+        }
+        QueryFields fields;
+        for (auto& field : fields) {
+            const std::size_t length = pick(4) == 0 ? 0 : 1 + pick(3);
+            for (std::size_t i = 0; i < length; ++i) field.push_back(letters[pick(letters.size())]);
+            if (pick(3) == 0) field.clear();
+        }
+        const auto plainCount = static_cast<std::int32_t>(PlainLines(bytes).size());
+        const std::int32_t baseLineCount = pick(4) == 0 ? static_cast<std::int32_t>(pick(10)) : plainCount;
+
+        testing::WriteFile("CIM97.CSV", bytes);
+        SearchState state;
+        state.CurrentSourceFile = "CIM97.CSV";
+        state.BaseLineCount = baseLineCount;
+        testing::RecordingSink sink;
+        RunSearch(state, fields, sink);
+
+        const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
+        ASSERT_EQ(sink.calls, expected.calls) << "round " << round;
+        ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
+        ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
+        ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
+
+        // The line-by-line reader at an odd buffer size gives the same lines.
+        CodingBaseReader reader(1 + pick(9));
+        ASSERT_TRUE(reader.Open("CIM97.CSV"));
+        std::vector<std::string> lines;
+        while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+        ASSERT_EQ(lines, PlainLines(bytes)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace talvane
