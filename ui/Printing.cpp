@@ -1,0 +1,131 @@
+#include "Printing.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QPainter>
+#include <QPalette>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include "PrinterTextDevice.h"
+
+namespace talvane {
+
+namespace {
+
+// Dynamic properties that keep the colour with the font dialog itself.
+constexpr const char* kColorProperty = "talvanePrintColor";
+constexpr const char* kPendingColorProperty = "talvanePendingPrintColor";
+constexpr const char* kColorButtonName = "talvanePrintColorButton";
+
+constexpr qreal kScreenDotsPerInch = 96.0;
+
+QString PrinterDescription(const QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("le fichier « %1 »").arg(printer.outputFileName());
+    return QStringLiteral("l'imprimante « %1 »").arg(printer.printerName());
+}
+
+void ShowColorOnButton(QPushButton* button, const QColor& color) {
+    QPixmap swatch(12, 12);
+    swatch.fill(color);
+    button->setIcon(QIcon(swatch));
+}
+
+}  // namespace
+
+QFont DefaultPrintFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial")});
+    font.setPointSize(10);
+    return font;
+}
+
+QFont ChosenPrintFont(const QFont& dialogFont) {
+    QFont font = dialogFont;
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / kScreenDotsPerInch);
+    return font;
+}
+
+QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& font, const QColor& color) {
+    printer.setDocName(QString());
+    printer.setFullPage(false);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return QStringLiteral("L'impression n'a pas pu commencer sur %1 : "
+                              "l'imprimante refuse le travail ou n'est pas accessible.")
+            .arg(PrinterDescription(printer));
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+
+    PainterTextSurface surface(painter, printer);
+    PrinterTextDevice device(surface);
+    device.Write(stream);
+    if (!device.Close()) {
+        printer.abort();
+        painter.end();
+        return QStringLiteral("L'impression sur %1 a échoué au changement de page : "
+                              "le travail a été annulé.")
+            .arg(PrinterDescription(printer));
+    }
+    painter.end();
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        return QStringLiteral("Le travail d'impression a été refusé par %1.").arg(PrinterDescription(printer));
+    }
+    return QString();
+}
+
+QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return QStringLiteral("Aucune imprimante n'est installée : l'impression est impossible.");
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printer.isValid()) {
+        return QStringLiteral("L'imprimante par défaut « %1 » n'est pas accessible : "
+                              "l'impression est impossible.")
+            .arg(info.printerName());
+    }
+    return PrintReport(printer, stream, font, color);
+}
+
+QColor PrintFontColor(const QFontDialog& dialog) {
+    const QVariant stored = dialog.property(kColorProperty);
+    if (stored.isValid()) return stored.value<QColor>();
+    return dialog.palette().color(QPalette::WindowText);
+}
+
+bool ExecPrintFontDialog(QFontDialog& dialog) {
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    dialog.setProperty(kPendingColorProperty, PrintFontColor(dialog));
+
+    // The font dialog offers underline and strike-out; the colour comes from a button of our own
+    // beside its OK and Cancel, added once.
+    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(kColorButtonName));
+    if (!button) {
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            button = buttons->addButton(QStringLiteral("Co&uleur..."), QDialogButtonBox::ActionRole);
+            button->setObjectName(QString::fromLatin1(kColorButtonName));
+            button->setToolTip(QStringLiteral("Couleur des caractères à l'impression"));
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button] {
+                const QColor current = dialog.property(kPendingColorProperty).value<QColor>();
+                const QColor picked =
+                    QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
+                if (!picked.isValid()) return;
+                dialog.setProperty(kPendingColorProperty, picked);
+                ShowColorOnButton(button, picked);
+            });
+        }
+    }
+    if (button) ShowColorOnButton(button, PrintFontColor(dialog));
+
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    if (confirmed) dialog.setProperty(kColorProperty, dialog.property(kPendingColorProperty));
+    return confirmed;
+}
+
+}  // namespace talvane
