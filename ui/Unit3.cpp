@@ -1,5 +1,7 @@
 #include "Unit3.h"
 
+#include "ui_Unit3.h"
+
 #include <QFont>
 
 #include "BoxPlacement.h"
@@ -8,9 +10,10 @@ TFhlpQR* FhlpQR = nullptr;
 
 TFhlpQR::TFhlpQR(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TFhlpQR>())
 {
     ensureTalvaneResources();
-    setupUi(this);
+    ui->setupUi(this);
     // Caption with the system menu; its close button is the only title-bar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -22,10 +25,12 @@ TFhlpQR::TFhlpQR(QWidget* parent)
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
     courier.setPixelSize(11);
-    MemoQR->setFont(courier);
+    ui->MemoQR->setFont(courier);
 
-    connect(Button1, &QPushButton::clicked, this, &TFhlpQR::Button1Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TFhlpQR::Button1Click);
 }
+
+TFhlpQR::~TFhlpQR() = default;
 
 void TFhlpQR::setVisible(bool visible)
 {
