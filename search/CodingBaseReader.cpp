@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace talvane {
@@ -52,7 +52,10 @@ bool CodingBaseReader::Open(const std::string& fileName) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
-    buffer_.resize(readSize_);
+    if (capacity_ < readSize_) {
+        buffer_.reset(new char[readSize_]);
+        capacity_ = readSize_;
+    }
     begin_ = end_ = 0;
     endOfContent_ = false;
     skipLeadingLf_ = false;
@@ -72,15 +75,20 @@ bool CodingBaseReader::Fill() {
     // Keep the unconsumed part (a line not yet complete) at the front, and make room for it
     // to grow: a line longer than the buffer doubles the buffer, so long lines cost few reads.
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    if (end_ == capacity_) {
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
 
     ssize_t got;
     do {
-        got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         error_ = SystemReason(errno);
@@ -93,8 +101,8 @@ bool CodingBaseReader::Fill() {
     }
     const std::size_t fresh = end_;
     end_ += static_cast<std::size_t>(got);
-    if (const void* z = std::memchr(buffer_.data() + fresh, kCtrlZ, end_ - fresh)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+    if (const void* z = std::memchr(buffer_.get() + fresh, kCtrlZ, end_ - fresh)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
         endOfContent_ = true;
     }
     if (skipLeadingLf_ && end_ > begin_) {
@@ -114,7 +122,7 @@ bool CodingBaseReader::AtEnd() {
 std::string CodingBaseReader::ReadLine() {
     std::size_t scanned = 0;  // bytes after begin_ already known to hold no CR
     for (;;) {
-        const char* start = buffer_.data() + begin_;
+        const char* start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         if (const void* cr = std::memchr(start + scanned, kCr, available - scanned)) {
             const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
@@ -129,7 +137,7 @@ std::string CodingBaseReader::ReadLine() {
         }
         scanned = available;
         if (!Fill()) {
-            std::string line(buffer_.data() + begin_, end_ - begin_);
+            std::string line(buffer_.get() + begin_, end_ - begin_);
             begin_ = end_;
             return line;
         }
@@ -141,7 +149,7 @@ bool CodingBaseReader::NextBlock(std::string_view& block) {
     for (;;) {
         const std::size_t available = end_ - begin_;
         if (available > 0) {
-            const char* start = buffer_.data() + begin_;
+            const char* start = buffer_.get() + begin_;
             if (endOfContent_) {
                 block = std::string_view(start, available);
                 begin_ = end_;
@@ -185,14 +193,45 @@ bool BlockLines::Next(std::string_view& line) {
     return true;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t CountCarriageReturnsAvx2(const char*& p, std::size_t& n) {
+    const __m256i cr = _mm256_set1_epi8(kCr);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t count = 0;
+    // Byte counters overflow after 255 rounds: sum them up before that.
+    while (n >= 32) {
+        const std::size_t rounds = std::min<std::size_t>(n / 32, 255);
+        __m256i acc = zero;
+        for (std::size_t i = 0; i < rounds; ++i) {
+            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(chunk, cr));
+            p += 32;
+        }
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+        n -= rounds * 32;
+    }
+    return count;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 std::size_t CountCarriageReturns(std::string_view text) {
     const char* p = text.data();
     std::size_t n = text.size();
     std::size_t count = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) count += CountCarriageReturnsAvx2(p, n);
+#endif
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8(kCr);
     const __m128i zero = _mm_setzero_si128();
-    // Byte counters overflow after 255 rounds: sum them up before that.
     while (n >= 16) {
         const std::size_t rounds = std::min<std::size_t>(n / 16, 255);
         __m128i acc = zero;

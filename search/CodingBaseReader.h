@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace talvane {
 
@@ -52,7 +52,8 @@ private:
 
     int fd_ = -1;
     std::size_t readSize_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // left uninitialised: every byte used is read first
+    std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // unconsumed content [begin_, end_)
     std::size_t end_ = 0;
     bool endOfContent_ = false;  // physical end or Ctrl-Z reached: nothing more to read

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "CodingBaseReader.h"
+#include "TermFinder.h"
 
 namespace talvane {
 
@@ -23,45 +22,6 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// Finds a term in a block of many lines. Compares the term's first and last bytes on 16
-// positions at once and checks the middle only where both agree, which skips most of the text
-// at memory speed even for terms made of common letters.
-class TermFinder {
-public:
-    explicit TermFinder(std::string_view term) : term_(term) {}
-
-    std::size_t Find(std::string_view text, std::size_t from) const {
-        const std::size_t m = term_.size();
-        if (m == 0 || from > text.size() || text.size() - from < m) return npos;
-        if (m == 1) {
-            const void* hit = std::memchr(text.data() + from, term_[0], text.size() - from);
-            return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : npos;
-        }
-        std::size_t i = from;
-#if defined(__SSE2__)
-        const __m128i first = _mm_set1_epi8(term_.front());
-        const __m128i last = _mm_set1_epi8(term_.back());
-        const char* base = text.data();
-        // Both loads of 16 bytes stay inside the text.
-        for (; i + m - 1 + 16 <= text.size(); i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + m - 1));
-            auto mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-            while (mask != 0) {
-                const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-                if (std::memcmp(base + i + bit + 1, term_.data() + 1, m - 2) == 0) return i + bit;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        return text.find(term_, i);
-    }
-
-private:
-    std::string_view term_;
-};
 
 // "OUT.CSV", written through a large buffer. Errors are kept with the system's reason.
 class AnswerFile {
@@ -164,6 +124,39 @@ private:
     std::int64_t nextChange_;
 };
 
+// The match rule with each group's repeated terms (the defaults repeat them) checked once.
+class LineMatcher {
+public:
+    explicit LineMatcher(const SearchTerms& terms) {
+        if (!terms.T1.empty()) main_ = Distinct({&terms.T1, &terms.T2, &terms.T3});
+        if (!terms.T4.empty()) synonym_ = Distinct({&terms.T4, &terms.T5, &terms.T6});
+    }
+
+    bool Matches(std::string_view line) const { return AllIn(main_, line) || AllIn(synonym_, line); }
+
+private:
+    using Group = std::vector<std::string_view>;
+
+    static Group Distinct(std::initializer_list<const std::string*> terms) {
+        Group group;
+        for (const std::string* term : terms) {
+            if (std::find(group.begin(), group.end(), *term) == group.end()) group.emplace_back(*term);
+        }
+        return group;
+    }
+
+    static bool AllIn(const Group& group, std::string_view line) {
+        if (group.empty()) return false;
+        for (std::string_view term : group) {
+            if (term.empty() || line.find(term) == npos) return false;
+        }
+        return true;
+    }
+
+    Group main_;
+    Group synonym_;
+};
+
 std::int32_t Clamp32(std::int64_t value) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
@@ -179,8 +172,23 @@ std::string UpperAscii(std::string_view text) {
 }
 
 void LowerAsciiInPlace(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Eight bytes at a time: a byte gets bit 0x20 when it lies in 'A'..'Z'.
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        const std::uint64_t low7 = x & ~kHigh;
+        const std::uint64_t aboveZ = low7 + kOnes * (0x7F - 'Z');
+        const std::uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+        const std::uint64_t upper = ~x & (fromA ^ aboveZ) & kHigh;
+        x |= upper >> 2;
+        std::memcpy(p, &x, 8);
+    }
+    for (; n > 0; ++p, --n) {
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
     }
 }
 
@@ -241,6 +249,7 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink) 
 
     // Only lines holding the first term of a group can match: look for those terms over
     // whole blocks and examine just the lines they fall in.
+    const LineMatcher matcher(terms);
     const TermFinder mainFinder(terms.T1);
     const TermFinder synonymFinder(terms.T4);
     const bool mainActive = !terms.T1.empty();
@@ -288,7 +297,7 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink) 
                 progress.Advance(lines);
 
                 const std::string_view text = block.substr(start, end - start);
-                if (terms.Matches(text)) {
+                if (matcher.Matches(text)) {
                     std::string_view code, rawLabel;
                     SplitLine(text, code, rawLabel);
                     label.assign(rawLabel);
