@@ -1,0 +1,200 @@
+#include "ResultGridModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+#include "Cp1252.h"
+
+namespace {
+
+QString FromBytes(std::string_view bytes) {
+    const std::u16string text = talvane::cp1252::Decode(bytes);
+    return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ResultGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rowCount_;
+}
+
+int ResultGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return CellText(index.row(), index.column());
+}
+
+Qt::ItemFlags ResultGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ResultGridModel::SetRowCount(int count) {
+    count = std::max(count, 1);
+    if (count == rowCount_) return;
+    if (count > rowCount_) {
+        beginInsertRows(QModelIndex(), rowCount_, count - 1);
+        rowCount_ = count;
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), count, rowCount_ - 1);
+        rowCount_ = count;
+        endRemoveRows();
+    }
+}
+
+void ResultGridModel::PutRow(int row, std::string_view code, std::string_view label) {
+    if (row < 0) return;
+    const auto index = static_cast<std::size_t>(row);
+    if (index >= rows_.size()) rows_.resize(index + 1);
+    Row& cell = rows_[index];
+    wasted_ += std::size_t{cell.codeLength} + cell.labelLength;
+    if (code.empty() && label.empty()) {
+        cell = Row{};
+    } else {
+        cell.offset = arena_.size();
+        cell.codeLength = static_cast<std::uint32_t>(code.size());
+        cell.labelLength = static_cast<std::uint32_t>(label.size());
+        arena_.append(code);
+        arena_.append(label);
+    }
+    CompactIfWasteful();
+}
+
+void ResultGridModel::PutMarker(int row, std::string_view marker) {
+    if (row < 0) return;
+    if (marker.empty())
+        markers_.erase(row);
+    else
+        markers_[row] = std::string(marker);
+}
+
+void ResultGridModel::ClearRows(int first, int count) {
+    if (count <= 0) return;
+    const int stored = static_cast<int>(rows_.size());
+    for (int row = std::max(first, 0); row < first + count && row < stored; ++row) {
+        Row& cell = rows_[static_cast<std::size_t>(row)];
+        wasted_ += std::size_t{cell.codeLength} + cell.labelLength;
+        cell = Row{};
+    }
+    if (!markers_.empty()) {
+        for (int row = first; row < first + count; ++row) markers_.erase(row);
+    }
+    // Rows past the last stored one hold nothing already; once no row is left the arena can go.
+    if (wasted_ == arena_.size()) {
+        arena_.clear();
+        wasted_ = 0;
+    }
+    CellsChanged(first, first + count - 1);
+}
+
+void ResultGridModel::CellsChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rowCount_ - 1);
+    if (first > last) return;
+    emit dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole});
+}
+
+std::string_view ResultGridModel::Marker(int row) const {
+    const auto found = markers_.find(row);
+    return found == markers_.end() ? std::string_view() : std::string_view(found->second);
+}
+
+std::string_view ResultGridModel::Code(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+    const Row& cell = rows_[static_cast<std::size_t>(row)];
+    return std::string_view(arena_).substr(cell.offset, cell.codeLength);
+}
+
+std::string_view ResultGridModel::Label(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+    const Row& cell = rows_[static_cast<std::size_t>(row)];
+    return std::string_view(arena_).substr(cell.offset + cell.codeLength, cell.labelLength);
+}
+
+QString ResultGridModel::CellText(int row, int column) const {
+    switch (column) {
+        case 0: return FromBytes(Marker(row));
+        case 1: return FromBytes(Code(row));
+        case 2: return FromBytes(Label(row));
+        default: return {};
+    }
+}
+
+void ResultGridModel::CompactIfWasteful() {
+    // Overwritten cells leave their old bytes behind; once they outweigh the live ones (and are
+    // worth the copy), rebuild the arena in row order. Each byte is copied at most once per
+    // doubling, so writing stays amortised constant time.
+    constexpr std::size_t kMinimumWaste = std::size_t{1} << 20;
+    if (wasted_ < kMinimumWaste || wasted_ < arena_.size() - wasted_) return;
+    std::string compact;
+    compact.reserve(arena_.size() - wasted_);
+    for (Row& cell : rows_) {
+        const std::size_t length = std::size_t{cell.codeLength} + cell.labelLength;
+        const std::uint64_t offset = compact.size();
+        compact.append(arena_, cell.offset, length);
+        cell.offset = length == 0 ? 0 : offset;
+    }
+    arena_ = std::move(compact);
+    wasted_ = 0;
+}
+
+ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent) {}
+
+QString ResultGridView::SelectedText() const {
+    const auto* grid = model();
+    if (grid == nullptr) return {};
+    QModelIndexList cells = selectionModel() != nullptr ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty() && currentIndex().isValid()) cells.append(currentIndex());
+    if (cells.isEmpty()) return {};
+    int top = cells.front().row(), bottom = top, left = cells.front().column(), right = left;
+    for (const QModelIndex& cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            if (column > left) text += QLatin1Char('\t');
+            const QModelIndex cell = grid->index(row, column);
+            if (selectionModel() == nullptr || selectionModel()->isSelected(cell) || cells.size() == 1)
+                text += grid->data(cell).toString();
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void ResultGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && current != previous) emit cellSelected(current.column(), current.row());
+}
+
+void ResultGridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex before = currentIndex();
+    QTableView::mousePressEvent(event);
+    // A click on the cell that is already current sets it again: report that too.
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && clicked.isValid() && clicked == before && currentIndex() == before)
+        emit cellSelected(clicked.column(), clicked.row());
+}
+
+void ResultGridView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        QApplication::clipboard()->setText(SelectedText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

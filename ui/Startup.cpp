@@ -1,0 +1,39 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "BoxPlacement.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+int RunTalvane(QApplication& app) {
+    ensureTalvaneResources();
+    app.setApplicationName(QString::fromUtf8(kApplicationTitle));
+    app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    app.setWindowIcon(QIcon(QStringLiteral(":/talvane.png")));
+
+    // Qt's own dialogs and menus in French; dates and times stay in the user's own locale.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    Form1 = new TForm1;
+    if (Form1->applicationEnding()) {
+        delete Form1;
+        return 1;
+    }
+    FAbout = new TFAbout(Form1);
+    FhlpQR = new TFhlpQR(Form1);
+    Form1->show();
+    const int status = app.exec();
+
+    delete Form1;  // its children, the two boxes, go with it
+    FAbout = nullptr;
+    FhlpQR = nullptr;
+    app.removeTranslator(&qtTranslator);
+    return status;
+}

@@ -1,0 +1,421 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFont>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "BaseSelection.h"
+#include "BoxPlacement.h"
+#include "Cp1252.h"
+#include "RunSearch.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
+
+// The edits only ever hold characters of the code page; anything else would be dropped here.
+std::string ToBytes(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar ch : text) {
+        unsigned char byte = 0;
+        if (talvane::cp1252::FromUnicode(ch.unicode(), byte)) bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
+
+QString FromSystem(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The user's long time format without its time-zone name: the clock panel shows the time alone.
+QString LongTimeFormat() {
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && ch == QLatin1Char('t')) continue;
+        out += ch;
+    }
+    return out.trimmed();
+}
+
+// The forms name the classic Windows dialog font; draw it with its metric look-alike.
+void RegisterFontSubstitutes() {
+    static const bool registered = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        return true;
+    }();
+    (void)registered;
+}
+
+bool IsEnterKey(const QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    ensureTalvaneResources();
+    RegisterFontSubstitutes();
+    setupUi(this);
+    SetupToolBar();
+    SetupStatusBar();
+    SetupGrid();
+
+    FontDialog1 = new QFontDialog(QFont(QStringLiteral("MS Sans Serif"), 8), this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    // Labels that take the size of their text.
+    for (QLabel* label : {Label8, TFind, Label3, Label2, Label5, Label7, Label6, LProgress, Ledit}) label->adjustSize();
+
+    Image9->installEventFilter(this);
+    Image9->setCursor(Qt::PointingHandCursor);
+
+    WireHandlers();
+    Timer1->start();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::SetupToolBar() {
+    ToolBar1->setFixedHeight(40);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid palette(mid); spacing: 0px; padding: 1px; }"));
+    for (QAction* action : ToolBar1->actions()) {
+        auto* button = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+        if (button == nullptr) continue;
+        button->setObjectName(action->objectName());
+        button->setFixedSize(65, 36);
+        button->setAutoRaise(true);
+        button->setAccessibleName(action->iconText());
+    }
+}
+
+void TForm1::SetupStatusBar() {
+    StatusBar1->setFixedHeight(19);
+    const char* const texts[3] = {"Date", "Heure", "KAV 98' - Morvelle -"};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(texts[i]), StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setIndent(2);
+        if (i < 2)
+            panel->setFixedWidth(53);
+        else
+            panel->setMinimumWidth(50);
+        panel->setAccessibleName(i == 0 ? QStringLiteral("Date") : i == 1 ? QStringLiteral("Heure") : QStringLiteral("Aide"));
+        StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
+        panels_[i] = panel;
+    }
+}
+
+void TForm1::SetupGrid() {
+    gridModel_ = new ResultGridModel(this);
+    Grid1->setModel(gridModel_);
+    QHeaderView* rows = Grid1->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(16);
+    rows->setDefaultSectionSize(16);
+    Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid1->horizontalHeader()->setMinimumSectionSize(1);
+    Grid1->setCurrentIndex(gridModel_->index(0, 0));
+}
+
+void TForm1::WireHandlers() {
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (!codeChangesPage_) PageControl1Change();
+    });
+
+    connect(ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
+    connect(BFind, &QPushButton::clicked, this, &TForm1::BFindClick);
+    connect(ToolButton2, &QAction::triggered, this, &TForm1::BeffacerClick);
+    connect(ToolButton3, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
+    connect(affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
+    connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
+
+    // A selection step runs only when its button becomes the selected one.
+    connect(RB1, &QRadioButton::toggled, this, [this](bool on) { if (on) RB1Click(); });
+    connect(RB2, &QRadioButton::toggled, this, [this](bool on) { if (on) RB2Click(); });
+    connect(RB3, &QRadioButton::toggled, this, [this](bool on) { if (on) RB3Click(); });
+
+    connect(Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
+}
+
+talvane::QueryFields TForm1::queryFields() const {
+    return {ToBytes(Trouve1->text()), ToBytes(Trouve2->text()), ToBytes(Trouve3->text()),
+            ToBytes(Trouve4->text()), ToBytes(Trouve5->text()), ToBytes(Trouve6->text())};
+}
+
+QString TForm1::statusPanelText(int panel) const {
+    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+}
+
+void TForm1::FormCreate() {
+    panels_[0]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    RB1->setChecked(true);
+    Grid1->setColumnWidth(0, 2);
+    Grid1->setColumnWidth(1, 80);
+    Grid1->setColumnWidth(2, 500);
+    move(3, 3);
+    ShowPage(TabSheet1);
+    Trouve1->setFocus();
+    // Hints reach ShowHint through the status-tip events caught in event().
+    resize(640, 450);
+}
+
+void TForm1::Timer1Timer() {
+    panels_[1]->setText(QLocale::system().toString(QTime::currentTime(), LongTimeFormat()));
+}
+
+void TForm1::ShowHint(const QString& hint) {
+    if (panels_[2]->text() != hint) panels_[2]->setText(hint);
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // Long hints go to the third panel, never as a temporary message over the panels.
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image9 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Image9->rect().contains(mouse->position().toPoint())) {
+            affinerClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Enter reaches the window when the focused control has no use for it (a focused push
+    // button clicks itself): it runs the default button of the page in front.
+    if (IsEnterKey(event)) {
+        QWidget* page = PageControl1->currentWidget();
+        QPushButton* button = page == TabSheet1 ? BFind : page == TabSheet2 ? affiner : page == TabSheet3 ? BokEdit : nullptr;
+        if (button != nullptr && button->isEnabled()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::ShowPage(QWidget* page) {
+    codeChangesPage_ = true;
+    PageControl1->setCurrentWidget(page);
+    codeChangesPage_ = false;
+}
+
+void TForm1::PageControl1Change() {
+    PGBar1->setValue(0);
+}
+
+void TForm1::EndApplication(int status) {
+    ending_ = true;
+    emit applicationEndingRequested(status);
+    // Leave the event loop when one runs; at start-up the caller sees applicationEnding() instead.
+    // (Asking a loop-less application to exit would make every later modal box return at once.)
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
+}
+
+void TForm1::ReportCountError(const char* fileName, const std::string& reason) {
+    QMessageBox::critical(isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
+                          QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
+                                         "est incomplet.")
+                              .arg(QString::fromLatin1(fileName), FromSystem(reason)));
+}
+
+void TForm1::RB1Click() {
+    if (ending_) return;
+    const talvane::LineCount count = talvane::SelectDiagnosticsBase(state_);
+    if (count.status == talvane::LineCount::Status::CannotOpen)
+        CannotOpen();
+    else if (count.status == talvane::LineCount::Status::ReadError)
+        ReportCountError(talvane::kDiagnosticsFile, count.reason);
+}
+
+void TForm1::RB2Click() {
+    if (ending_) return;
+    const talvane::LineCount count = talvane::SelectProceduresBase(state_);
+    if (count.status == talvane::LineCount::Status::CannotOpen)
+        CannotOpen();
+    else if (count.status == talvane::LineCount::Status::ReadError)
+        ReportCountError(talvane::kProceduresFile, count.reason);
+}
+
+void TForm1::RB3Click() {
+    if (ending_) return;
+    talvane::SelectPreviousAnswers(state_);
+}
+
+void TForm1::BFindClick() {
+    if (ending_ || searching_) return;
+    searching_ = true;
+    const talvane::QueryFields fields = queryFields();
+    talvane::RunSearch(state_, fields, *this);
+    searching_ = false;
+}
+
+void TForm1::BeffacerClick() {
+    ShowPage(TabSheet1);
+    for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
+    Compteur->clear();
+    repaint();
+    gridModel_->ClearRows(0, talvane::kClearedRowCount);
+    Grid1->viewport()->repaint();
+    PGBar1->setValue(0);
+    Trouve1->setFocus();
+}
+
+void TForm1::Grid1SelectCell(int ACol, int ARow) {
+    (void)ACol;
+    RTextLong->setText(gridModel_->CellText(ARow, 2));
+    RTextLong->repaint();
+    CCode->setText(gridModel_->CellText(ARow, 1));
+    CCode->repaint();
+    ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
+    ExcluTxt->repaint();
+}
+
+void TForm1::affinerClick() {
+    ShowPage(TabSheet1);
+    PGBar1->setValue(0);
+}
+
+void TForm1::Quitter1Click() {
+    close();
+}
+
+void TForm1::BEndClick() {
+    close();
+}
+
+void TForm1::Choisirunefonte1Click() {
+    // printing: show FontDialog1 modally, then state_.PrintFontChosen := true.
+}
+
+void TForm1::Imprimer1Click() {
+    // printing: print the report of the last search on the default printer.
+}
+
+void TForm1::QuestionetRponses1Click() {
+    if (FhlpQR == nullptr) FhlpQR = new TFhlpQR(this);
+    FhlpQR->exec();
+}
+
+void TForm1::Apropos1Click() {
+    if (FAbout == nullptr) FAbout = new TFAbout(this);
+    FAbout->exec();
+}
+
+// ResultSink
+
+void TForm1::ClearCounter() {
+    Compteur->clear();
+    Compteur->repaint();
+}
+
+void TForm1::ClearRows() {
+    gridModel_->ClearRows(0, talvane::kClearedRowCount);
+}
+
+void TForm1::ResetCurrentCell() {
+    const QModelIndex current = Grid1->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : 0;
+    if (!current.isValid()) {
+        Grid1->setCurrentIndex(gridModel_->index(0, 0));
+    } else {
+        if (column != 0) Grid1->setCurrentIndex(gridModel_->index(row, 0));
+        if (row != 0) Grid1->setCurrentIndex(gridModel_->index(0, 0));
+    }
+    Grid1->viewport()->repaint();
+}
+
+void TForm1::CannotOpen() {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
+                    QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+    EndApplication(1);
+}
+
+void TForm1::SetProgress(std::int64_t value) {
+    const int shown = static_cast<int>(std::clamp<std::int64_t>(value, PGBar1->minimum(), PGBar1->maximum()));
+    if (PGBar1->value() == shown) return;
+    PGBar1->setValue(shown);
+    PGBar1->repaint();
+}
+
+void TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
+    gridModel_->PutRow(row, code, label);
+}
+
+void TForm1::WarnTooMany() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Attention"),
+                    QStringLiteral("Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche."),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::Finish(std::int32_t count) {
+    Compteur->setText(QString::number(count));
+    gridModel_->SetRowCount(count);
+    gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
+    Compteur->repaint();
+    ShowPage(TabSheet2);
+}
+
+void TForm1::ReportIoError(std::string_view fileName, std::string_view reason) {
+    QMessageBox::critical(this, QString::fromUtf8(kApplicationTitle),
+                          QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 » : %2. "
+                                         "La recherche a été interrompue.")
+                              .arg(FromSystem(fileName), FromSystem(reason)));
+}

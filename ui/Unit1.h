@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+#include "ResultGridModel.h"
+#include "ResultSink.h"
+#include "SearchState.h"
+#include "ui_Unit1.h"
+
+class QFontDialog;
+class QLabel;
+class QTimer;
+
+// The title of the application: the caption of its plain message boxes.
+inline constexpr const char* kApplicationTitle = "Talvane";
+
+// The main window: query page, result page and advice page, with menu, toolbar and status bar.
+// It is also where a search delivers its answers.
+class TForm1 : public QMainWindow, public talvane::ResultSink, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The shared search record: source file, line counts, result count, print-font flag.
+    talvane::SearchState& state() { return state_; }
+    const talvane::SearchState& state() const { return state_; }
+    // The cells of Grid1.
+    ResultGridModel* gridModel() const { return gridModel_; }
+    // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
+    talvane::QueryFields queryFields() const;
+    // The text of a status bar panel (0: date, 1: time, 2: hints).
+    QString statusPanelText(int panel) const;
+    QLabel* statusPanel(int panel) const { return panels_[panel]; }
+    // True once a missing data file (or any other end) has asked the application to end.
+    bool applicationEnding() const { return ending_; }
+
+    // Print font dialog: MS Sans Serif 8 pt until the user picks another.
+    QFontDialog* FontDialog1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // ResultSink.
+    void ClearCounter() override;
+    void ClearRows() override;
+    void ResetCurrentCell() override;
+    void CannotOpen() override;
+    void SetProgress(std::int64_t value) override;
+    void PutRow(std::int32_t row, std::string_view code, std::string_view label) override;
+    void WarnTooMany() override;
+    void Finish(std::int32_t count) override;
+    void ReportIoError(std::string_view fileName, std::string_view reason) override;
+
+public slots:
+    void FormCreate();
+    void Timer1Timer();
+    void ShowHint(const QString& hint);
+    void PageControl1Change();
+    void BFindClick();
+    void BeffacerClick();
+    void RB1Click();
+    void RB2Click();
+    void RB3Click();
+    void Grid1SelectCell(int ACol, int ARow);
+    void affinerClick();
+    void Quitter1Click();
+    void BEndClick();
+    void Choisirunefonte1Click();
+    void Imprimer1Click();
+    void QuestionetRponses1Click();
+    void Apropos1Click();
+
+signals:
+    // The application was told to end with this status (a data file could not be opened).
+    void applicationEndingRequested(int status);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Brings a page to the front without counting as the user's own page change.
+    void ShowPage(QWidget* page);
+    void EndApplication(int status);
+    void ReportCountError(const char* fileName, const std::string& reason);
+    void SetupToolBar();
+    void SetupStatusBar();
+    void SetupGrid();
+    void WireHandlers();
+
+    talvane::SearchState state_;
+    ResultGridModel* gridModel_ = nullptr;
+    QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+    bool ending_ = false;
+    bool codeChangesPage_ = false;
+    bool searching_ = false;
+};
+
+extern TForm1* Form1;
