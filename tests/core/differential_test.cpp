@@ -10,6 +10,7 @@
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
 #include "RunSearch.h"
+#include "TermFinder.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -129,6 +130,30 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
         ASSERT_EQ(lines, PlainLines(bytes)) << "round " << round;
     }
+}
+
+TEST(TermFinderTest, FindsWhatPlainFindFinds) {
+    std::mt19937 random(1997);
+    const std::string letters = "EEEEAASXZ \r;\xE9";
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(pick(300), ' ');
+        for (char& c : text) c = letters[pick(letters.size())];
+        std::string term;
+        if (!text.empty() && pick(2) == 0) {
+            const std::size_t at = pick(text.size());
+            term = text.substr(at, 1 + pick(std::min<std::size_t>(text.size() - at, 70)));
+        } else {
+            term.resize(1 + pick(40));
+            for (char& c : term) c = letters[pick(letters.size())];
+        }
+        const TermFinder finder(term);
+        for (std::size_t from = 0; from <= text.size() + 1; from += 1 + pick(40)) {
+            ASSERT_EQ(finder.Find(text, from), std::string_view(text).find(term, from))
+                << "round " << round << " from " << from;
+        }
+    }
+    EXPECT_EQ(TermFinder("").Find("ABC", 0), std::string_view::npos);
 }
 
 }  // namespace
