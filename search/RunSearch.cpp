@@ -224,10 +224,14 @@ void SplitLine(std::string_view line, std::string_view& code, std::string_view& 
 }
 
 void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink) {
+    RunSearch(state, fields, sink, CodingBaseReader::kDefaultBufferSize);
+}
+
+void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize) {
     sink.ClearCounter();
 
     // The source is opened first: when it cannot be, "OUT.CSV" keeps the previous answers.
-    CodingBaseReader reader;
+    CodingBaseReader reader(readBufferSize);
     const bool sourceOpened = reader.Open(state.CurrentSourceFile);
     const bool storing = state.CurrentSourceFile != kPreviousAnswersFile;
     AnswerFile answers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,7 @@ std::string UpperAscii(std::string_view text);
 // Scans CurrentSourceFile for the query, hands every match to the sink and, unless the source is
 // "OUT.CSV", stores the matched lines in "OUT.CSV". Sets LinesRead and ResultCount.
 void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink);
+// The same with the reader's buffer size given: small sizes put line ends across reads.
+void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize);
 
 }  // namespace talvane

@@ -115,10 +115,12 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         state.CurrentSourceFile = "CIM97.CSV";
         state.BaseLineCount = baseLineCount;
         testing::RecordingSink sink;
-        RunSearch(state, fields, sink);
+        // Small reads put line ends, and lines, across the blocks the search works on.
+        const std::size_t bufferSize = pick(3) == 0 ? CodingBaseReader::kDefaultBufferSize : 1 + pick(64);
+        RunSearch(state, fields, sink, bufferSize);
 
         const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
-        ASSERT_EQ(sink.calls, expected.calls) << "round " << round;
+        ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize;
         ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
         ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
         ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
