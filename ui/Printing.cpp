@@ -123,8 +123,10 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
     }
     if (button) ShowColorOnButton(button, PrintFontColor(dialog));
 
+    const QFont before = dialog.currentFont();
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     if (confirmed) dialog.setProperty(kColorProperty, dialog.property(kPendingColorProperty));
+    else dialog.setCurrentFont(before);  // what the user browsed and cancelled is dropped
     return confirmed;
 }
 

@@ -27,7 +27,8 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color);
 
 // Shows the print font dialog modally, with a button to choose the colour as well. The dialog
-// keeps its font and colour when the user cancels. Returns true when the user confirmed.
+// keeps its former font (currentFont) and colour when the user cancels. Returns true when the
+// user confirmed.
 bool ExecPrintFontDialog(QFontDialog& dialog);
 // The colour chosen with the dialog: the window-text colour until the user confirms another.
 QColor PrintFontColor(const QFontDialog& dialog);

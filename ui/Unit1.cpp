@@ -21,6 +21,8 @@
 #include "BaseSelection.h"
 #include "BoxPlacement.h"
 #include "Cp1252.h"
+#include "Printing.h"
+#include "Report.h"
 #include "RunSearch.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -339,11 +341,22 @@ void TForm1::BEndClick() {
 }
 
 void TForm1::Choisirunefonte1Click() {
-    // printing: show FontDialog1 modally, then state_.PrintFontChosen := true.
+    talvane::ExecPrintFontDialog(*FontDialog1);
+    // Confirmed or cancelled, every print from now on uses the dialog's font.
+    state_.PrintFontChosen = true;
 }
 
 void TForm1::Imprimer1Click() {
-    // printing: print the report of the last search on the default printer.
+    const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
+    const std::string report = talvane::BuildReport(queryFields(), state_, rows);
+    const QFont font = state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont())
+                                              : talvane::DefaultPrintFont();
+    const QColor color = state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = talvane::PrintReportOnDefaultPrinter(report, font, color);
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle), error);
 }
 
 void TForm1::QuestionetRponses1Click() {

@@ -209,9 +209,9 @@ void TestPdfPrint::unwritableFileGivesFrenchErrorAndNoOutput() {
     QVERIFY(!QFileInfo::exists(missingFolder));
 }
 
-// Opens the font dialog, clicks its colour button, picks a colour in the colour dialog, then
-// confirms or cancels the font dialog.
-bool PickColourInFontDialog(QFontDialog& dialog, const QColor& colour, bool confirm) {
+// Opens the font dialog, clicks its colour button, picks a colour in the colour dialog, browses
+// to a font, then confirms or cancels the font dialog.
+bool PickInFontDialog(QFontDialog& dialog, const QColor& colour, const QFont& font, bool confirm) {
     bool clicked = false;
     QTimer::singleShot(0, &dialog, [&] {
         auto* button = dialog.findChild<QPushButton*>("talvanePrintColorButton");
@@ -224,6 +224,7 @@ bool PickColourInFontDialog(QFontDialog& dialog, const QColor& colour, bool conf
         });
         QTest::mouseClick(button, Qt::LeftButton);
         clicked = true;
+        dialog.setCurrentFont(font);
         if (confirm) dialog.accept();
         else dialog.reject();
     });
@@ -232,19 +233,26 @@ bool PickColourInFontDialog(QFontDialog& dialog, const QColor& colour, bool conf
 }
 
 void TestPdfPrint::fontDialogKeepsColourOnlyWhenConfirmed() {
-    QFontDialog dialog;
+    QFontDialog dialog(QFont("Liberation Sans", 8));
     const QColor windowText = dialog.palette().color(QPalette::WindowText);
     QCOMPARE(talvane::PrintFontColor(dialog), windowText);
+    const QFont mono("Liberation Mono", 14);
+    const QFont serif("Liberation Serif", 12);
 
-    QVERIFY(PickColourInFontDialog(dialog, Qt::red, false));
+    QVERIFY(PickInFontDialog(dialog, Qt::red, mono, false));
     QCOMPARE(talvane::PrintFontColor(dialog), windowText);
+    QCOMPARE(dialog.currentFont().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(dialog.currentFont().pointSize(), 8);
 
-    QVERIFY(PickColourInFontDialog(dialog, Qt::red, true));
+    QVERIFY(PickInFontDialog(dialog, Qt::red, mono, true));
     QCOMPARE(talvane::PrintFontColor(dialog), QColor(Qt::red));
+    QCOMPARE(dialog.currentFont().family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(dialog.currentFont().pointSize(), 14);
 
-    // Opened again: one colour button only, and cancelling keeps red.
-    QVERIFY(PickColourInFontDialog(dialog, Qt::blue, false));
+    // Opened again: one colour button only, and cancelling keeps red and the mono font.
+    QVERIFY(PickInFontDialog(dialog, Qt::blue, serif, false));
     QCOMPARE(talvane::PrintFontColor(dialog), QColor(Qt::red));
+    QCOMPARE(dialog.currentFont().family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(dialog.findChildren<QPushButton*>("talvanePrintColorButton").size(), 1);
 }
 
