@@ -1,0 +1,92 @@
+// Shared by the main-window test programs: a temporary working folder holding small bases, and a
+// helper that answers the modal message boxes a command opens.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+
+// A fresh working folder for one test; the previous folder comes back at the end.
+class WorkFolder {
+public:
+    WorkFolder() : previous_(QDir::currentPath()) {
+        QVERIFY2(dir_.isValid(), "temporary folder");
+        QDir::setCurrent(dir_.path());
+    }
+    ~WorkFolder() { QDir::setCurrent(previous_); }
+
+    // Writes a base: each line (Windows-1252 bytes) followed by CR LF.
+    static void WriteBase(const char* name, const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        WriteBytes(name, bytes);
+    }
+    static void WriteBytes(const char* name, const std::string& bytes) {
+        QFile file(QString::fromLatin1(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    }
+    static QByteArray ReadBytes(const char* name) {
+        QFile file(QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+// Watches for modal message boxes while it lives, notes their caption and text, and presses
+// their OK button.
+class BoxAnswerer : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        bool mainWindowVisible = false;  // was any TForm1 on screen when the box came up
+    };
+
+    BoxAnswerer() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
+        timer_.start();
+    }
+
+    const std::vector<Seen>& seen() const { return seen_; }
+
+private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box == answered_) return;
+        answered_ = box;
+        Seen seen{box->windowTitle(), box->text(), false};
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible()) seen.mainWindowVisible = true;
+        seen_.push_back(seen);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (ok != nullptr && box->buttons().size() == 1)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->reject();  // not the one-button box expected: close it, the caller sees why
+    }
+
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+    std::vector<Seen> seen_;
+};
+
+inline const char* const kCannotOpenText = "Le fichier de données n'existe pas";
+inline const char* const kTooManyText =
+    "Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche.";

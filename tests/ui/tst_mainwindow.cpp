@@ -1,0 +1,380 @@
+// The main window's frame: start-up state, hints in the status bar, page changes, the keyboard
+// (tab order, Enter on each page, shortcuts), resizing, and the start without a diagnostics base.
+
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Startup.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+const std::vector<std::string> kSmallBase = {"A00;CHOLERA", "A01;FIEVRES TYPHOIDE", "S72;FRACTURE DU FEMUR"};
+
+QString ShortDateToday() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+
+QWidget* FocusAfterTab(QWidget* from) {
+    QTest::keyClick(from, Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpState();
+    void barsFollowTheWidthPageControlDoesNot();
+    void toolbarButtons();
+    void hintOfControlReachesPanel2_data();
+    void hintOfControlReachesPanel2();
+    void hintOfHighlightedMenuEntry();
+    void tabOrderOfQueryPage();
+    void userPageChangeResetsProgressCommandsDoNot();
+    void enterRunsDefaultButtonOfPageInFront();
+    void shortcutCtrlQClosesWindow();
+    void missingDiagnosticsBaseAtCreation();
+    void startWithoutBaseReturnsNonZeroBeforeAnyWindow();
+    void startAndQuitRunsTheEventLoop();
+    void cannotOpenDuringRunEndsEventLoop();
+};
+
+void TestMainWindow::startUpState() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    const QString dateBefore = ShortDateToday();
+    TForm1 form;
+    const QString dateAfter = ShortDateToday();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.pos(), QPoint(3, 3));
+    QCOMPARE(form.size(), QSize(640, 450));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(form.focusWidget(), form.Trouve1);
+    QVERIFY(form.RB1->isChecked());
+    QVERIFY(!form.RB2->isChecked() && !form.RB3->isChecked());
+    QCOMPARE(form.state().CurrentSourceFile, std::string("CIM97.CSV"));
+    QCOMPARE(form.state().BaseLineCount, 3);
+    QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
+    QCOMPARE(form.statusPanelText(1), QStringLiteral("Heure"));
+    QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
+    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(form.gridModel()->rowCount(), 13);
+    QCOMPARE(form.Grid1->columnWidth(0), 2);
+    QCOMPARE(form.Grid1->columnWidth(1), 80);
+    QCOMPARE(form.Grid1->columnWidth(2), 500);
+    QCOMPARE(form.Grid1->rowHeight(0), 16);
+    QCOMPARE(form.statusPanel(0)->width(), 53);
+    QCOMPARE(form.statusPanel(1)->width(), 53);
+    QCOMPARE(form.StatusBar1->height(), 19);
+    QVERIFY(!form.applicationEnding());
+
+    // The clock writes the time into panel 1 and leaves the date alone.
+    form.Timer1Timer();
+    QVERIFY(form.statusPanelText(1) != QStringLiteral("Heure"));
+    QVERIFY(!form.statusPanelText(1).isEmpty());
+    QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
+}
+
+void TestMainWindow::barsFollowTheWidthPageControlDoesNot() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint pageAt = form.PageControl1->mapTo(&form, QPoint(0, 0));
+    QCOMPARE(form.PageControl1->size(), QSize(632, 339));
+    QCOMPARE(form.ToolBar1->height(), 40);
+    QCOMPARE(pageAt, QPoint(0, form.ToolBar1->geometry().bottom() + 1));
+
+    for (const QSize size : {QSize(900, 620), QSize(700, 500)}) {
+        form.resize(size);
+        QTRY_COMPARE(form.ToolBar1->width(), size.width());
+        QCOMPARE(form.StatusBar1->width(), size.width());
+        QCOMPARE(form.StatusBar1->geometry().bottom(), size.height() - 1);
+        QCOMPARE(form.PageControl1->size(), QSize(632, 339));
+        QCOMPARE(form.PageControl1->mapTo(&form, QPoint(0, 0)), pageAt);
+        // The hint panel takes what the two fixed panels leave.
+        QVERIFY(form.statusPanel(2)->width() > size.width() - 53 * 2 - 40);
+    }
+}
+
+void TestMainWindow::toolbarButtons() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    const QStringList captions = {"Chercher", "Effacer", "Fonte", "Imprimer", "Affiner", "FAQ", "A Propos...", "Quitter"};
+    const QList<QAction*> actions = form.ToolBar1->actions();
+    QCOMPARE(actions.size(), captions.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(form.ToolBar1->widgetForAction(actions[i]));
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->objectName(), QStringLiteral("ToolButton%1").arg(i + 1));
+        QCOMPARE(button->size(), QSize(65, 36));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(button->text(), captions[i]);
+        QVERIFY2(!button->icon().isNull(), qPrintable(captions[i]));
+        QVERIFY(!button->toolTip().isEmpty() && !button->statusTip().isEmpty());
+    }
+}
+
+void TestMainWindow::hintOfControlReachesPanel2_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("Trouve1") << "Trouve1"
+                             << " Entrez une partie du terme à trouver ou un code pour en avoir la signification"
+                             << "Obligatoire ";
+    QTest::newRow("Trouve5") << "Trouve5" << " Permet d'affiner la recherche" << "Facultatif ";
+    QTest::newRow("RB3") << "RB3"
+                         << " Permet de gagner du temps en ne cherchant que dans les réponses déja trouvées."
+                         << "La sélection en cours ";
+    QTest::newRow("BFind") << "BFind" << "Démarre la recherche" << "Démarre la recherche";
+    QTest::newRow("ToolButton1") << "ToolButton1" << "Lance la recherche avec les critères donnés" << "Chercher";
+    QTest::newRow("ToolButton7") << "ToolButton7" << "Qui a fait ce truc?" << "L'auteur";
+}
+
+void TestMainWindow::hintOfControlReachesPanel2() {
+    QFETCH(QString, control);
+    QFETCH(QString, hint);
+    QFETCH(QString, tooltip);
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* target = nullptr;
+    for (QWidget* widget : form.findChildren<QWidget*>(control))
+        if (widget->isVisible()) target = widget;
+    QVERIFY(target != nullptr);
+    QCOMPARE(target->toolTip(), tooltip);
+
+    QTest::mouseMove(form.Panel1);
+    QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
+    QTest::mouseMove(target);
+    QTRY_COMPARE(form.statusPanelText(2), hint);
+    // Qt's own temporary message never covers the panels.
+    QVERIFY(form.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(form.statusPanel(2)->isVisible());
+    // Off the control, over one without a hint: the panel empties.
+    QTest::mouseMove(form.Panel1);
+    QTRY_COMPARE(form.statusPanelText(2), QString());
+}
+
+void TestMainWindow::hintOfHighlightedMenuEntry() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Open "&Fichier" with its access key, then move down from "&Choisir une fonte" to "Im&primer".
+    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(form.Fichier1->isVisible());
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.Choisirunefonte1);
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.Imprimer1);
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Imprimer la sélection en cours"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.Quitter1);
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Met fin à l'application"));
+    QVERIFY(form.StatusBar1->currentMessage().isEmpty());
+    QTest::keyClick(form.Fichier1, Qt::Key_Escape);
+    QCOMPARE(form.Imprimer1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(form.Quitter1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void TestMainWindow::tabOrderOfQueryPage() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    WorkFolder::WriteBase("CDAM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.Trouve1);
+
+    // With the diagnostics selected, its button comes after the synonym group.
+    const QList<QWidget*> expected = {form.Trouve2, form.Trouve3, form.Trouve4, form.Trouve5,
+                                      form.Trouve6, form.RB1,     form.BFind};
+    QWidget* at = form.Trouve1;
+    for (QWidget* next : expected) {
+        at = FocusAfterTab(at);
+        QCOMPARE(at, next);
+    }
+
+    // With the procedures selected, the selected button comes first and RB1 drops out.
+    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QVERIFY(form.RB2->isChecked());
+    form.Trouve6->setFocus();
+    QCOMPARE(FocusAfterTab(form.Trouve6), form.BFind);
+    form.RB2->setFocus();
+    QCOMPARE(FocusAfterTab(form.RB2), form.Trouve1);
+}
+
+void TestMainWindow::userPageChangeResetsProgressCommandsDoNot() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("a0"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    // The search brings the result page forward itself: its progress stays.
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.PGBar1->value(), 100);
+
+    // A click on a tab is the user's own change: the bar goes back to 0.
+    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
+    QCOMPARE(form.PGBar1->value(), 0);
+
+    // Keyboard page change too.
+    form.SetProgress(40);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.PGBar1->value(), 0);
+
+    // The clear command brings the query page forward and sets the bar to 0 by itself; a search
+    // (a command) brings the result page forward and keeps its progress.
+    form.SetProgress(40);
+    form.Finish(0);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.PGBar1->value(), 40);
+}
+
+void TestMainWindow::enterRunsDefaultButtonOfPageInFront() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (QPushButton* button : {form.BFind, form.affiner, form.BokEdit}) QVERIFY(button->isDefault());
+
+    // Query page, from inside Trouve3: the search runs.
+    QTest::keyClicks(form.Trouve1, QStringLiteral("cholera"));
+    form.Trouve3->setFocus();
+    QTest::keyClick(form.Trouve3, Qt::Key_Return);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+
+    // Result page, from the grid: "Affiner" takes the user back to the query.
+    form.Grid1->setFocus();
+    QTest::keyClick(form.Grid1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(form.Trouve1->text(), QStringLiteral("CHOLERA"));
+
+    // Query page again, from a base button (not a push button): the search runs.
+    form.RB1->setFocus();
+    QTest::keyClick(form.RB1, Qt::Key_Return);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+
+    // Advice page: Enter in the memo is a new line, not the default button...
+    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
+    const int blocks = form.MemoEdit->blockCount();
+    form.MemoEdit->setFocus();
+    QTest::keyClick(form.MemoEdit, Qt::Key_Return);
+    QCOMPARE(form.MemoEdit->blockCount(), blocks + 1);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
+    // ...elsewhere on the page it is "Ok", which goes back to the query page.
+    form.SetProgress(30);
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Return);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(form.PGBar1->value(), 0);
+}
+
+void TestMainWindow::shortcutCtrlQClosesWindow() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.Trouve1, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(!form.applicationEnding());  // an ordinary end, not the missing-file end
+}
+
+void TestMainWindow::missingDiagnosticsBaseAtCreation() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CDAM97.CSV", kSmallBase);  // only the other base
+    BoxAnswerer answerer;
+    TForm1 form;
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
+    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QVERIFY(form.applicationEnding());
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
+}
+
+void TestMainWindow::startWithoutBaseReturnsNonZeroBeforeAnyWindow() {
+    WorkFolder folder;
+    BoxAnswerer answerer;
+    const int status = RunTalvane(*qApp);
+    QCOMPARE(status, 1);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QCOMPARE(Form1, nullptr);
+    QVERIFY(QDir().entryList(QDir::Files).isEmpty());  // nothing written
+}
+
+void TestMainWindow::startAndQuitRunsTheEventLoop() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        QVERIFY(Form1 != nullptr && Form1->isVisible());
+        QVERIFY(FAbout != nullptr && !FAbout->isVisible());
+        QVERIFY(FhlpQR != nullptr && !FhlpQR->isVisible());
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Talvane"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        // Qt's own texts speak French.
+        QCOMPARE(QMessageBox().button(QMessageBox::Cancel) == nullptr, true);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        checked = true;
+        Form1->Quitter1Click();
+    });
+    QCOMPARE(RunTalvane(*qApp), 0);
+    QVERIFY(checked);
+    QCOMPARE(Form1, nullptr);
+}
+
+void TestMainWindow::cannotOpenDuringRunEndsEventLoop() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
+    BoxAnswerer answerer;
+    QTimer::singleShot(0, [] {
+        // Previous answers before any search: there is no "OUT.CSV".
+        QTest::mouseClick(Form1->RB3, Qt::LeftButton);
+        QTest::keyClicks(Form1->Trouve1, QStringLiteral("A"));
+        QTest::mouseClick(Form1->BFind, Qt::LeftButton);
+    });
+    QCOMPARE(RunTalvane(*qApp), 1);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
+    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
