@@ -1,8 +1,10 @@
-#include "BoxPlacement.h"
+#include "BoxSupport.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 
 static void registerResources()
@@ -14,11 +16,15 @@ static void registerResources()
 
 void ensureTalvaneResources()
 {
-    static const bool registered = [] {
+    static const bool done = [] {
         registerResources();
+        // Without this the system's default sans font is used, which is much
+        // wider: texts sized for "MS Sans Serif" would no longer fit their labels.
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
         return true;
     }();
-    (void)registered;
+    (void)done;
 }
 
 void centreOnScreen(QWidget* window)

@@ -2,7 +2,9 @@
 
 class QWidget;
 
-// Makes the program's resources (icons, pictures) available; safe to call often.
+// Readies what the program's windows draw with: registers the resources
+// (icons, pictures) and maps the dialog font "MS Sans Serif", absent on
+// Linux, to a close metric match. Safe to call often; the work is done once.
 void ensureTalvaneResources();
 
 // Puts a top-level window in the middle of the available area of its screen

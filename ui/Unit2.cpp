@@ -2,7 +2,7 @@
 
 #include "ui_Unit2.h"
 
-#include "BoxPlacement.h"
+#include "BoxSupport.h"
 
 TFAbout* FAbout = nullptr;
 
@@ -11,9 +11,11 @@ TFAbout::TFAbout(QWidget* parent)
     , ui(std::make_unique<Ui::TFAbout>())
 {
     ensureTalvaneResources();
-    ui->setupUi(this);
     // A plain dialog frame with its caption and no title-bar button at all.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui->setupUi(this);
+    // Keyboard focus starts on the OK button, first in the tab order.
+    ui->Button1->setFocus();
     connect(ui->Button1, &QPushButton::clicked, this, &TFAbout::Button1Click);
 }
 

@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "BoxPlacement.h"
+#include "BoxSupport.h"
 
 TFhlpQR* FhlpQR = nullptr;
 
@@ -13,10 +13,12 @@ TFhlpQR::TFhlpQR(QWidget* parent)
     , ui(std::make_unique<Ui::TFhlpQR>())
 {
     ensureTalvaneResources();
-    ui->setupUi(this);
     // Caption with the system menu; its close button is the only title-bar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    ui->setupUi(this);
+    // Keyboard focus starts on the OK button, first in the tab order.
+    ui->Button1->setFocus();
 
     // The answers are laid out in columns with spaces: the text needs an
     // 11-pixel typewriter font, which stays monospaced whatever "Courier"
