@@ -5,13 +5,21 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "BoxPlacement.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
+// The pictures live in the static library; register them before the first window needs them.
+static void RegisterTalvaneResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)registered;
+}
+
 int RunTalvane(QApplication& app) {
-    ensureTalvaneResources();
+    RegisterTalvaneResources();
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));
     app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     app.setWindowIcon(QIcon(QStringLiteral(":/talvane.png")));

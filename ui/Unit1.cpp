@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "BaseSelection.h"
-#include "BoxPlacement.h"
 #include "Cp1252.h"
 #include "Printing.h"
 #include "Report.h"
@@ -28,6 +27,15 @@
 #include "Unit3.h"
 
 TForm1* Form1 = nullptr;
+
+// The pictures live in the static library; register them before the first window needs them.
+static void RegisterTalvaneResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace {
 
@@ -80,7 +88,7 @@ bool IsEnterKey(const QKeyEvent* event) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    ensureTalvaneResources();
+    RegisterTalvaneResources();
     RegisterFontSubstitutes();
     setupUi(this);
     SetupToolBar();

@@ -1,0 +1,401 @@
+// The road of a search through the window: typed terms, the three sources, "OUT.CSV", the grid,
+// the counter, the detail labels, the 500-answer warning, clearing and narrowing.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "WindowTestSupport.h"
+
+namespace {
+
+const std::vector<std::string> kDiagnostics = {
+    "A00;CHOLERA",
+    "A01;FIEVRES TYPHOIDE ET PARATYPHOIDE",
+    "S72;FRACTURE DU FEMUR",
+    "S720;FRACTURE DU COL DU FEMUR",
+    "S42;FRACTURE DE L'EPAULE ET DU BRAS",
+    "S43;LUXATION DE L'EPAULE",
+    "T90;SEQUELLE \xC9VENTUELLE;\x80 NOTE",  // Windows-1252 bytes in the label
+};
+const std::vector<std::string> kProcedures = {
+    "AAFA001;BIOPSIE DU CERVEAU",
+    "NEKA010;REMPLACEMENT DE L'ARTICULATION COXOFEMORALE",
+    "NBCA005;OSTEOSYNTHESE DE FRACTURE DU COL DU FEMUR",
+};
+
+QToolButton* ToolButton(TForm1& form, QAction* action) {
+    return qobject_cast<QToolButton*>(form.ToolBar1->widgetForAction(action));
+}
+
+void ClickCell(TForm1& form, int row, int column) {
+    form.Grid1->scrollTo(form.gridModel()->index(row, column));
+    const QRect cell = form.Grid1->visualRect(form.gridModel()->index(row, column));
+    QVERIFY(form.Grid1->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(form.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList ShownCodes(TForm1& form) {
+    QStringList codes;
+    for (int row = 0; row < form.gridModel()->rowCount(); ++row)
+        codes << form.gridModel()->index(row, 1).data().toString();
+    return codes;
+}
+
+struct Fixture {
+    Fixture() {
+        WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
+        WorkFolder::WriteBase("CDAM97.CSV", kProcedures);
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    WorkFolder folder;  // first in, last out
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace
+
+class TestSearchWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typedTermsToGridCounterAndDetails();
+    void threeSourcesAndNarrowing();
+    void pressingSelectedBaseButtonCountsNothing();
+    void missingPreviousAnswersEndsTheApplication();
+    void missingProceduresBaseEndsTheApplication();
+    void warningAt500ThenAll1200RowsReachable();
+    void noMatchShowsZeroAndOneRow();
+    void resetOfCurrentCellRunsSelectionPerMove();
+    void clickOnCurrentCellSelectsAgainAndMarker();
+    void clearCommand();
+    void affinerFromButtonPictureToolbarAndOk();
+    void sinkEdges();
+};
+
+void TestSearchWindow::typedTermsToGridCounterAndDetails() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QTest::keyClicks(form.Trouve1, QStringLiteral("fracture"));
+    QTest::keyClicks(form.Trouve2, QStringLiteral("femur"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("2"));
+    QCOMPARE(form.gridModel()->rowCount(), 2);
+    QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
+    QCOMPARE(form.gridModel()->index(1, 2).data().toString(), QStringLiteral("fracture du col du femur"));
+    QCOMPARE(form.PGBar1->value(), 100);
+    QCOMPARE(form.state().ResultCount, 2);
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("S72;FRACTURE DU FEMUR\r\nS720;FRACTURE DU COL DU FEMUR\r\n"));
+
+    ClickCell(form, 1, 2);
+    QCOMPARE(form.CCode->text(), QStringLiteral("S720"));
+    QCOMPARE(form.RTextLong->text(), QStringLiteral("fracture du col du femur"));
+    QCOMPARE(form.ExcluTxt->text(), QString());
+
+    // Keyboard moves select too; bytes of the code page come out as their characters.
+    QTest::keyClicks(form.Trouve1, QString());
+    form.Trouve1->clear();
+    form.Trouve2->clear();
+    QTest::keyClicks(form.Trouve1, QStringLiteral("t90"));
+    QTest::mouseClick(ToolButton(form, form.ToolButton1), Qt::LeftButton);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QCOMPARE(form.gridModel()->index(0, 2).data().toString(), QStringLiteral("sequelle Éventuelle;€ note"));
+    form.Grid1->setFocus();
+    QTest::keyClick(form.Grid1, Qt::Key_Right);
+    QCOMPARE(form.RTextLong->text(), QStringLiteral("sequelle Éventuelle;€ note"));
+    QCOMPARE(form.CCode->text(), QStringLiteral("T90"));
+}
+
+void TestSearchWindow::threeSourcesAndNarrowing() {
+    Fixture f;
+    TForm1& form = *f.form;
+    // Synonym group: either word.
+    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    QTest::keyClicks(form.Trouve4, QStringLiteral("LUXATION"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720", "S42", "S43"}));
+    const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
+
+    // Procedures base.
+    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QCOMPARE(form.state().CurrentSourceFile, std::string("CDAM97.CSV"));
+    QCOMPARE(form.state().BaseLineCount, 3);
+    form.Trouve4->clear();
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(ShownCodes(form), (QStringList{"NBCA005"}));
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("NBCA005;OSTEOSYNTHESE DE FRACTURE DU COL DU FEMUR\r\n"));
+
+    // Back to the diagnostics, then narrow within the answers.
+    QTest::mouseClick(form.RB1, Qt::LeftButton);
+    QTest::keyClicks(form.Trouve4, QStringLiteral("LUXATION"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
+    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QCOMPARE(form.state().CurrentSourceFile, std::string("OUT.CSV"));
+    QCOMPARE(form.state().BaseLineCount, 7);  // the last base counted stays
+    form.Trouve1->clear();
+    form.Trouve4->clear();
+    QTest::keyClicks(form.Trouve1, QStringLiteral("EPAULE"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(ShownCodes(form), (QStringList{"S42", "S43"}));
+    QCOMPARE(form.Compteur->text(), QStringLiteral("2"));
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);  // read, never rewritten
+}
+
+void TestSearchWindow::pressingSelectedBaseButtonCountsNothing() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QCOMPARE(form.state().BaseLineCount, 7);
+    WorkFolder::WriteBase("CIM97.CSV", {"A00;CHOLERA"});
+    QTest::mouseClick(form.RB1, Qt::LeftButton);  // already selected
+    QCOMPARE(form.state().BaseLineCount, 7);
+    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QTest::mouseClick(form.RB1, Qt::LeftButton);
+    QCOMPARE(form.state().BaseLineCount, 1);
+    // Previous answers do not touch the count, even without "OUT.CSV".
+    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QCOMPARE(form.state().BaseLineCount, 1);
+    QVERIFY(!form.applicationEnding());
+}
+
+void TestSearchWindow::missingPreviousAnswersEndsTheApplication() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QSignalSpy ending(&form, &TForm1::applicationEndingRequested);
+    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("A"));
+    BoxAnswerer answerer;
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
+    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(form.applicationEnding());
+    QCOMPARE(ending.size(), 1);
+    QVERIFY(ending.at(0).at(0).toInt() != 0);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
+    // Nothing more runs once the end is under way.
+    QTest::mouseClick(form.RB1, Qt::LeftButton);
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
+}
+
+void TestSearchWindow::missingProceduresBaseEndsTheApplication() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
+    TForm1 form;
+    form.show();
+    BoxAnswerer answerer;
+    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(form.applicationEnding());
+}
+
+void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
+    WorkFolder folder;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1300; ++i) {
+        std::string line = "K";
+        line += std::to_string(10000 + i);
+        line += i % 13 == 12 ? std::string(";AUTRE CHOSE") : ";MALADIE NUMERO " + std::to_string(i);
+        lines.push_back(line);
+    }
+    WorkFolder::WriteBase("CIM97.CSV", lines);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("MALADIE"));
+    {
+        BoxAnswerer answerer;
+        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        QCOMPARE(answerer.seen().size(), std::size_t{1});
+        QCOMPARE(answerer.seen()[0].title, QStringLiteral("Attention"));
+        QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kTooManyText));
+    }
+    QCOMPARE(form.Compteur->text(), QStringLiteral("1200"));
+    QCOMPARE(form.gridModel()->rowCount(), 1200);
+    QVERIFY(form.Grid1->verticalScrollBar()->maximum() > 0);
+    ClickCell(form, 1199, 1);
+    QCOMPARE(form.CCode->text(), QStringLiteral("K11298"));
+    QCOMPARE(form.RTextLong->text(), QStringLiteral("maladie numero 1298"));
+    form.Grid1->setFocus();
+    QTest::keyClick(form.Grid1, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(form.CCode->text(), QStringLiteral("K10000"));
+
+    // A narrower search: rows above 500 keep their text beyond the new row count.
+    form.Trouve1->clear();
+    QTest::keyClicks(form.Trouve1, QStringLiteral("NUMERO 12"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("101"));
+    QCOMPARE(form.gridModel()->rowCount(), 101);
+    QCOMPARE(form.gridModel()->Code(100), std::string_view("K11298"));
+    QCOMPARE(form.gridModel()->Code(101), std::string_view());   // emptied, not refilled
+    QCOMPARE(form.gridModel()->Code(500), std::string_view());
+    QCOMPARE(form.gridModel()->Code(501), std::string_view("K10542"));
+    QCOMPARE(form.gridModel()->Code(600), std::string_view("K10650"));
+    QCOMPARE(form.gridModel()->Code(1199), std::string_view("K11298"));
+}
+
+void TestSearchWindow::noMatchShowsZeroAndOneRow() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QTest::keyClicks(form.Trouve2, QStringLiteral("CHOLERA"));  // the main group needs Trouve1
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
+    QCOMPARE(form.gridModel()->rowCount(), 1);
+    QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QString());
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray());
+    QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
+}
+
+void TestSearchWindow::resetOfCurrentCellRunsSelectionPerMove() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QTest::keyClicks(form.Trouve1, QStringLiteral("A0"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(form.gridModel()->rowCount(), 2);
+
+    // From row 1, column 2: the two moves show the just-emptied rows.
+    ClickCell(form, 1, 2);
+    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
+    form.Trouve1->clear();
+    QTest::keyClicks(form.Trouve1, QStringLiteral("CHOLERA"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(form.Grid1->currentIndex(), form.gridModel()->index(0, 0));
+    QCOMPARE(form.CCode->text(), QString());
+    QCOMPARE(form.RTextLong->text(), QString());
+
+    // Already at column 0, row 0: the reset runs nothing, the labels keep the last selection.
+    ClickCell(form, 0, 0);
+    QCOMPARE(form.CCode->text(), QStringLiteral("A00"));
+    form.Trouve1->clear();
+    QTest::keyClicks(form.Trouve1, QStringLiteral("EPAULE"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QStringLiteral("S42"));
+    QCOMPARE(form.CCode->text(), QStringLiteral("A00"));
+    QCOMPARE(form.RTextLong->text(), QStringLiteral("cholera"));
+}
+
+void TestSearchWindow::clickOnCurrentCellSelectsAgainAndMarker() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QTest::keyClicks(form.Trouve1, QStringLiteral("A0"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    ClickCell(form, 1, 1);
+    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
+    form.CCode->clear();
+    form.gridModel()->PutMarker(1, "-");
+    ClickCell(form, 1, 1);  // the cell already current
+    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
+    QCOMPARE(form.ExcluTxt->text(), QStringLiteral("Possibilité d'exclusion"));
+    form.gridModel()->PutMarker(0, "--");
+    ClickCell(form, 0, 2);
+    QCOMPARE(form.ExcluTxt->text(), QString());
+}
+
+void TestSearchWindow::clearCommand() {
+    WorkFolder folder;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600; ++i) {
+        std::string line = "C";
+        line += std::to_string(1000 + i);
+        line += ";CAS ";
+        line += std::to_string(i);
+        lines.push_back(line);
+    }
+    WorkFolder::WriteBase("CIM97.CSV", lines);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("cas"));
+    QTest::keyClicks(form.Trouve4, QStringLiteral("x"));
+    QTest::keyClicks(form.Trouve6, QStringLiteral("y"));
+    {
+        BoxAnswerer answerer;
+        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        QCOMPARE(answerer.seen().size(), std::size_t{1});
+    }
+    ClickCell(form, 3, 2);
+    const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
+
+    QTest::mouseClick(ToolButton(form, form.ToolButton2), Qt::LeftButton);
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    for (QLineEdit* edit : {form.Trouve1, form.Trouve2, form.Trouve3, form.Trouve4, form.Trouve5, form.Trouve6})
+        QCOMPARE(edit->text(), QString());
+    QCOMPARE(form.Compteur->text(), QString());
+    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(form.focusWidget(), form.Trouve1);
+    QCOMPARE(form.gridModel()->rowCount(), 600);
+    for (int row : {0, 250, 500}) QCOMPARE(form.gridModel()->index(row, 1).data().toString(), QString());
+    QCOMPARE(form.gridModel()->index(501, 1).data().toString(), QStringLiteral("C1501"));
+    QCOMPARE(form.gridModel()->index(599, 2).data().toString(), QStringLiteral("cas 599"));
+    // Left as they were: details, count of the last search, selected base, previous answers.
+    QCOMPARE(form.CCode->text(), QStringLiteral("C1003"));
+    QCOMPARE(form.state().ResultCount, 600);
+    QVERIFY(form.RB1->isChecked());
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
+}
+
+void TestSearchWindow::affinerFromButtonPictureToolbarAndOk() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QTest::keyClicks(form.Trouve1, QStringLiteral("cholera"));
+    QTabBar* tabs = form.PageControl1->tabBar();
+    const auto runSearch = [&] {
+        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        QCOMPARE(form.PGBar1->value(), 100);
+    };
+    const auto backOnQueryPage = [&](const char* how) {
+        QVERIFY2(form.PageControl1->currentWidget() == form.TabSheet1, how);
+        QVERIFY2(form.PGBar1->value() == 0, how);
+        QVERIFY2(form.Trouve1->text() == QStringLiteral("CHOLERA"), how);
+    };
+    runSearch();
+    QTest::mouseClick(form.affiner, Qt::LeftButton);
+    backOnQueryPage("button");
+    runSearch();
+    QTest::mouseClick(form.Image9, Qt::LeftButton);
+    backOnQueryPage("picture");
+    runSearch();
+    QTest::mouseClick(ToolButton(form, form.ToolButton5), Qt::LeftButton);
+    backOnQueryPage("toolbar");
+    runSearch();
+    // "Ok" of the advice page; the bar is set again after the tab click that reset it.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    form.SetProgress(100);
+    QTest::mouseClick(form.BokEdit, Qt::LeftButton);
+    backOnQueryPage("Ok");
+}
+
+void TestSearchWindow::sinkEdges() {
+    Fixture f;
+    TForm1& form = *f.form;
+    // The bar's range bounds what it shows.
+    const std::pair<std::int64_t, int> progress[] = {{0, 0}, {57, 57}, {100, 100}, {250, 100}, {-3, 0}};
+    for (const auto& [given, shown] : progress) {
+        form.SetProgress(given);
+        QCOMPARE(form.PGBar1->value(), shown);
+    }
+    // A read error: a clear box naming the file and the reason, the program goes on.
+    BoxAnswerer answerer;
+    form.ReportIoError("CIM97.CSV", "Input/output error");
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
+    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("Input/output error")));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QVERIFY(!form.applicationEnding());
+}
+
+QTEST_MAIN(TestSearchWindow)
+#include "tst_search_window.moc"
