@@ -87,6 +87,19 @@ private:
     std::vector<Seen> seen_;
 };
 
+// Types a text key by key, characters outside ASCII included (each as one key event carrying
+// the character, as a keyboard layout or an input method would send it).
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString ch(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) ch += text.at(++i);
+        if (ch.size() == 1 && ch.at(0).unicode() < 0x7F && ch.at(0).unicode() >= 0x20)
+            QTest::keyClick(widget, static_cast<char>(ch.at(0).unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, ch, Qt::NoModifier);
+    }
+}
+
 inline const char* const kCannotOpenText = "Le fichier de données n'existe pas";
 inline const char* const kTooManyText =
     "Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche.";
