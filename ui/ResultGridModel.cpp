@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 #include "Cp1252.h"
@@ -17,6 +19,20 @@ QString FromBytes(std::string_view bytes) {
 }
 
 }  // namespace
+
+void* AllocateLargeBlock(std::size_t bytes) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    void* block = nullptr;
+    if (bytes >= kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        block = std::aligned_alloc(kHugePage, rounded);
+        if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // a hint: fine if refused
+    } else {
+        block = std::malloc(bytes == 0 ? 1 : bytes);
+    }
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
 
 ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -136,7 +152,7 @@ void ResultGridModel::CompactIfWasteful() {
     // doubling, so writing stays amortised constant time.
     constexpr std::size_t kMinimumWaste = std::size_t{1} << 20;
     if (wasted_ < kMinimumWaste || wasted_ < arena_.size() - wasted_) return;
-    std::string compact;
+    Arena compact;
     compact.reserve(arena_.size() - wasted_);
     for (Row& cell : rows_) {
         const std::size_t length = std::size_t{cell.codeLength} + cell.labelLength;

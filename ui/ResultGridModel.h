@@ -3,11 +3,31 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <cstdlib>
+#include <new>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// Memory for the grid's large arrays: blocks of 2 MB and more are asked for in huge pages, so that
+// filling a million rows does not pay a page fault for every 4 KB it touches.
+void* AllocateLargeBlock(std::size_t bytes);
+
+template <typename T>
+struct LargeBlockAllocator {
+    using value_type = T;
+    LargeBlockAllocator() = default;
+    template <typename U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+    template <typename U>
+    bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};
 
 // The cells of the result grid, kept as Windows-1252 bytes: the code and the label of every row
 // written so far sit side by side in one growing byte arena, and a row is one small record of
@@ -58,8 +78,9 @@ private:
 
     void CompactIfWasteful();
 
-    std::string arena_;
-    std::vector<Row> rows_;
+    using Arena = std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>>;
+    Arena arena_;
+    std::vector<Row, LargeBlockAllocator<Row>> rows_;
     std::unordered_map<int, std::string> markers_;
     std::size_t wasted_ = 0;  // bytes of the arena no row refers to any more
     int rowCount_ = kInitialRowCount;
