@@ -90,6 +90,8 @@ struct QueryLineCase {
     std::string line;
 };
 
+void PrintTo(const QueryLineCase& c, std::ostream* os) { *os << c.name; }
+
 class QueryLine : public testing::TestWithParam<QueryLineCase> {};
 
 TEST_P(QueryLine, FieldsAsTheyStand) {

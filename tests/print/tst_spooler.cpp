@@ -14,8 +14,12 @@
 #include <QPrinterInfo>
 #include <QProcess>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -94,7 +98,10 @@ public:
                                  "PageLog %1/log/page_log\nSandboxing Relaxed\nFileDevice No\n")
                       .arg(dir_.path()));
 
+        RemoveStaleBackendConfigs();
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+        // The scheduler ends with the test even when the test dies without its clean-up.
+        cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         cupsd_.start(QStringLiteral("cupsd"), {"-f", "-c", dir_.filePath("cupsd.conf"), "-s", dir_.filePath("cups-files.conf")});
         if (!cupsd_.waitForStarted(5000)) return QStringLiteral("cupsd does not start: %1").arg(cupsd_.errorString());
         const bool up = QTest::qWaitFor([this] {
@@ -156,6 +163,19 @@ public:
     }
 
 private:
+    // Backend settings left in /etc/cups by an earlier run of this test that died before its
+    // clean-up: the process named in the file name no longer exists.
+    static void RemoveStaleBackendConfigs() {
+        const QDir etc(QStringLiteral("/etc/cups"));
+        const QRegularExpression name(QStringLiteral("^cups-pdf-talvane-test-(\\d+)\\.conf$"));
+        for (const QString& file : etc.entryList({"cups-pdf-talvane-test-*.conf"}, QDir::Files)) {
+            const QRegularExpressionMatch match = name.match(file);
+            if (!match.hasMatch()) continue;
+            const pid_t pid = static_cast<pid_t>(match.captured(1).toLongLong());
+            if (::kill(pid, 0) != 0 && errno == ESRCH) QFile::remove(etc.filePath(file));
+        }
+    }
+
     static void WriteFile(const QString& path, const QString& text) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
