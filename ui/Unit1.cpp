@@ -104,6 +104,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     // Labels that take the size of their text.
     for (QLabel* label : {Label8, TFind, Label3, Label2, Label5, Label7, Label6, LProgress, Ledit}) label->adjustSize();
+    // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
+    for (QLabel* label : {Label4, Lbase}) label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
 
     Image9->installEventFilter(this);
     Image9->setCursor(Qt::PointingHandCursor);
@@ -139,7 +141,7 @@ void TForm1::SetupStatusBar() {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
-        panel->setIndent(2);
+        panel->setIndent(1);
         if (i < 2)
             panel->setFixedWidth(53);
         else
@@ -204,6 +206,10 @@ QString TForm1::statusPanelText(int panel) const {
 
 void TForm1::FormCreate() {
     panels_[0]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The date panel is 53 px wide unless this platform's font needs more to show the whole date.
+    const int dateWidth = panels_[0]->fontMetrics().horizontalAdvance(panels_[0]->text()) +
+                          2 * panels_[0]->frameWidth() + 2 * panels_[0]->indent() + 1;
+    panels_[0]->setFixedWidth(std::max(53, dateWidth));
     RB1->setChecked(true);
     Grid1->setColumnWidth(0, 2);
     Grid1->setColumnWidth(1, 80);

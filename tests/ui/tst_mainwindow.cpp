@@ -79,7 +79,10 @@ void TestMainWindow::startUpState() {
     QCOMPARE(form.Grid1->columnWidth(1), 80);
     QCOMPARE(form.Grid1->columnWidth(2), 500);
     QCOMPARE(form.Grid1->rowHeight(0), 16);
-    QCOMPARE(form.statusPanel(0)->width(), 53);
+    // 53 px, or wider when the font needs it to show the whole date.
+    const QLabel* datePanel = form.statusPanel(0);
+    QVERIFY(datePanel->width() >= 53);
+    QVERIFY(datePanel->contentsRect().width() >= datePanel->fontMetrics().horizontalAdvance(datePanel->text()));
     QCOMPARE(form.statusPanel(1)->width(), 53);
     QCOMPARE(form.StatusBar1->height(), 19);
     QVERIFY(!form.applicationEnding());
@@ -110,7 +113,7 @@ void TestMainWindow::barsFollowTheWidthPageControlDoesNot() {
         QCOMPARE(form.PageControl1->size(), QSize(632, 339));
         QCOMPARE(form.PageControl1->mapTo(&form, QPoint(0, 0)), pageAt);
         // The hint panel takes what the two fixed panels leave.
-        QVERIFY(form.statusPanel(2)->width() > size.width() - 53 * 2 - 40);
+        QVERIFY(form.statusPanel(2)->width() > size.width() - form.statusPanel(0)->width() - 53 - 40);
     }
 }
 
