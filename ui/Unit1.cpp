@@ -107,6 +107,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
     for (QLabel* label : {Label4, Lbase}) label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
 
+    // No menu for hiding the toolbar: the window keeps its fixed frame.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
     Image9->installEventFilter(this);
     Image9->setCursor(Qt::PointingHandCursor);
 

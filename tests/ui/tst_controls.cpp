@@ -20,6 +20,7 @@ private slots:
     void modelKeepsCellsBeyondRowCount();
     void modelSurvivesManyOverwrites();
     void gridLookAndCopyOfBlock();
+    void counterTextNotSelectedOnEntry();
 };
 
 void TestControls::typedTextIsRaised_data() {
@@ -174,6 +175,28 @@ void TestControls::gridLookAndCopyOfBlock() {
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A01\tfievre\nA02\tautre État\n"));
+}
+
+void TestControls::counterTextNotSelectedOnEntry() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", {"A00;CHOLERA"});
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("A"));
+    QTest::keyClick(form.Trouve1, Qt::Key_Return);
+    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    // Result page order: the grid, then the counter, then "Affiner".
+    form.Grid1->setFocus();
+    QTest::keyClick(form.Grid1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Compteur);
+    QVERIFY(!form.Compteur->hasSelectedText());
+    QTest::keyClick(form.Compteur, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.affiner);
+    // The user may type into it.
+    form.Compteur->setFocus();
+    QTest::keyClicks(form.Compteur, QStringLiteral("x"));
+    QCOMPARE(form.Compteur->text(), QStringLiteral("1x"));
 }
 
 QTEST_MAIN(TestControls)
