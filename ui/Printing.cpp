@@ -9,6 +9,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include <dlfcn.h>
+
 #include "PrinterTextDevice.h"
 
 namespace talvane {
@@ -26,6 +28,28 @@ QString PrinterDescription(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return QStringLiteral("le fichier « %1 »").arg(printer.outputFileName());
     return QStringLiteral("l'imprimante « %1 »").arg(printer.printerName());
+}
+
+// Qt hands a finished job to the CUPS library it has loaded, without looking at the answer.
+// That library keeps the status of its last request for the thread, so right after the painter
+// ends it tells whether the scheduler took the job. Returns the scheduler's reason when it was
+// refused, an empty string otherwise (or when no CUPS library is in use).
+QString RefusedJobReason() {
+    void* cups = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (cups == nullptr) return QString();
+    using LastError = int (*)();
+    using LastErrorString = const char* (*)();
+    const auto lastError = reinterpret_cast<LastError>(::dlsym(cups, "cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<LastErrorString>(::dlsym(cups, "cupsLastErrorString"));
+    constexpr int kFirstErrorStatus = 0x0400;  // IPP client and server errors start here
+    QString reason;
+    if (lastError != nullptr && lastError() >= kFirstErrorStatus) {
+        const char* text = lastErrorString != nullptr ? lastErrorString() : nullptr;
+        reason = text != nullptr && *text != '\0' ? QString::fromLocal8Bit(text)
+                                                   : QStringLiteral("erreur %1").arg(lastError(), 4, 16, QChar(u'0'));
+    }
+    ::dlclose(cups);
+    return reason;
 }
 
 void ShowColorOnButton(QPushButton* button, const QColor& color) {
@@ -76,6 +100,13 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
     painter.end();
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         return QStringLiteral("Le travail d'impression a été refusé par %1.").arg(PrinterDescription(printer));
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QString reason = RefusedJobReason();
+        if (!reason.isEmpty()) {
+            return QStringLiteral("Le travail d'impression a été refusé par %1 : %2")
+                .arg(PrinterDescription(printer), reason);
+        }
     }
     return QString();
 }

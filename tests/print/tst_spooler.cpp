@@ -241,6 +241,7 @@ private slots:
     void init();
     void cleanup();
     void printsTheResultThroughTheSpooler();
+    void refusedJobShowsTheError();
     void withoutPrinterShowsTheErrorAndGoesOn();
     void cleanupTestCase();
 
@@ -348,6 +349,26 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     const QString second = WaitForPdf(2);
     QVERIFY2(!second.isEmpty(), qPrintable(spooler->Log()));
     QCOMPARE(Fonts(second), QStringList{"LiberationMono"});
+}
+
+// A printer that does not accept jobs: the scheduler's refusal reaches the user.
+void TestSpooler::refusedJobShowsTheError() {
+    QString errors;
+    QVERIFY2(!Run("cupsreject", {spooler->printer()}, &errors).isNull(), qPrintable(errors));
+    const int before = PdfFiles().size();
+
+    Search("fracture");
+    BoxWatcher boxes;
+    window_->Imprimer1->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
+    const QString expected = QString::fromUtf8("Talvane | Le travail d'impression a été refusé par l'imprimante « %1 » : ")
+                                 .arg(spooler->printer());
+    QVERIFY2(boxes.seen.first().startsWith(expected) && boxes.seen.first().size() > expected.size(),
+             qPrintable(boxes.seen.first()));
+
+    QVERIFY2(!Run("cupsaccept", {spooler->printer()}, &errors).isNull(), qPrintable(errors));
+    QTest::qWait(200);
+    QCOMPARE(PdfFiles().size(), before);
 }
 
 void TestSpooler::withoutPrinterShowsTheErrorAndGoesOn() {
