@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
@@ -52,10 +54,18 @@ QString RefusedJobReason() {
     return reason;
 }
 
-void ShowColorOnButton(QPushButton* button, const QColor& color) {
+// Shows the colour on our button and in the dialog's sample text (the line edit of its sample box).
+void ShowColor(QFontDialog& dialog, QPushButton* button, const QColor& color) {
     QPixmap swatch(12, 12);
     swatch.fill(color);
     button->setIcon(QIcon(swatch));
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        if (auto* sample = box->findChild<QLineEdit*>()) {
+            QPalette palette = sample->palette();
+            palette.setColor(QPalette::Text, color);
+            sample->setPalette(palette);
+        }
+    }
 }
 
 }  // namespace
@@ -148,11 +158,11 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
                     QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
                 if (!picked.isValid()) return;
                 dialog.setProperty(kPendingColorProperty, picked);
-                ShowColorOnButton(button, picked);
+                ShowColor(dialog, button, picked);
             });
         }
     }
-    if (button) ShowColorOnButton(button, PrintFontColor(dialog));
+    if (button) ShowColor(dialog, button, PrintFontColor(dialog));
 
     const QFont before = dialog.currentFont();
     const bool confirmed = dialog.exec() == QDialog::Accepted;
