@@ -233,6 +233,14 @@ QStringList Fonts(const QString& pdf) {
     return names;
 }
 
+// The height of the word "Talvane" on the first page, in points.
+double TitleHeight(const QString& pdf) {
+    const QString boxes = Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpressionMatch word =
+        QRegularExpression(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Talvane<)re").match(boxes);
+    return word.hasMatch() ? word.captured(2).toDouble() - word.captured(1).toDouble() : -1;
+}
+
 class TestSpooler : public QObject {
     Q_OBJECT
 
@@ -337,10 +345,12 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     QCOMPARE(lines, expected);
     QCOMPARE(Fonts(pdf), QStringList{"LiberationSans"});
 
-    // A font confirmed in the dialog is the font of the next job.
+    // The dialog opened and cancelled: from now on the dialog's font prints, still its first one,
+    // 8 points instead of 10 (the height of the title's words shows it).
+    const double defaultHeight = TitleHeight(pdf);
     QTimer::singleShot(0, window_.get(), [this] {
         window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
-        window_->FontDialog1->accept();
+        window_->FontDialog1->reject();
     });
     window_->Choisirunefonte1->trigger();
     QVERIFY(window_->state().PrintFontChosen);
@@ -348,7 +358,21 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     QCOMPARE(boxes.seen, QStringList());
     const QString second = WaitForPdf(2);
     QVERIFY2(!second.isEmpty(), qPrintable(spooler->Log()));
-    QCOMPARE(Fonts(second), QStringList{"LiberationMono"});
+    QVERIFY(!Fonts(second).contains("LiberationMono"));
+    const double ratio = TitleHeight(second) / defaultHeight;
+    QVERIFY2(ratio > 0.75 && ratio < 0.85, qPrintable(QString::number(ratio)));
+
+    // A font confirmed in the dialog is the font of the next job.
+    QTimer::singleShot(0, window_.get(), [this] {
+        window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
+        window_->FontDialog1->accept();
+    });
+    window_->Choisirunefonte1->trigger();
+    window_->Imprimer1->trigger();
+    QCOMPARE(boxes.seen, QStringList());
+    const QString third = WaitForPdf(3);
+    QVERIFY2(!third.isEmpty(), qPrintable(spooler->Log()));
+    QCOMPARE(Fonts(third), QStringList{"LiberationMono"});
 }
 
 // A printer that does not accept jobs: the scheduler's refusal reaches the user.
