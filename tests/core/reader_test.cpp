@@ -20,6 +20,8 @@ struct ReaderCase {
     Lines lines;
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<ReaderCase>& ReaderCases() {
     static const std::vector<ReaderCase> cases = {
         {"Empty", "", {}},

@@ -53,6 +53,8 @@ struct MatchCase {
     std::vector<std::string> codes;  // codes of the lines found, in file order
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class MatchRuleTest : public SearchTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(MatchRuleTest, FindsExactlyTheseLines) {
