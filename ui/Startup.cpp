@@ -20,8 +20,9 @@ static void RegisterTalvaneResources() {
 
 int RunTalvane(QApplication& app) {
     RegisterTalvaneResources();
+    // The application's title. No display name on top of it: Qt would add it to every window's
+    // caption ("A Propos de... — Talvane"), and the boxes carry their own captions.
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));
-    app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     app.setWindowIcon(QIcon(QStringLiteral(":/talvane.png")));
 
     // Qt's own dialogs and menus in French; dates and times stay in the user's own locale.

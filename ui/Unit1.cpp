@@ -164,6 +164,8 @@ void TForm1::SetupGrid() {
     rows->setDefaultSectionSize(16);
     Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid1->horizontalHeader()->setMinimumSectionSize(1);
+    // A cell's text is cut at the cell's edge, without an ellipsis, as in a classic text grid.
+    Grid1->setTextElideMode(Qt::ElideNone);
     Grid1->setCurrentIndex(gridModel_->index(0, 0));
 }
 
