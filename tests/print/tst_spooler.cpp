@@ -83,7 +83,7 @@ public:
         // Filters write their temporary files here as lp.
         ::chmod(QFile::encodeName(dir_.filePath("tmp")).constData(), 01777);
 
-        WriteFile(dir_.filePath("cupsd.conf"),
+        const bool cupsdConf = WriteFile(dir_.filePath("cupsd.conf"),
                   QStringLiteral("Listen %1\n"
                                  "LogLevel info\n"
                                  "WebInterface No\n"
@@ -92,12 +92,13 @@ public:
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
                       .arg(socket()));
-        WriteFile(dir_.filePath("cups-files.conf"),
+        const bool filesConf = WriteFile(dir_.filePath("cups-files.conf"),
                   QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
                                  "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
                                  "PageLog %1/log/page_log\nSandboxing Relaxed\nFileDevice No\n")
                       .arg(dir_.path()));
 
+        if (!cupsdConf || !filesConf) return QStringLiteral("cannot write the scheduler's configuration");
         RemoveStaleBackendConfigs();
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
         // The scheduler ends with the test even when the test dies without its clean-up.
@@ -115,10 +116,11 @@ public:
 
     // Adds the cups-pdf printer as the default; returns an empty string or the failure.
     QString AddPrinter() {
-        WriteFile(backendConfig_,
-                  QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdfspool\nLog %1/log\n"
-                                 "GSTmp %1/tmp\nLabel 0\n")
-                      .arg(dir_.path()));
+        if (!WriteFile(backendConfig_, QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdfspool\n"
+                                                      "Log %1/log\nGSTmp %1/tmp\nLabel 0\n")
+                                           .arg(dir_.path()))) {
+            return "cannot write " + backendConfig_;
+        }
         QString errors;
         // The queue turns the job into PostScript with pdftocairo: the other renderers lose the
         // fonts' character maps, and pdftotext could not read the text back.
@@ -176,9 +178,10 @@ private:
         }
     }
 
-    static void WriteFile(const QString& path, const QString& text) {
+    static bool WriteFile(const QString& path, const QString& text) {
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+        const QByteArray bytes = text.toUtf8();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
     QTemporaryDir dir_;
@@ -306,7 +309,8 @@ void TestSpooler::Search(const QString& term) {
 }
 
 void TestSpooler::printsTheResultThroughTheSpooler() {
-    QVERIFY2(spooler->AddPrinter().isEmpty(), qPrintable(spooler->AddPrinter()));
+    const QString added = spooler->AddPrinter();
+    QVERIFY2(added.isEmpty(), qPrintable(added));
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), spooler->printer());
 
     Search("fracture");
