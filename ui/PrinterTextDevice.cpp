@@ -69,12 +69,7 @@ void PrinterTextDevice::DrawPiece(QStringView text) {
         const int pageWidth = surface_.PageWidth();
         const int width = surface_.TextWidth(text);
         if (x_ + width <= pageWidth) {
-            StartPendingPage();
-            if (failed_) return;
-            surface_.DrawText(x_, y_, text);
-            tallest_ = std::max(tallest_, surface_.FontHeight());
-            drewOnLine_ = true;
-            x_ += width;
+            Draw(text, width);
             return;
         }
         // The longest head that still fits; widths grow with the number of characters.
@@ -98,15 +93,19 @@ void PrinterTextDevice::DrawPiece(QStringView text) {
             count = (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) ? 2 : 1;
         }
         const QStringView head = text.left(count);
-        StartPendingPage();
-        if (failed_) return;
-        surface_.DrawText(x_, y_, head);
-        tallest_ = std::max(tallest_, surface_.FontHeight());
-        drewOnLine_ = true;
-        x_ += surface_.TextWidth(head);
+        Draw(head, surface_.TextWidth(head));
         text = text.mid(count);
         EndLine();
     }
+}
+
+void PrinterTextDevice::Draw(QStringView text, int width) {
+    StartPendingPage();
+    if (failed_) return;
+    surface_.DrawText(x_, y_, text);
+    tallest_ = std::max(tallest_, surface_.FontHeight());
+    drewOnLine_ = true;
+    x_ += width;
 }
 
 void PrinterTextDevice::EndLine() {

@@ -58,6 +58,7 @@ private:
     void Put(char16_t ch);
     void Flush();
     void DrawPiece(QStringView text);
+    void Draw(QStringView text, int width);
     void EndLine();
     void Tab();
     void FormFeed();
