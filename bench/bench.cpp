@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     int counted = 0;
     const auto [count, wc] = MedianPairMs(
         runs, [&] { counted = talvane::CountBaseLines("CIM97.CSV").lines; },
-        [] { CommandMs("wc -l CIM97.CSV > /dev/null"); });
+        [] { CommandMs("wc -l CIM97.CSV > wc.out"); });
     PrintRatio("CountBaseLines", count, wc, "wc -l");
     if (counted != kLines) std::printf("  unexpected count %d\n", counted);
 
@@ -188,15 +188,17 @@ int main(int argc, char** argv) {
             few = CountingSink();
             talvane::RunSearch(state, {kRareTerm, "", "", "", "", ""}, few);
         },
-        [] { CommandMs(std::string("grep -F -c ") + kRareTerm + " CIM97.CSV > /dev/null"); });
+        // Into a file: GNU grep stops at the first match when its output is /dev/null.
+        [] { CommandMs(std::string("grep -F -c ") + kRareTerm + " CIM97.CSV > grep.count"); });
     PrintRatio("RunSearch, few matches", rare, grepCount, "grep -F -c");
     std::printf("  %d matches\n", few.rows);
 
     std::vector<double> times, grepTimes;
     double peak = 0;
     std::int32_t many = 0;
+    StoringSink sink;  // kept from run to run, as the window keeps its grid
     for (int i = 0; i < runs; ++i) {
-        StoringSink sink;
+        sink.rows = 0;
         ResetPeak();
         times.push_back(TimeMs([&] { talvane::RunSearch(state, {kCommonTerm, "", "", "", "", ""}, sink); }));
         peak = std::max(peak, PeakMiB());
