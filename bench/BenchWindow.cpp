@@ -13,27 +13,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "PeakMemory.h"
 #include "Unit1.h"
 
 namespace talvane::bench {
 
-namespace {
-
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-}  // namespace
 
 int RunWindowBenchmark(int argc, char** argv, int runs, const char* term, double baseMiB) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -26,9 +26,12 @@
 #include "RunSearch.h"
 
 #include "BenchWindow.h"
+#include "PeakMemory.h"
 
 namespace {
 
+using talvane::bench::PeakMiB;
+using talvane::bench::ResetPeak;
 using Clock = std::chrono::steady_clock;
 constexpr int kLines = 2'000'000;
 // One line in 200,000 holds this word: a search that finds a handful of lines.
@@ -93,23 +96,6 @@ double CommandMs(const std::string& command) {
         if (std::system(command.c_str()) == -1) std::perror("system");
     });
 }
-
-// Peak resident memory of this process since the last reset, in MiB.
-double PeakMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class CountingSink : public talvane::ResultSink {
 public:

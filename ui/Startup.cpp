@@ -5,21 +5,13 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "BoxSupport.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
-// The pictures live in the static library; register them before the first window needs them.
-static void RegisterTalvaneResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)registered;
-}
-
 int RunTalvane(QApplication& app) {
-    RegisterTalvaneResources();
+    ensureTalvaneResources();
     // The application's title. No display name on top of it: Qt would add it to every window's
     // caption ("A Propos de... — Talvane"), and the boxes carry their own captions.
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "BaseSelection.h"
+#include "BoxSupport.h"
 #include "Cp1252.h"
 #include "Printing.h"
 #include "Report.h"
@@ -27,15 +28,6 @@
 #include "Unit3.h"
 
 TForm1* Form1 = nullptr;
-
-// The pictures live in the static library; register them before the first window needs them.
-static void RegisterTalvaneResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)registered;
-}
 
 namespace {
 
@@ -70,16 +62,6 @@ QString LongTimeFormat() {
     return out.trimmed();
 }
 
-// The forms name the classic Windows dialog font; draw it with its metric look-alike.
-void RegisterFontSubstitutes() {
-    static const bool registered = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-        return true;
-    }();
-    (void)registered;
-}
-
 bool IsEnterKey(const QKeyEvent* event) {
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
@@ -88,8 +70,7 @@ bool IsEnterKey(const QKeyEvent* event) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    RegisterTalvaneResources();
-    RegisterFontSubstitutes();
+    ensureTalvaneResources();
     setupUi(this);
     SetupToolBar();
     SetupStatusBar();
