@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFont>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +77,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     SetupStatusBar();
     SetupGrid();
 
-    FontDialog1 = new QFontDialog(QFont(QStringLiteral("MS Sans Serif"), 8), this);
+    // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
+    // opens on the family that stands in for it here, the one a cancelled dialog prints with.
+    QFont printFont(QStringLiteral("MS Sans Serif"), 8);
+    printFont.setFamily(QFontInfo(printFont).family());
+    FontDialog1 = new QFontDialog(printFont, this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
     Timer1 = new QTimer(this);
