@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -221,6 +222,18 @@ void TForm1::ShowHint(const QString& hint) {
 }
 
 bool TForm1::event(QEvent* event) {
+    // The window measures 640 x 450 with its frame. The window manager tells the frame's size
+    // only once the window is on screen: then the inside shrinks by it, unless the user has
+    // already resized the window.
+    if (!frameFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
+        windowHandle() != nullptr) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            frameFitted_ = true;
+            if (size() == QSize(640, 450))
+                resize(640 - frame.left() - frame.right(), 450 - frame.top() - frame.bottom());
+        }
+    }
     if (event->type() == QEvent::StatusTip) {
         // Long hints go to the third panel, never as a temporary message over the panels.
         ShowHint(static_cast<QStatusTipEvent*>(event)->tip());

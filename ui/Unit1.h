@@ -99,6 +99,7 @@ private:
     bool ending_ = false;
     bool codeChangesPage_ = false;
     bool searching_ = false;
+    bool frameFitted_ = false;  // the 640 x 450 size has been made the outer size once the frame was known
 };
 
 extern TForm1* Form1;
