@@ -317,7 +317,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     QCOMPARE(window_->state().ResultCount, 2);
 
     BoxWatcher boxes;
-    window_->Imprimer1->trigger();
+    QTest::keyClick(window_->Grid1, Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
     QCOMPARE(boxes.seen, QStringList());
 
     const QString pdf = WaitForPdf(1);
