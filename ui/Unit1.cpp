@@ -286,29 +286,23 @@ void TForm1::EndApplication(int status) {
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
 }
 
-void TForm1::ReportCountError(const char* fileName, const std::string& reason) {
-    QMessageBox::critical(isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
-                          QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
-                                         "est incomplet.")
-                              .arg(QString::fromLatin1(fileName), FromSystem(reason)));
+void TForm1::ShowBaseCount(const talvane::LineCount& count) {
+    if (count.status == talvane::LineCount::Status::CannotOpen) {
+        CannotOpen();
+    } else if (count.status == talvane::LineCount::Status::ReadError) {
+        QMessageBox::critical(isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
+                              QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
+                                             "est incomplet.")
+                                  .arg(QString::fromLatin1(state_.CurrentSourceFile.c_str()), FromSystem(count.reason)));
+    }
 }
 
 void TForm1::RB1Click() {
-    if (ending_) return;
-    const talvane::LineCount count = talvane::SelectDiagnosticsBase(state_);
-    if (count.status == talvane::LineCount::Status::CannotOpen)
-        CannotOpen();
-    else if (count.status == talvane::LineCount::Status::ReadError)
-        ReportCountError(talvane::kDiagnosticsFile, count.reason);
+    if (!ending_) ShowBaseCount(talvane::SelectDiagnosticsBase(state_));
 }
 
 void TForm1::RB2Click() {
-    if (ending_) return;
-    const talvane::LineCount count = talvane::SelectProceduresBase(state_);
-    if (count.status == talvane::LineCount::Status::CannotOpen)
-        CannotOpen();
-    else if (count.status == talvane::LineCount::Status::ReadError)
-        ReportCountError(talvane::kProceduresFile, count.reason);
+    if (!ending_) ShowBaseCount(talvane::SelectProceduresBase(state_));
 }
 
 void TForm1::RB3Click() {

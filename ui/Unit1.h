@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "BaseSelection.h"
 #include "ResultGridModel.h"
 #include "ResultSink.h"
 #include "SearchState.h"
@@ -87,7 +88,8 @@ private:
     // Brings a page to the front without counting as the user's own page change.
     void ShowPage(QWidget* page);
     void EndApplication(int status);
-    void ReportCountError(const char* fileName, const std::string& reason);
+    // After a base selection: the missing-file end, or a read error box; nothing when counted.
+    void ShowBaseCount(const talvane::LineCount& count);
     void SetupToolBar();
     void SetupStatusBar();
     void SetupGrid();
