@@ -1,6 +1,7 @@
 // The road of a search through the window: typed terms, the three sources, "OUT.CSV", the grid,
 // the counter, the detail labels, the 500-answer warning, clearing and narrowing.
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -76,6 +77,7 @@ private slots:
     void clearCommand();
     void affinerFromButtonPictureToolbarAndOk();
     void sinkEdges();
+    void realReadAndWriteErrorsShowABoxAndGoOn();
 };
 
 void TestSearchWindow::typedTermsToGridCounterAndDetails() {
@@ -393,6 +395,38 @@ void TestSearchWindow::sinkEdges() {
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("Input/output error")));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QVERIFY(!form.applicationEnding());
+}
+
+void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
+    Fixture f;
+    TForm1& form = *f.form;
+    BoxAnswerer answerer;
+
+    // Writing the answers fails: the disk is full.
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("OUT.CSV")));
+    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« OUT.CSV »")));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(form.Compteur->text(), QString());
+    QCOMPARE(form.state().ResultCount, 0);
+    QVERIFY(!form.applicationEnding());
+
+    // Reading a base fails while it is counted (reading this process's memory at 0 gives EIO).
+    QVERIFY(QFile::remove(QStringLiteral("CDAM97.CSV")));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("CDAM97.CSV")));
+    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{2});
+    QVERIFY(answerer.seen()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QVERIFY(!form.applicationEnding());
+
+    // And while it is searched.
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{3});
+    QVERIFY(answerer.seen()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QVERIFY(!form.applicationEnding());
 }
