@@ -177,22 +177,6 @@ bool CodingBaseReader::NextBlock(std::string_view& block) {
     }
 }
 
-bool BlockLines::Next(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const void* cr = std::memchr(rest_.data(), kCr, rest_.size());
-    if (cr == nullptr) {
-        line = rest_;
-        rest_ = {};
-        return true;
-    }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
-    line = rest_.substr(0, length);
-    std::size_t skip = length + 1;
-    if (skip < rest_.size() && rest_[skip] == kLf) ++skip;
-    rest_.remove_prefix(skip);
-    return true;
-}
-
 namespace {
 
 #if defined(__x86_64__)

@@ -61,19 +61,6 @@ private:
     std::string error_;
 };
 
-// Iterates over the lines of a block from NextBlock.
-class BlockLines {
-public:
-    explicit BlockLines(std::string_view block) : rest_(block) {}
-    bool Next(std::string_view& line);
-    // What is left of the block, starting at the next line.
-    std::string_view Rest() const { return rest_; }
-    void SkipTo(std::string_view rest) { rest_ = rest; }
-
-private:
-    std::string_view rest_;
-};
-
 // Number of CR bytes in the text (vectorised where the machine allows).
 std::size_t CountCarriageReturns(std::string_view text);
 // Number of lines in a block from NextBlock.

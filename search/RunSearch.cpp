@@ -124,7 +124,9 @@ private:
     std::int64_t nextChange_;
 };
 
-// The match rule with each group's repeated terms (the defaults repeat them) checked once.
+// A line matches when all three terms of the main group occur in it, or else all three of the
+// synonym group; an empty term occurs nowhere. Each group's repeated terms (the defaults repeat
+// them) are looked for once.
 class LineMatcher {
 public:
     explicit LineMatcher(const SearchTerms& terms) {
@@ -207,11 +209,6 @@ SearchTerms SearchTerms::FromFields(const QueryFields& fields) {
     return t;
 }
 
-bool SearchTerms::Matches(std::string_view line) const {
-    auto occurs = [line](const std::string& term) { return !term.empty() && line.find(term) != npos; };
-    return (occurs(T1) && occurs(T2) && occurs(T3)) || (occurs(T4) && occurs(T5) && occurs(T6));
-}
-
 void SplitLine(std::string_view line, std::string_view& code, std::string_view& label) {
     const std::size_t semicolon = line.find(';');
     if (semicolon == npos) {
@@ -259,6 +256,13 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, 
     const bool mainActive = !terms.T1.empty();
     const bool synonymActive = !terms.T4.empty();
 
+    // Lines are counted (and the progress moved) before the line itself is looked at.
+    auto linesCounted = [&](std::int64_t more) {
+        lines += more;
+        state.LinesRead = Clamp32(lines);
+        progress.Advance(lines);
+    };
+
     std::string label;
     std::string failedFile;
     std::string failure;
@@ -296,9 +300,7 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, 
                 std::size_t after = cr == npos ? block.size() : cr + 1;
                 if (after < block.size() && block[after] == '\n') ++after;
 
-                lines += static_cast<std::int64_t>(CountCarriageReturns(block.substr(line, start - line))) + 1;
-                state.LinesRead = Clamp32(lines);
-                progress.Advance(lines);
+                linesCounted(static_cast<std::int64_t>(CountCarriageReturns(block.substr(line, start - line))) + 1);
 
                 const std::string_view text = block.substr(start, end - start);
                 if (matcher.Matches(text)) {
@@ -317,11 +319,7 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, 
                 }
                 line = search = after;
             }
-            if (failure.empty()) {
-                lines += static_cast<std::int64_t>(CountBlockLines(block.substr(line)));
-                state.LinesRead = Clamp32(lines);
-                progress.Advance(lines);
-            }
+            if (failure.empty()) linesCounted(static_cast<std::int64_t>(CountBlockLines(block.substr(line))));
         }
         if (failure.empty() && reader.Failed()) {
             failedFile = state.CurrentSourceFile;

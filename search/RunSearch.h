@@ -16,9 +16,6 @@ struct SearchTerms {
     std::string T4, T5, T6;  // synonym group
 
     static SearchTerms FromFields(const QueryFields& fields);
-    // All three terms of the main group occur in the line, or else all three of the synonym
-    // group. An empty term occurs nowhere.
-    bool Matches(std::string_view line) const;
 };
 
 // Splits a line at its first ';': the code before, the label after (further ';' included).

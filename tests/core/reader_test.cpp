@@ -67,9 +67,14 @@ TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
     std::string_view block;
     while (blocks.NextBlock(block)) {
         counted += CountBlockLines(block);
-        BlockLines it(block);
-        std::string_view line;
-        while (it.Next(line)) fromBlocks.emplace_back(line);
+        // Whole lines: each ends with CR (and one LF after it), the file's last one maybe not.
+        while (!block.empty()) {
+            const std::size_t cr = block.find('\r');
+            fromBlocks.emplace_back(block.substr(0, cr));
+            if (cr == std::string_view::npos) break;
+            block.remove_prefix(cr + 1);
+            if (!block.empty() && block.front() == '\n') block.remove_prefix(1);
+        }
     }
     EXPECT_EQ(fromBlocks, c.lines);
     EXPECT_EQ(counted, c.lines.size());
