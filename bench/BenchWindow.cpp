@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "PeakMemory.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace talvane::bench {
 

@@ -23,11 +23,4 @@ struct SearchState {
 // The six query fields as Windows-1252 bytes: Trouve1 to Trouve6.
 using QueryFields = std::array<std::string, 6>;
 
-// One line of the result grid: marker (column 0), code (column 1), label (column 2).
-struct ResultRow {
-    std::string Marker;
-    std::string Code;
-    std::string Label;
-};
-
 }  // namespace talvane

@@ -24,10 +24,6 @@ void PrinterTextDevice::Write(std::string_view cp1252) {
     for (const char byte : cp1252) Put(cp1252::ToUnicode(static_cast<unsigned char>(byte)));
 }
 
-void PrinterTextDevice::Write(QStringView text) {
-    for (const QChar ch : text) Put(ch.unicode());
-}
-
 void PrinterTextDevice::Put(char16_t ch) {
     if (failed_) return;
     switch (ch) {

@@ -46,11 +46,9 @@ public:
 
     // Windows-1252 bytes.
     void Write(std::string_view cp1252);
-    void Write(QStringView text);
     // Draws what is still gathered. Returns false when the printer failed to start a page.
     bool Close();
 
-    bool Failed() const { return failed_; }
     int X() const { return x_; }
     int Y() const { return y_; }
 

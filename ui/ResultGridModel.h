@@ -1,10 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QTableView>
-
-#include <cstdlib>
-#include <new>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,21 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-// Memory for the grid's large arrays: blocks of 2 MB and more are asked for in huge pages, so that
-// filling a million rows does not pay a page fault for every 4 KB it touches.
-void* AllocateLargeBlock(std::size_t bytes);
-
-template <typename T>
-struct LargeBlockAllocator {
-    using value_type = T;
-    LargeBlockAllocator() = default;
-    template <typename U>
-    LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
-    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
-    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
-    template <typename U>
-    bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
-};
+#include "LargeBlockAllocator.h"
 
 // The cells of the result grid, kept as Windows-1252 bytes: the code and the label of every row
 // written so far sit side by side in one growing byte arena, and a row is one small record of
@@ -66,9 +48,6 @@ public:
     std::string_view Label(int row) const;
     QString CellText(int row, int column) const;
 
-    // Rows that hold stored cells (whatever the row count shows).
-    int StoredRowCount() const { return static_cast<int>(rows_.size()); }
-
 private:
     struct Row {
         std::uint64_t offset = 0;  // code then label, back to back in the arena
@@ -84,24 +63,4 @@ private:
     std::unordered_map<int, std::string> markers_;
     std::size_t wasted_ = 0;  // bytes of the arena no row refers to any more
     int rowCount_ = kInitialRowCount;
-};
-
-// The grid's view: reports every setting of the current cell (including a click on the cell that
-// is already current) and copies the selected cells as tab-separated lines.
-class ResultGridView : public QTableView {
-    Q_OBJECT
-
-public:
-    explicit ResultGridView(QWidget* parent = nullptr);
-
-    // The selected block as lines of tab-separated cells, in row then column order.
-    QString SelectedText() const;
-
-signals:
-    void cellSelected(int column, int row);
-
-protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };

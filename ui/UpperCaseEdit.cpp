@@ -47,8 +47,3 @@ UpperCaseEdit::UpperCaseEdit(QWidget* parent) : QLineEdit(parent) {
     connect(validator, &UpperCaseValidator::refused, this, [] { QApplication::beep(); });
     setValidator(validator);
 }
-
-void NoAutoSelectEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    deselect();
-}

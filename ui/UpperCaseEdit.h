@@ -30,14 +30,3 @@ class UpperCaseEdit : public QLineEdit {
 public:
     explicit UpperCaseEdit(QWidget* parent = nullptr);
 };
-
-// An edit whose text is not selected when it takes the focus from the keyboard.
-class NoAutoSelectEdit : public QLineEdit {
-    Q_OBJECT
-
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-};

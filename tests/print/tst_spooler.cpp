@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Cp1252.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace {
 

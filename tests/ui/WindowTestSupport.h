@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
+#include "MainWindow.h"
 
 // A fresh working folder for one test; the previous folder comes back at the end.
 class WorkFolder {

@@ -18,8 +18,8 @@
 
 #include <memory>
 
-#include "Unit2.h"
-#include "Unit3.h"
+#include "AboutBox.h"
+#include "QuestionsBox.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "Startup.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "AboutBox.h"
+#include "QuestionsBox.h"
 #include "WindowTestSupport.h"
 
 namespace {

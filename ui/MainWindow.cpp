@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QDate>
@@ -26,8 +26,8 @@
 #include "Printing.h"
 #include "Report.h"
 #include "RunSearch.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "AboutBox.h"
+#include "QuestionsBox.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,6 +1,6 @@
-#include "Unit2.h"
+#include "AboutBox.h"
 
-#include "ui_Unit2.h"
+#include "ui_AboutBox.h"
 
 #include "BoxSupport.h"
 

@@ -8,9 +8,10 @@
 
 #include "BaseSelection.h"
 #include "ResultGridModel.h"
+#include "ResultGridView.h"
 #include "ResultSink.h"
 #include "SearchState.h"
-#include "ui_Unit1.h"
+#include "ui_MainWindow.h"
 
 class QFontDialog;
 class QLabel;

@@ -6,9 +6,9 @@
 #include <QTranslator>
 
 #include "BoxSupport.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "MainWindow.h"
+#include "AboutBox.h"
+#include "QuestionsBox.h"
 
 int RunTalvane(QApplication& app) {
     ensureTalvaneResources();

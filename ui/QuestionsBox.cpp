@@ -1,6 +1,6 @@
-#include "Unit3.h"
+#include "QuestionsBox.h"
 
-#include "ui_Unit3.h"
+#include "ui_QuestionsBox.h"
 
 #include <QFont>
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+
+// Memory for the grid's large arrays: blocks of 2 MB and more are asked for in huge pages, so that
+// filling a million rows does not pay a page fault for every 4 KB it touches.
+void* AllocateLargeBlock(std::size_t bytes);
+
+template <typename T>
+struct LargeBlockAllocator {
+    using value_type = T;
+    LargeBlockAllocator() = default;
+    template <typename U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+    template <typename U>
+    bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};

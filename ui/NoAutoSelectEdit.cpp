@@ -1,0 +1,6 @@
+#include "NoAutoSelectEdit.h"
+
+void NoAutoSelectEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    deselect();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLineEdit>
+
+// An edit whose text is not selected when it takes the focus from the keyboard.
+class NoAutoSelectEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
