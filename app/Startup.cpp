@@ -5,9 +5,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "AboutBox.h"
 #include "BoxSupport.h"
 #include "MainWindow.h"
-#include "AboutBox.h"
 #include "QuestionsBox.h"
 
 int RunTalvane(QApplication& app) {

@@ -13,11 +13,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "PeakMemory.h"
 #include "MainWindow.h"
+#include "PeakMemory.h"
 
 namespace talvane::bench {
-
 
 int RunWindowBenchmark(int argc, char** argv, int runs, const char* term, double baseMiB) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -45,7 +44,8 @@ int RunWindowBenchmark(int argc, char** argv, int runs, const char* term, double
     std::sort(times.begin(), times.end());
     const double peak = PeakMiB();
     const double limit = 3 * baseMiB + 100;
-    std::printf("%-44s %8.1f ms   (target well under 2000 ms)\n", "Search into the window, 1,000,000 rows", times[times.size() / 2]);
+    std::printf("%-44s %8.1f ms   (target well under 2000 ms)\n", "Search into the window, 1,000,000 rows",
+                times[times.size() / 2]);
     std::printf("  %d rows in the grid; peak resident memory %.0f MiB (target under %.0f MiB)\n",
                 form.state().ResultCount, peak, limit);
     return 0;

@@ -18,8 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseSelection.h"
@@ -41,11 +41,13 @@ constexpr const char* kCommonTerm = "FRACTURE";
 
 void WriteBase(const std::string& path) {
     static const char* const kWords[] = {
-        "TUMEUR", "MALIGNE", "BENIGNE", "DU", "DE", "LA", "DES", "COL", "FEMUR", "TIBIA", "PERONE",
-        "INFECTION", "AIGUE", "CHRONIQUE", "SAI", "AUTRES", "PRECISEES", "LESION", "TRAUMATIQUE",
-        "GAUCHE", "DROIT", "DIABETE", "SUCRE", "INSULINODEPENDANT", "AVEC", "SANS", "COMPLICATION",
-        "HERNIE", "INGUINALE", "OCCLUSION", "GANGRENE", "ASTHME", "BRONCHITE", "PNEUMOPATHIE",
-        "INSUFFISANCE", "CARDIAQUE", "RENALE", "HEPATIQUE", "LUXATION", "EPAULE", "GENOU", "HANCHE"};
+        "TUMEUR",      "MALIGNE",   "BENIGNE",      "DU",           "DE",           "LA",
+        "DES",         "COL",       "FEMUR",        "TIBIA",        "PERONE",       "INFECTION",
+        "AIGUE",       "CHRONIQUE", "SAI",          "AUTRES",       "PRECISEES",    "LESION",
+        "TRAUMATIQUE", "GAUCHE",    "DROIT",        "DIABETE",      "SUCRE",        "INSULINODEPENDANT",
+        "AVEC",        "SANS",      "COMPLICATION", "HERNIE",       "INGUINALE",    "OCCLUSION",
+        "GANGRENE",    "ASTHME",    "BRONCHITE",    "PNEUMOPATHIE", "INSUFFISANCE", "CARDIAQUE",
+        "RENALE",      "HEPATIQUE", "LUXATION",     "EPAULE",       "GENOU",        "HANCHE"};
     constexpr std::size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
     std::mt19937 random(1997);
     std::string out;
@@ -81,7 +83,8 @@ double TimeMs(const std::function<void()>& work) {
 }
 
 // Times our work and the tool's in turns, so that a load on the machine weighs on both alike.
-std::pair<double, double> MedianPairMs(int runs, const std::function<void()>& ours, const std::function<void()>& theirs) {
+std::pair<double, double> MedianPairMs(int runs, const std::function<void()>& ours,
+                                       const std::function<void()>& theirs) {
     std::vector<double> a, b;
     for (int i = 0; i < runs; ++i) {
         a.push_back(TimeMs(ours));
@@ -139,15 +142,19 @@ int main(int argc, char** argv) {
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--window") window = true;
-        else if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+        if (arg == "--window")
+            window = true;
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--dir" && i + 1 < argc)
+            dir = argv[++i];
         else {
             std::fprintf(stderr, "usage: %s [--window] [--runs N] [--dir FOLDER]\n", argv[0]);
             return 2;
         }
     }
-    if (dir.empty()) dir = (std::filesystem::temp_directory_path() / ("talvane-bench-" + std::to_string(::getpid()))).string();
+    if (dir.empty())
+        dir = (std::filesystem::temp_directory_path() / ("talvane-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     if (!std::filesystem::exists("CIM97.CSV")) WriteBase("CIM97.CSV");

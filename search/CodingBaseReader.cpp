@@ -25,8 +25,7 @@ std::string SystemReason(int error) { return std::generic_category().message(err
 
 }  // namespace
 
-CodingBaseReader::CodingBaseReader(std::size_t bufferSize)
-    : readSize_(std::max<std::size_t>(bufferSize, 1)) {}
+CodingBaseReader::CodingBaseReader(std::size_t bufferSize) : readSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 CodingBaseReader::~CodingBaseReader() { Close(); }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 
 namespace talvane {
 
@@ -56,8 +56,8 @@ private:
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // unconsumed content [begin_, end_)
     std::size_t end_ = 0;
-    bool endOfContent_ = false;  // physical end or Ctrl-Z reached: nothing more to read
-    bool skipLeadingLf_ = false; // the previous piece ended with a CR: an LF first is its line end
+    bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
+    bool skipLeadingLf_ = false;  // the previous piece ended with a CR: an LF first is its line end
     std::string error_;
 };
 

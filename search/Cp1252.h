@@ -10,7 +10,10 @@ namespace talvane::cp1252 {
 char16_t ToUnicode(unsigned char byte);
 // The byte of a character, or false when Windows-1252 cannot hold it.
 bool FromUnicode(char32_t ch, unsigned char& byte);
-inline bool CanEncode(char32_t ch) { unsigned char b; return FromUnicode(ch, b); }
+inline bool CanEncode(char32_t ch) {
+    unsigned char b;
+    return FromUnicode(ch, b);
+}
 // Upper case within Windows-1252: é→É, œ→Œ, š→Š, ÿ→Ÿ; characters without a capital there
 // (ß, µ) and characters outside Windows-1252 stay as they are.
 char32_t ToUpper(char32_t ch);

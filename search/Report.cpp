@@ -9,9 +9,16 @@ namespace {
 // The fixed texts, in Windows-1252 (0xE9 is é, 0xE8 is è). The literals are split after each
 // escape so that a following letter a-f is not read as part of it.
 constexpr std::string_view kTitle = "- Talvane des Diagnostics et Actes -";
-constexpr std::string_view kQuery = "R\xE9" "sultat de la requ\xE8" "te : ";
-constexpr std::string_view kSource = "Base de donn\xE9" "es : ";
-constexpr std::string_view kCount = " Occurences trouv\xE9" "es.";
+constexpr std::string_view kQuery =
+    "R\xE9"
+    "sultat de la requ\xE8"
+    "te : ";
+constexpr std::string_view kSource =
+    "Base de donn\xE9"
+    "es : ";
+constexpr std::string_view kCount =
+    " Occurences trouv\xE9"
+    "es.";
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace

@@ -65,8 +65,8 @@ std::size_t FindSse2(std::string_view text, std::size_t i, std::string_view term
     for (; i + m + 15 <= text.size(); i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + rareAt));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + secondAt));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, second))));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, second))));
         while (mask != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
             if (std::memcmp(base + i + bit, term.data(), m) == 0) return i + bit;

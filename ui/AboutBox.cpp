@@ -6,10 +6,7 @@
 
 TFAbout* FAbout = nullptr;
 
-TFAbout::TFAbout(QWidget* parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TFAbout>())
-{
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFAbout>()) {
     ensureTalvaneResources();
     // A plain dialog frame with its caption and no title-bar button at all.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -21,14 +18,9 @@ TFAbout::TFAbout(QWidget* parent)
 
 TFAbout::~TFAbout() = default;
 
-void TFAbout::setVisible(bool visible)
-{
-    if (visible && !isVisible())
-        centreOnScreen(this);
+void TFAbout::setVisible(bool visible) {
+    if (visible && !isVisible()) centreOnScreen(this);
     QDialog::setVisible(visible);
 }
 
-void TFAbout::Button1Click()
-{
-    accept();
-}
+void TFAbout::Button1Click() { accept(); }

@@ -7,15 +7,13 @@
 #include <QStringList>
 #include <QWidget>
 
-static void registerResources()
-{
+static void registerResources() {
     // The resources live in a static library: registering them explicitly
     // keeps the linker from dropping them.
     Q_INIT_RESOURCE(resources);
 }
 
-void ensureTalvaneResources()
-{
+void ensureTalvaneResources() {
     static const bool done = [] {
         registerResources();
         // Without this the system's default sans font is used, which is much
@@ -27,13 +25,10 @@ void ensureTalvaneResources()
     (void)done;
 }
 
-void centreOnScreen(QWidget* window)
-{
+void centreOnScreen(QWidget* window) {
     QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : window->screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());

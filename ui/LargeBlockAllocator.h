@@ -16,5 +16,7 @@ struct LargeBlockAllocator {
     T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
     void deallocate(T* block, std::size_t) noexcept { std::free(block); }
     template <typename U>
-    bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+    bool operator==(const LargeBlockAllocator<U>&) const noexcept {
+        return true;
+    }
 };

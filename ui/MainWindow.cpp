@@ -20,14 +20,14 @@
 
 #include <algorithm>
 
+#include "AboutBox.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
 #include "Cp1252.h"
 #include "Printing.h"
+#include "QuestionsBox.h"
 #include "Report.h"
 #include "RunSearch.h"
-#include "AboutBox.h"
-#include "QuestionsBox.h"
 
 TForm1* Form1 = nullptr;
 
@@ -92,7 +92,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // Labels that take the size of their text.
     for (QLabel* label : {Label8, TFind, Label3, Label2, Label5, Label7, Label6, LProgress, Ledit}) label->adjustSize();
     // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
-    for (QLabel* label : {Label4, Lbase}) label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+    for (QLabel* label : {Label4, Lbase})
+        label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
 
     // No menu for hiding the toolbar: the window keeps its fixed frame.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -136,7 +137,9 @@ void TForm1::SetupStatusBar() {
             panel->setFixedWidth(53);
         else
             panel->setMinimumWidth(50);
-        panel->setAccessibleName(i == 0 ? QStringLiteral("Date") : i == 1 ? QStringLiteral("Heure") : QStringLiteral("Aide"));
+        panel->setAccessibleName(i == 0   ? QStringLiteral("Date")
+                                 : i == 1 ? QStringLiteral("Heure")
+                                          : QStringLiteral("Aide"));
         StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
         panels_[i] = panel;
     }
@@ -180,9 +183,15 @@ void TForm1::WireHandlers() {
     connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
 
     // A selection step runs only when its button becomes the selected one.
-    connect(RB1, &QRadioButton::toggled, this, [this](bool on) { if (on) RB1Click(); });
-    connect(RB2, &QRadioButton::toggled, this, [this](bool on) { if (on) RB2Click(); });
-    connect(RB3, &QRadioButton::toggled, this, [this](bool on) { if (on) RB3Click(); });
+    connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) RB1Click();
+    });
+    connect(RB2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) RB2Click();
+    });
+    connect(RB3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) RB3Click();
+    });
 
     connect(Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
 }
@@ -213,9 +222,7 @@ void TForm1::FormCreate() {
     resize(640, 450);
 }
 
-void TForm1::Timer1Timer() {
-    panels_[1]->setText(QLocale::system().toString(QTime::currentTime(), LongTimeFormat()));
-}
+void TForm1::Timer1Timer() { panels_[1]->setText(QLocale::system().toString(QTime::currentTime(), LongTimeFormat())); }
 
 void TForm1::ShowHint(const QString& hint) {
     if (panels_[2]->text() != hint) panels_[2]->setText(hint);
@@ -258,7 +265,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     // button clicks itself): it runs the default button of the page in front.
     if (IsEnterKey(event)) {
         QWidget* page = PageControl1->currentWidget();
-        QPushButton* button = page == TabSheet1 ? BFind : page == TabSheet2 ? affiner : page == TabSheet3 ? BokEdit : nullptr;
+        QPushButton* button = page == TabSheet1   ? BFind
+                              : page == TabSheet2 ? affiner
+                              : page == TabSheet3 ? BokEdit
+                                                  : nullptr;
         if (button != nullptr && button->isEnabled()) {
             button->click();
             event->accept();
@@ -274,9 +284,7 @@ void TForm1::ShowPage(QWidget* page) {
     codeChangesPage_ = false;
 }
 
-void TForm1::PageControl1Change() {
-    PGBar1->setValue(0);
-}
+void TForm1::PageControl1Change() { PGBar1->setValue(0); }
 
 void TForm1::EndApplication(int status) {
     ending_ = true;
@@ -290,10 +298,11 @@ void TForm1::ShowBaseCount(const talvane::LineCount& count) {
     if (count.status == talvane::LineCount::Status::CannotOpen) {
         CannotOpen();
     } else if (count.status == talvane::LineCount::Status::ReadError) {
-        QMessageBox::critical(isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
-                              QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
-                                             "est incomplet.")
-                                  .arg(QString::fromLatin1(state_.CurrentSourceFile.c_str()), FromSystem(count.reason)));
+        QMessageBox::critical(
+            isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
+            QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
+                           "est incomplet.")
+                .arg(QString::fromLatin1(state_.CurrentSourceFile.c_str()), FromSystem(count.reason)));
     }
 }
 
@@ -344,13 +353,9 @@ void TForm1::affinerClick() {
     PGBar1->setValue(0);
 }
 
-void TForm1::Quitter1Click() {
-    close();
-}
+void TForm1::Quitter1Click() { close(); }
 
-void TForm1::BEndClick() {
-    close();
-}
+void TForm1::BEndClick() { close(); }
 
 void TForm1::Choisirunefonte1Click() {
     talvane::ExecPrintFontDialog(*FontDialog1);
@@ -361,8 +366,8 @@ void TForm1::Choisirunefonte1Click() {
 void TForm1::Imprimer1Click() {
     const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
     const std::string report = talvane::BuildReport(queryFields(), state_, rows);
-    const QFont font = state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont())
-                                              : talvane::DefaultPrintFont();
+    const QFont font =
+        state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
     const QColor color = state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -388,9 +393,7 @@ void TForm1::ClearCounter() {
     Compteur->repaint();
 }
 
-void TForm1::ClearRows() {
-    gridModel_->ClearRows(0, talvane::kClearedRowCount);
-}
+void TForm1::ClearRows() { gridModel_->ClearRows(0, talvane::kClearedRowCount); }
 
 void TForm1::ResetCurrentCell() {
     const QModelIndex current = Grid1->currentIndex();

@@ -27,23 +27,23 @@ void PrinterTextDevice::Write(std::string_view cp1252) {
 void PrinterTextDevice::Put(char16_t ch) {
     if (failed_) return;
     switch (ch) {
-    case kLineFeed:
-        Flush();
-        EndLine();
-        break;
-    case kCarriageReturn:
-        break;
-    case kFormFeed:
-        Flush();
-        FormFeed();
-        break;
-    case kTab:
-        Flush();
-        Tab();
-        break;
-    default:
-        gathered_.append(QChar(ch));
-        break;
+        case kLineFeed:
+            Flush();
+            EndLine();
+            break;
+        case kCarriageReturn:
+            break;
+        case kFormFeed:
+            Flush();
+            FormFeed();
+            break;
+        case kTab:
+            Flush();
+            Tab();
+            break;
+        default:
+            gathered_.append(QChar(ch));
+            break;
     }
 }
 
@@ -69,12 +69,14 @@ void PrinterTextDevice::DrawPiece(QStringView text) {
             return;
         }
         // The longest head that still fits; widths grow with the number of characters.
-        qsizetype low = 0;                  // fits
-        qsizetype high = text.size() - 1;   // the whole text does not fit
+        qsizetype low = 0;                 // fits
+        qsizetype high = text.size() - 1;  // the whole text does not fit
         while (low < high) {
             const qsizetype mid = low + (high - low + 1) / 2;
-            if (x_ + surface_.TextWidth(text.left(mid)) <= pageWidth) low = mid;
-            else high = mid - 1;
+            if (x_ + surface_.TextWidth(text.left(mid)) <= pageWidth)
+                low = mid;
+            else
+                high = mid - 1;
         }
         qsizetype count = low;
         // Never split a surrogate pair: that would not be a whole character.
@@ -148,9 +150,7 @@ void PrinterTextDevice::StartPendingPage() {
 PainterTextSurface::PainterTextSurface(QPainter& painter, QPrinter& printer)
     : painter_(painter), printer_(printer), metrics_(painter.font(), &printer) {}
 
-int PainterTextSurface::TextWidth(QStringView text) const {
-    return metrics_.horizontalAdvance(text.toString());
-}
+int PainterTextSurface::TextWidth(QStringView text) const { return metrics_.horizontalAdvance(text.toString()); }
 
 int PainterTextSurface::FontHeight() const { return metrics_.height(); }
 

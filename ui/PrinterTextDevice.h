@@ -66,7 +66,7 @@ private:
     QString gathered_;
     int x_ = 0;
     int y_ = 0;
-    int tallest_ = 0;            // tallest text drawn on the current line
+    int tallest_ = 0;  // tallest text drawn on the current line
     bool drewOnLine_ = false;
     bool pageBreakPending_ = false;
     bool failed_ = false;

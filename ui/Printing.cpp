@@ -48,7 +48,7 @@ QString RefusedJobReason() {
     if (lastError != nullptr && lastError() >= kFirstErrorStatus) {
         const char* text = lastErrorString != nullptr ? lastErrorString() : nullptr;
         reason = text != nullptr && *text != '\0' ? QString::fromLocal8Bit(text)
-                                                   : QStringLiteral("erreur %1").arg(lastError(), 4, 16, QChar(u'0'));
+                                                  : QStringLiteral("erreur %1").arg(lastError(), 4, 16, QChar(u'0'));
     }
     ::dlclose(cups);
     return reason;
@@ -90,8 +90,9 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return QStringLiteral("L'impression n'a pas pu commencer sur %1 : "
-                              "l'imprimante refuse le travail ou n'est pas accessible.")
+        return QStringLiteral(
+                   "L'impression n'a pas pu commencer sur %1 : "
+                   "l'imprimante refuse le travail ou n'est pas accessible.")
             .arg(PrinterDescription(printer));
     }
     painter.setFont(font);
@@ -103,8 +104,9 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
     if (!device.Close()) {
         printer.abort();
         painter.end();
-        return QStringLiteral("L'impression sur %1 a échoué au changement de page : "
-                              "le travail a été annulé.")
+        return QStringLiteral(
+                   "L'impression sur %1 a échoué au changement de page : "
+                   "le travail a été annulé.")
             .arg(PrinterDescription(printer));
     }
     painter.end();
@@ -123,12 +125,12 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return QStringLiteral("Aucune imprimante n'est installée : l'impression est impossible.");
+    if (info.isNull()) return QStringLiteral("Aucune imprimante n'est installée : l'impression est impossible.");
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid()) {
-        return QStringLiteral("L'imprimante par défaut « %1 » n'est pas accessible : "
-                              "l'impression est impossible.")
+        return QStringLiteral(
+                   "L'imprimante par défaut « %1 » n'est pas accessible : "
+                   "l'impression est impossible.")
             .arg(info.printerName());
     }
     return PrintReport(printer, stream, font, color);
@@ -154,8 +156,7 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
             button->setToolTip(QStringLiteral("Couleur des caractères à l'impression"));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button] {
                 const QColor current = dialog.property(kPendingColorProperty).value<QColor>();
-                const QColor picked =
-                    QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
+                const QColor picked = QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
                 if (!picked.isValid()) return;
                 dialog.setProperty(kPendingColorProperty, picked);
                 ShowColor(dialog, button, picked);
@@ -166,8 +167,10 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
 
     const QFont before = dialog.currentFont();
     const bool confirmed = dialog.exec() == QDialog::Accepted;
-    if (confirmed) dialog.setProperty(kColorProperty, dialog.property(kPendingColorProperty));
-    else dialog.setCurrentFont(before);  // what the user browsed and cancelled is dropped
+    if (confirmed)
+        dialog.setProperty(kColorProperty, dialog.property(kPendingColorProperty));
+    else
+        dialog.setCurrentFont(before);  // what the user browsed and cancelled is dropped
     return confirmed;
 }
 

@@ -8,14 +8,11 @@
 
 TFhlpQR* FhlpQR = nullptr;
 
-TFhlpQR::TFhlpQR(QWidget* parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TFhlpQR>())
-{
+TFhlpQR::TFhlpQR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFhlpQR>()) {
     ensureTalvaneResources();
     // Caption with the system menu; its close button is the only title-bar button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     ui->setupUi(this);
     // Keyboard focus starts on the OK button, first in the tab order.
     ui->Button1->setFocus();
@@ -34,14 +31,9 @@ TFhlpQR::TFhlpQR(QWidget* parent)
 
 TFhlpQR::~TFhlpQR() = default;
 
-void TFhlpQR::setVisible(bool visible)
-{
-    if (visible && !isVisible())
-        centreOnScreen(this);
+void TFhlpQR::setVisible(bool visible) {
+    if (visible && !isVisible()) centreOnScreen(this);
     QDialog::setVisible(visible);
 }
 
-void TFhlpQR::Button1Click()
-{
-    accept();
-}
+void TFhlpQR::Button1Click() { accept(); }

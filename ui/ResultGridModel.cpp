@@ -15,13 +15,9 @@ QString FromBytes(std::string_view bytes) {
 
 ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int ResultGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rowCount_;
-}
+int ResultGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount_; }
 
-int ResultGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
+int ResultGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
@@ -118,10 +114,14 @@ std::string_view ResultGridModel::Label(int row) const {
 
 QString ResultGridModel::CellText(int row, int column) const {
     switch (column) {
-        case 0: return FromBytes(Marker(row));
-        case 1: return FromBytes(Code(row));
-        case 2: return FromBytes(Label(row));
-        default: return {};
+        case 0:
+            return FromBytes(Marker(row));
+        case 1:
+            return FromBytes(Code(row));
+        case 2:
+            return FromBytes(Label(row));
+        default:
+            return {};
     }
 }
 

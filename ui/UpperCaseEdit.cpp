@@ -38,9 +38,7 @@ QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-void UpperCaseValidator::fixup(QString& input) const {
-    input = Normalize(input);
-}
+void UpperCaseValidator::fixup(QString& input) const { input = Normalize(input); }
 
 UpperCaseEdit::UpperCaseEdit(QWidget* parent) : QLineEdit(parent) {
     auto* validator = new UpperCaseValidator(this);

@@ -18,9 +18,13 @@ TEST(Cp1252Test, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(Cp1252Test, CharactersOfTheCodePage) {
-    struct Case { unsigned char byte; char16_t ch; };
-    for (const Case c : {Case{0x41, u'A'}, Case{0x80, u'€'}, Case{0x8C, u'Œ'}, Case{0x9C, u'œ'}, Case{0x8A, u'Š'},
-                         Case{0x9F, u'Ÿ'}, Case{0x92, u'’'}, Case{0x81, u'\u0081'}, Case{0xE9, u'é'}, Case{0xFF, u'ÿ'}}) {
+    struct Case {
+        unsigned char byte;
+        char16_t ch;
+    };
+    for (const Case c :
+         {Case{0x41, u'A'}, Case{0x80, u'€'}, Case{0x8C, u'Œ'}, Case{0x9C, u'œ'}, Case{0x8A, u'Š'}, Case{0x9F, u'Ÿ'},
+          Case{0x92, u'’'}, Case{0x81, u'\u0081'}, Case{0xE9, u'é'}, Case{0xFF, u'ÿ'}}) {
         EXPECT_EQ(ToUnicode(c.byte), c.ch) << int(c.byte);
         unsigned char byte = 0;
         EXPECT_TRUE(FromUnicode(c.ch, byte));
@@ -35,11 +39,13 @@ TEST(Cp1252Test, CharactersOfTheCodePage) {
 }
 
 TEST(Cp1252Test, UpperCaseStaysWithinTheCodePage) {
-    struct Case { char32_t in, out; };
-    for (const Case c : {Case{U'a', U'A'}, Case{U'z', U'Z'}, Case{U'é', U'É'}, Case{U'à', U'À'}, Case{U'ç', U'Ç'},
-                         Case{U'þ', U'Þ'}, Case{U'œ', U'Œ'}, Case{U'š', U'Š'}, Case{U'ž', U'Ž'}, Case{U'ÿ', U'Ÿ'},
-                         Case{U'ß', U'ß'}, Case{U'µ', U'µ'}, Case{U'÷', U'÷'}, Case{U'É', U'É'}, Case{U'1', U'1'},
-                         Case{U'\u0101', U'\u0101'}}) {
+    struct Case {
+        char32_t in, out;
+    };
+    for (const Case c :
+         {Case{U'a', U'A'}, Case{U'z', U'Z'}, Case{U'é', U'É'}, Case{U'à', U'À'}, Case{U'ç', U'Ç'}, Case{U'þ', U'Þ'},
+          Case{U'œ', U'Œ'}, Case{U'š', U'Š'}, Case{U'ž', U'Ž'}, Case{U'ÿ', U'Ÿ'}, Case{U'ß', U'ß'}, Case{U'µ', U'µ'},
+          Case{U'÷', U'÷'}, Case{U'É', U'É'}, Case{U'1', U'1'}, Case{U'\u0101', U'\u0101'}}) {
         EXPECT_EQ(ToUpper(c.in), c.out) << static_cast<unsigned>(c.in);
     }
 }

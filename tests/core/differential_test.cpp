@@ -45,7 +45,8 @@ struct PlainResult {
 PlainResult PlainSearch(const std::string& bytes, const QueryFields& fields, std::int64_t baseLineCount) {
     std::string t[6];
     for (int i = 0; i < 6; ++i) {
-        for (char c : fields[static_cast<std::size_t>(i)]) t[i].push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+        for (char c : fields[static_cast<std::size_t>(i)])
+            t[i].push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
     }
     if (t[1].empty()) t[1] = t[0];
     if (t[2].empty()) t[2] = t[1];

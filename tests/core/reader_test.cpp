@@ -33,10 +33,16 @@ const std::vector<ReaderCase>& ReaderCases() {
         {"SecondLfIsContent", "A\r\n\nB\r\n", {"A", "\nB"}},
         {"OnlyLineEnds", "\r\n\r\n\r", {"", "", ""}},
         {"OnlyLf", "\n", {"\n"}},
-        {"CtrlZEndsFile", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
+        {"CtrlZEndsFile",
+         "A\r\nB\x1A"
+         "C\r\nD\r\n",
+         {"A", "B"}},
         {"CtrlZAfterLineEnd", "A\r\n\x1A\r\nB", {"A"}},
         {"CtrlZBetweenCrAndLf", "A\r\x1A\nB", {"A"}},
-        {"CtrlZFirst", "\x1A" "A\r\n", {}},
+        {"CtrlZFirst",
+         "\x1A"
+         "A\r\n",
+         {}},
         {"NulBytesAreContent", "A\0B;\0\r\n\0\r\n"s, {"A\0B;\0"s, "\0"s}},
         {"HighBytes", "\x80\x81\x8D\x9D\xC9\xE9\xFF;\xA0\r\n", {"\x80\x81\x8D\x9D\xC9\xE9\xFF;\xA0"}},
     };

@@ -13,7 +13,9 @@ namespace {
 // Rows kept like the grid keeps them: any row may hold text, rows never written are empty.
 class FakeGrid final : public ReportRows {
 public:
-    void Put(std::int32_t row, std::string code, std::string label) { rows_[row] = {std::move(code), std::move(label)}; }
+    void Put(std::int32_t row, std::string code, std::string label) {
+        rows_[row] = {std::move(code), std::move(label)};
+    }
     std::string_view Code(std::int32_t row) const override {
         const auto it = rows_.find(row);
         return it == rows_.end() ? std::string_view() : std::string_view(it->second.first);
@@ -44,7 +46,10 @@ std::vector<std::string> Lines(const std::string& stream) {
     return lines;
 }
 
-const std::string kQueryPrefix = "R\xE9" "sultat de la requ\xE8" "te : ";
+const std::string kQueryPrefix =
+    "R\xE9"
+    "sultat de la requ\xE8"
+    "te : ";
 
 SearchState StateFor(const std::string& source, std::int32_t count) {
     SearchState state;
@@ -62,9 +67,13 @@ TEST(BuildReport, WholeStreamWithItsExtraLineFeeds) {
 
     const std::string expected =
         "- Talvane des Diagnostics et Actes -\n\r\n"
-        "R\xE9" "sultat de la requ\xE8" "te : FRACTURE/COL// ou /F\xC9MUR//OS\r\n"
-        "Base de donn\xE9" "es : CIM97.CSV\r\n"
-        "2 Occurences trouv\xE9" "es.\n\r\n"
+        "R\xE9"
+        "sultat de la requ\xE8"
+        "te : FRACTURE/COL// ou /F\xC9MUR//OS\r\n"
+        "Base de donn\xE9"
+        "es : CIM97.CSV\r\n"
+        "2 Occurences trouv\xE9"
+        "es.\n\r\n"
         "S72.0 - fracture du col du f\xE9mur\r\n"
         "S82.1 - fracture de l'extr\xE9mit\xE9 sup\xE9rieure du tibia\r\n";
     EXPECT_EQ(BuildReport(fields, StateFor("CIM97.CSV", 2), grid), expected);
@@ -77,8 +86,10 @@ TEST(BuildReport, BeforeAnySearchOnlyTheHeading) {
         "- Talvane des Diagnostics et Actes -",
         "",
         kQueryPrefix + "/// ou ///",
-        "Base de donn\xE9" "es : CIM97.CSV",
-        "0 Occurences trouv\xE9" "es.",
+        "Base de donn\xE9"
+        "es : CIM97.CSV",
+        "0 Occurences trouv\xE9"
+        "es.",
         "",
     };
     EXPECT_EQ(lines, expected);
@@ -101,16 +112,22 @@ TEST_P(QueryLine, FieldsAsTheyStand) {
     EXPECT_EQ(lines[2], kQueryPrefix + GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BuildReport, QueryLine,
-    testing::Values(
-        // Empty fields keep their slashes; nothing is defaulted from the first field.
-        QueryLineCase{"OnlyFirst", {"FRACTURE", "", "", "", "", ""}, "FRACTURE/// ou ///"},
-        QueryLineCase{"OnlySynonymLast", {"", "", "", "", "", "OS"}, "/// ou ///OS"},
-        // No case change and no trimming: lower case, spaces and high bytes stay as typed.
-        QueryLineCase{"AsTyped", {"fracture ", " col", "\x8C" "IL", "a/b", "\xFF", ";"},
-                      "fracture / col/\x8C" "IL/ ou /a/b/\xFF/;"}),
-    [](const testing::TestParamInfo<QueryLineCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(BuildReport, QueryLine,
+                         testing::Values(
+                             // Empty fields keep their slashes; nothing is defaulted from the first field.
+                             QueryLineCase{"OnlyFirst", {"FRACTURE", "", "", "", "", ""}, "FRACTURE/// ou ///"},
+                             QueryLineCase{"OnlySynonymLast", {"", "", "", "", "", "OS"}, "/// ou ///OS"},
+                             // No case change and no trimming: lower case, spaces and high bytes stay as typed.
+                             QueryLineCase{"AsTyped",
+                                           {"fracture ", " col",
+                                            "\x8C"
+                                            "IL",
+                                            "a/b", "\xFF", ";"},
+                                           "fracture / col/\x8C"
+                                           "IL/ ou /a/b/\xFF/;"}),
+                         [](const testing::TestParamInfo<QueryLineCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(BuildReport, OneLinePerAnswerEmptyCodeKeepsItsDash) {
     FakeGrid grid;
@@ -120,8 +137,12 @@ TEST(BuildReport, OneLinePerAnswerEmptyCodeKeepsItsDash) {
     grid.Put(3, "A03", "not an answer of this search");
     const auto lines = Lines(BuildReport(QueryFields{"CHOL"}, StateFor("OUT.CSV", 3), grid));
     ASSERT_EQ(lines.size(), 6u + 3u);
-    EXPECT_EQ(lines[3], "Base de donn\xE9" "es : OUT.CSV");
-    EXPECT_EQ(lines[4], "3 Occurences trouv\xE9" "es.");
+    EXPECT_EQ(lines[3],
+              "Base de donn\xE9"
+              "es : OUT.CSV");
+    EXPECT_EQ(lines[4],
+              "3 Occurences trouv\xE9"
+              "es.");
     EXPECT_EQ(lines[6], "A00 - chol\xE9ra");
     EXPECT_EQ(lines[7], " - libell\xE9 sans code");
     EXPECT_EQ(lines[8], "A02.0 - ");
@@ -137,7 +158,9 @@ TEST(BuildReport, AfterClearListsTheKeptCount) {
     const auto lines = Lines(BuildReport(QueryFields{}, StateFor("CIM97.CSV", 503), grid));
     ASSERT_EQ(lines.size(), 6u + 503u);
     EXPECT_EQ(lines[2], kQueryPrefix + "/// ou ///");
-    EXPECT_EQ(lines[4], "503 Occurences trouv\xE9" "es.");
+    EXPECT_EQ(lines[4],
+              "503 Occurences trouv\xE9"
+              "es.");
     for (int row = 0; row < 501; ++row) EXPECT_EQ(lines[6 + row], " - ") << "row " << row;
     EXPECT_EQ(lines[6 + 501], "Z99 - ligne 502");
     EXPECT_EQ(lines[6 + 502], "Z99.1 - ligne 503");

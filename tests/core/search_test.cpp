@@ -37,10 +37,10 @@ TEST_F(SearchTest, SinkCallsComeInTheOrderOfTheSearch) {
     testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI\r\nC;AUTRE\r\n");
     const auto sink = Search(Main("cholera"), "CIM97.CSV", 4);
     const Calls expected = {
-        "clear counter", "clear rows", "reset cell",
-        "progress 0", "progress 25", "row 0 [A00] [cholera]",
-        "progress 50", "progress 75", "row 1 [B01] [cholera sai]",
-        "progress 100", "finish 2",
+        "clear counter", "clear rows",  "reset cell",
+        "progress 0",    "progress 25", "row 0 [A00] [cholera]",
+        "progress 50",   "progress 75", "row 1 [B01] [cholera sai]",
+        "progress 100",  "finish 2",
     };
     EXPECT_EQ(sink.calls, expected);
     EXPECT_EQ(state.LinesRead, 4);
@@ -79,24 +79,29 @@ TEST_P(MatchRuleTest, FindsExactlyTheseLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MatchRuleTest,
-    ::testing::Values(
-        MatchCase{"AllEmptyFindsNothing", {"", "", "", "", "", ""}, {}},
-        MatchCase{"OnlySecondFieldFindsNothing", {"", "FRACTURE", "", "", "", ""}, {}},
-        MatchCase{"OnlyFifthFieldFindsNothing", {"", "", "", "", "FRACTURE", ""}, {}},
-        MatchCase{"CodeOrLabel", {"A01", "", "", "", "", ""}, {"A01", "X10"}},
-        MatchCase{"TermAcrossSemicolon", {"1;C", "", "", "", "", ""}, {"A01"}},
-        MatchCase{"LowerCaseFieldIsUpperCased", {"cholera", "", "", "", "", ""}, {"A01"}},
-        MatchCase{"AccentedLetterUnchanged", {"\xE9", "", "", "", "", ""}, {"\xC9" "1"}},
-        MatchCase{"AccentedCapitalIsNotLowered", {"\xC9TAT", "", "", "", "", ""}, {"\xC9" "1"}},
-        MatchCase{"LowerAccentDoesNotBecomeCapital", {"\xE9TAT", "", "", "", "", ""}, {}},
-        MatchCase{"SecondTermNarrows", {"FRACTURE", "COL", "", "", "", ""}, {"S72"}},
-        MatchCase{"ThirdTermNarrows", {"FRACTURE", "DE", "CLAV", "", "", ""}, {"S42"}},
-        MatchCase{"ThirdAloneDoesNotNarrowWithoutSecond", {"FRACTURE", "", "FEMUR", "", "", ""}, {"S72"}},
-        MatchCase{"SynonymWidens", {"FRACTURE", "", "", "LUXATION", "", ""}, {"S72", "S42", "S43"}},
-        MatchCase{"SynonymAlone", {"", "", "", "LUXATION", "", ""}, {"S43"}},
-        MatchCase{"SynonymGroupNarrows", {"", "", "", "FRACTURE", "CLAV", ""}, {"S42"}},
-        MatchCase{"LineWithoutSemicolon", {"SANSPOINT", "", "", "", "", ""}, {""}},
-        MatchCase{"NoMatch", {"ZZZ", "", "", "", "", ""}, {}}),
+    ::testing::Values(MatchCase{"AllEmptyFindsNothing", {"", "", "", "", "", ""}, {}},
+                      MatchCase{"OnlySecondFieldFindsNothing", {"", "FRACTURE", "", "", "", ""}, {}},
+                      MatchCase{"OnlyFifthFieldFindsNothing", {"", "", "", "", "FRACTURE", ""}, {}},
+                      MatchCase{"CodeOrLabel", {"A01", "", "", "", "", ""}, {"A01", "X10"}},
+                      MatchCase{"TermAcrossSemicolon", {"1;C", "", "", "", "", ""}, {"A01"}},
+                      MatchCase{"LowerCaseFieldIsUpperCased", {"cholera", "", "", "", "", ""}, {"A01"}},
+                      MatchCase{"AccentedLetterUnchanged",
+                                {"\xE9", "", "", "", "", ""},
+                                {"\xC9"
+                                 "1"}},
+                      MatchCase{"AccentedCapitalIsNotLowered",
+                                {"\xC9TAT", "", "", "", "", ""},
+                                {"\xC9"
+                                 "1"}},
+                      MatchCase{"LowerAccentDoesNotBecomeCapital", {"\xE9TAT", "", "", "", "", ""}, {}},
+                      MatchCase{"SecondTermNarrows", {"FRACTURE", "COL", "", "", "", ""}, {"S72"}},
+                      MatchCase{"ThirdTermNarrows", {"FRACTURE", "DE", "CLAV", "", "", ""}, {"S42"}},
+                      MatchCase{"ThirdAloneDoesNotNarrowWithoutSecond", {"FRACTURE", "", "FEMUR", "", "", ""}, {"S72"}},
+                      MatchCase{"SynonymWidens", {"FRACTURE", "", "", "LUXATION", "", ""}, {"S72", "S42", "S43"}},
+                      MatchCase{"SynonymAlone", {"", "", "", "LUXATION", "", ""}, {"S43"}},
+                      MatchCase{"SynonymGroupNarrows", {"", "", "", "FRACTURE", "CLAV", ""}, {"S42"}},
+                      MatchCase{"LineWithoutSemicolon", {"SANSPOINT", "", "", "", "", ""}, {""}},
+                      MatchCase{"NoMatch", {"ZZZ", "", "", "", "", ""}, {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SearchTest, CodeAndLabelSplitAtFirstSemicolonAndOnlyAToZIsLowered) {
@@ -122,7 +127,8 @@ TEST_F(SearchTest, WarningComesOnceRightAfterTheFiveHundredthMatch) {
         }
         const auto rows = sink.Only("row ");
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(matches));
-        EXPECT_EQ(rows.back(), "row " + std::to_string(matches - 1) + " [C" + std::to_string(matches - 1) + "] [fracture]");
+        EXPECT_EQ(rows.back(),
+                  "row " + std::to_string(matches - 1) + " [C" + std::to_string(matches - 1) + "] [fracture]");
         EXPECT_EQ(sink.calls.back(), "finish " + std::to_string(matches));
         EXPECT_EQ(state.ResultCount, matches);
     }

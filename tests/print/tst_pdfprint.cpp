@@ -60,7 +60,8 @@ QStringList Fonts(const QString& pdf) {
 
 int Pages(const QString& pdf) {
     const QString info = Tool("pdfinfo", {pdf});
-    const QRegularExpressionMatch match = QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption).match(info);
+    const QRegularExpressionMatch match =
+        QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -95,8 +96,10 @@ QString TestPdfPrint::Print(const std::string& stream, const QFont& font, const 
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     const QString message = talvane::PrintReport(printer, stream, font, color);
-    if (error) *error = message;
-    else if (!message.isEmpty()) qWarning().noquote() << message;
+    if (error)
+        *error = message;
+    else if (!message.isEmpty())
+        qWarning().noquote() << message;
     return file;
 }
 
@@ -164,8 +167,8 @@ void TestPdfPrint::longListContinuesOnNextPages() {
         rows.cells.emplace_back(QStringLiteral("A%1").arg(row, 3, 10, QChar('0')).toStdString(), "acte");
     // One label far longer than a line: it continues on the next printed line.
     rows.cells[1].second = std::string(40, 'x') + " " + std::string(200, 'y') + " fin";
-    const QString pdf = Print(talvane::BuildReport(talvane::QueryFields{"ACTE"}, state, rows),
-                              talvane::DefaultPrintFont(), Qt::black);
+    const QString pdf =
+        Print(talvane::BuildReport(talvane::QueryFields{"ACTE"}, state, rows), talvane::DefaultPrintFont(), Qt::black);
 
     const int pages = Pages(pdf);
     QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
@@ -204,7 +207,8 @@ void TestPdfPrint::unwritableFileGivesFrenchErrorAndNoOutput() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(missingFolder);
     const QString message = talvane::PrintReport(printer, SampleReport(rows), talvane::DefaultPrintFont(), Qt::black);
-    QVERIFY2(message.startsWith(QString::fromUtf8("L'impression n'a pas pu commencer sur le fichier « ")), qPrintable(message));
+    QVERIFY2(message.startsWith(QString::fromUtf8("L'impression n'a pas pu commencer sur le fichier « ")),
+             qPrintable(message));
     QVERIFY(message.contains(missingFolder));
     QVERIFY(!QFileInfo::exists(missingFolder));
 }
@@ -215,7 +219,10 @@ bool PickInFontDialog(QFontDialog& dialog, const QColor& colour, const QFont& fo
     bool clicked = false;
     QTimer::singleShot(0, &dialog, [&] {
         auto* button = dialog.findChild<QPushButton*>("talvanePrintColorButton");
-        if (!button) { dialog.reject(); return; }
+        if (!button) {
+            dialog.reject();
+            return;
+        }
         QTimer::singleShot(0, &dialog, [&] {
             auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
             if (!colours) return;
@@ -225,8 +232,10 @@ bool PickInFontDialog(QFontDialog& dialog, const QColor& colour, const QFont& fo
         QTest::mouseClick(button, Qt::LeftButton);
         clicked = true;
         dialog.setCurrentFont(font);
-        if (confirm) dialog.accept();
-        else dialog.reject();
+        if (confirm)
+            dialog.accept();
+        else
+            dialog.reject();
     });
     const bool confirmed = talvane::ExecPrintFontDialog(dialog);
     return clicked && confirmed == confirm;

@@ -74,8 +74,8 @@ public:
         if (!dir_.isValid()) return QStringLiteral("no temporary folder");
         // Filters run as the lp user: the folders on their way must be open to it.
         QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther);
         const QDir root(dir_.path());
         for (const char* sub : {"etc", "etc/ppd", "spool", "tmp", "cache", "state", "log", "out", "pdfspool"}) {
             root.mkpath(sub);
@@ -83,31 +83,33 @@ public:
         // Filters write their temporary files here as lp.
         ::chmod(QFile::encodeName(dir_.filePath("tmp")).constData(), 01777);
 
-        const bool cupsdConf = WriteFile(dir_.filePath("cupsd.conf"),
-                  QStringLiteral("Listen %1\n"
-                                 "LogLevel info\n"
-                                 "WebInterface No\n"
-                                 "Browsing Off\n"
-                                 "DefaultAuthType None\n"
-                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                      .arg(socket()));
-        const bool filesConf = WriteFile(dir_.filePath("cups-files.conf"),
-                  QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
-                                 "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                                 "PageLog %1/log/page_log\nSandboxing Relaxed\nFileDevice No\n")
-                      .arg(dir_.path()));
+        const bool cupsdConf =
+            WriteFile(dir_.filePath("cupsd.conf"),
+                      QStringLiteral("Listen %1\n"
+                                     "LogLevel info\n"
+                                     "WebInterface No\n"
+                                     "Browsing Off\n"
+                                     "DefaultAuthType None\n"
+                                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                     "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                          .arg(socket()));
+        const bool filesConf =
+            WriteFile(dir_.filePath("cups-files.conf"),
+                      QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
+                                     "StateDir %1/state\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                                     "PageLog %1/log/page_log\nSandboxing Relaxed\nFileDevice No\n")
+                          .arg(dir_.path()));
 
         if (!cupsdConf || !filesConf) return QStringLiteral("cannot write the scheduler's configuration");
         RemoveStaleBackendConfigs();
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
         // The scheduler ends with the test even when the test dies without its clean-up.
         cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        cupsd_.start(QStringLiteral("cupsd"), {"-f", "-c", dir_.filePath("cupsd.conf"), "-s", dir_.filePath("cups-files.conf")});
+        cupsd_.start(QStringLiteral("cupsd"),
+                     {"-f", "-c", dir_.filePath("cupsd.conf"), "-s", dir_.filePath("cups-files.conf")});
         if (!cupsd_.waitForStarted(5000)) return QStringLiteral("cupsd does not start: %1").arg(cupsd_.errorString());
-        const bool up = QTest::qWaitFor([this] {
-            return cupsd_.state() != QProcess::Running || !Run("lpstat", {"-r"}).isNull();
-        }, 10000);
+        const bool up = QTest::qWaitFor(
+            [this] { return cupsd_.state() != QProcess::Running || !Run("lpstat", {"-r"}).isNull(); }, 10000);
         if (!up || cupsd_.state() != QProcess::Running) {
             return QStringLiteral("cupsd does not answer: %1 %2").arg(QString::fromUtf8(cupsd_.readAll()), Log());
         }
@@ -124,8 +126,9 @@ public:
         QString errors;
         // The queue turns the job into PostScript with pdftocairo: the other renderers lose the
         // fonts' character maps, and pdftotext could not read the text back.
-        if (Run("lpadmin", {"-p", printer_, "-E", "-v", "cups-pdf:/" + printer_, "-P", kPpd, "-o",
-                            "pdftops-renderer-default=pdftocairo"},
+        if (Run("lpadmin",
+                {"-p", printer_, "-E", "-v", "cups-pdf:/" + printer_, "-P", kPpd, "-o",
+                 "pdftops-renderer-default=pdftocairo"},
                 &errors)
                 .isNull())
             return "lpadmin -p: " + errors;
@@ -202,8 +205,10 @@ public:
             if (!box || box == last_) return;
             last_ = box;
             seen << box->windowTitle() + " | " + box->text();
-            if (box->buttons().size() == 1) QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-            else box->reject();
+            if (box->buttons().size() == 1)
+                QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+            else
+                box->reject();
         });
         timer_.start(10);
     }
@@ -220,12 +225,14 @@ QStringList PdfFiles() {
 
 // Waits (bounded) for the next PDF of the printer and returns its path, or an empty string.
 QString WaitForPdf(int count) {
-    const bool produced = QTest::qWaitFor([count] {
-        const QStringList files = PdfFiles();
-        // cups-pdf writes the file, then finishes it: wait until pdfinfo can read it.
-        return files.size() >= count &&
-               !Run("pdfinfo", {QDir(spooler->outputFolder()).filePath(files.last())}).isNull();
-    }, 20000);
+    const bool produced = QTest::qWaitFor(
+        [count] {
+            const QStringList files = PdfFiles();
+            // cups-pdf writes the file, then finishes it: wait until pdfinfo can read it.
+            return files.size() >= count &&
+                   !Run("pdfinfo", {QDir(spooler->outputFolder()).filePath(files.last())}).isNull();
+        },
+        20000);
     return produced ? QDir(spooler->outputFolder()).filePath(PdfFiles().last()) : QString();
 }
 
@@ -389,8 +396,9 @@ void TestSpooler::refusedJobShowsTheError() {
     BoxWatcher boxes;
     window_->Imprimer1->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
-    const QString expected = QString::fromUtf8("Talvane | Le travail d'impression a été refusé par l'imprimante « %1 » : ")
-                                 .arg(spooler->printer());
+    const QString expected =
+        QString::fromUtf8("Talvane | Le travail d'impression a été refusé par l'imprimante « %1 » : ")
+            .arg(spooler->printer());
     QVERIFY2(boxes.seen.first().startsWith(expected) && boxes.seen.first().size() > expected.size(),
              qPrintable(boxes.seen.first()));
 

@@ -69,13 +69,11 @@ void TestTextDevice::flow_data() {
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("line heights: text, CR LF, empty line")
-        << 300 << 1000 << QByteArray("AB\nCD\r\n\r\nEFi")
-        << QStringList{"0,0 AB", "0,22 CD", "0,64 EFi", "at 25,64"};
+        << 300 << 1000 << QByteArray("AB\nCD\r\n\r\nEFi") << QStringList{"0,0 AB", "0,22 CD", "0,64 EFi", "at 25,64"};
     QTest::newRow("CR is ignored, even inside a line")
         << 300 << 1000 << QByteArray("A\rB\r\r\nC") << QStringList{"0,0 AB", "0,22 C", "at 10,22"};
-    QTest::newRow("Windows-1252 bytes are decoded")
-        << 300 << 1000 << QByteArray("R\xE9sultat \x80\x9C\n")
-        << QStringList{QString::fromUtf8("0,0 Résultat €œ"), "at 0,22"};
+    QTest::newRow("Windows-1252 bytes are decoded") << 300 << 1000 << QByteArray("R\xE9sultat \x80\x9C\n")
+                                                    << QStringList{QString::fromUtf8("0,0 Résultat €œ"), "at 0,22"};
     QTest::newRow("tabs move to the next stop, 8 average widths apart")
         << 300 << 1000 << QByteArray("A\tB\t\tC\n\tD")
         << QStringList{"0,0 A", "80,0 B", "240,0 C", "80,22 D", "at 90,22"};
@@ -85,25 +83,20 @@ void TestTextDevice::flow_data() {
         << 100 << 1000 << QByteArray("ABCDEFGHIJKLMNO\nZ")
         << QStringList{"0,0 ABCDEFGHIJ", "0,22 KLMNO", "0,44 Z", "at 10,44"};
     QTest::newRow("a character ending exactly at the page edge still fits")
-        << 100 << 1000 << QByteArray("AAAAAAAWW\n")
-        << QStringList{"0,0 AAAAAAAW", "0,22 W", "at 0,44"};
+        << 100 << 1000 << QByteArray("AAAAAAAWW\n") << QStringList{"0,0 AAAAAAAW", "0,22 W", "at 0,44"};
     QTest::newRow("text after a tab continues on the next line")
-        << 100 << 1000 << QByteArray("AAAAA\tBBBBB")
-        << QStringList{"0,0 AAAAA", "80,0 BB", "0,22 BBB", "at 30,22"};
+        << 100 << 1000 << QByteArray("AAAAA\tBBBBB") << QStringList{"0,0 AAAAA", "80,0 BB", "0,22 BBB", "at 30,22"};
     QTest::newRow("nothing fits after a tab past the edge: the whole text goes below")
-        << 100 << 1000 << QByteArray("AAAAAAAAA\tBC")
-        << QStringList{"0,0 AAAAAAAAA", "0,22 BC", "at 20,22"};
+        << 100 << 1000 << QByteArray("AAAAAAAAA\tBC") << QStringList{"0,0 AAAAAAAAA", "0,22 BC", "at 20,22"};
     QTest::newRow("a character wider than the page still moves on")
-        << 25 << 1000 << QByteArray("WWA\n")
-        << QStringList{"0,0 W", "0,22 W", "0,44 A", "at 0,66"};
+        << 25 << 1000 << QByteArray("WWA\n") << QStringList{"0,0 W", "0,22 W", "0,44 A", "at 0,66"};
     QTest::newRow("a text line ending lower than the height less twice its height breaks the page")
         << 300 << 200 << Lines("L", 10)
-        << QStringList{"0,0 L0", "0,22 L1", "0,44 L2", "0,66 L3", "0,88 L4", "0,110 L5", "0,132 L6",
-                       "0,154 L7", "page", "0,0 L8", "0,22 L9", "at 0,44"};
+        << QStringList{"0,0 L0",   "0,22 L1",  "0,44 L2", "0,66 L3", "0,88 L4", "0,110 L5",
+                       "0,132 L6", "0,154 L7", "page",    "0,0 L8",  "0,22 L9", "at 0,44"};
     QTest::newRow("a job ending right after a break leaves no blank sheet")
-        << 300 << 200 << Lines("L", 8)
-        << QStringList{"0,0 L0", "0,22 L1", "0,44 L2", "0,66 L3", "0,88 L4", "0,110 L5", "0,132 L6",
-                       "0,154 L7", "at 0,0"};
+        << 300 << 200 << Lines("L", 8) << QStringList{"0,0 L0",   "0,22 L1",  "0,44 L2",  "0,66 L3", "0,88 L4",
+                                                      "0,110 L5", "0,132 L6", "0,154 L7", "at 0,0"};
     QTest::newRow("empty lines down to the page height stay on the page")
         << 300 << 200 << QByteArray(10, '\n') + "X" << QStringList{"0,200 X", "at 10,200"};
     QTest::newRow("an empty line ending below the page height breaks the page")
@@ -115,8 +108,8 @@ void TestTextDevice::flow_data() {
         << QStringList{"0,0 AB", "page", "0,0 C", "page", "0,0 D", "at 10,0"};
     QTest::newRow("form feed after a pending break: both pages start")
         << 300 << 200 << Lines("L", 8) + "\fX"
-        << QStringList{"0,0 L0", "0,22 L1", "0,44 L2", "0,66 L3", "0,88 L4", "0,110 L5", "0,132 L6",
-                       "0,154 L7", "page", "page", "0,0 X", "at 10,0"};
+        << QStringList{"0,0 L0",   "0,22 L1",  "0,44 L2", "0,66 L3", "0,88 L4", "0,110 L5",
+                       "0,132 L6", "0,154 L7", "page",    "page",    "0,0 X",   "at 10,0"};
 }
 
 void TestTextDevice::flow() {
@@ -167,8 +160,12 @@ void TestTextDevice::longReportContinuesOnNextPagesWithoutHeadings() {
     QStringList texts;
     QList<int> linesPerPage;
     for (const QString& entry : log.mid(firstPage.size())) {
-        if (entry == "page") linesPerPage << 0;
-        else if (!entry.startsWith("at ")) { texts << entry.section(' ', 1); ++linesPerPage.last(); }
+        if (entry == "page")
+            linesPerPage << 0;
+        else if (!entry.startsWith("at ")) {
+            texts << entry.section(' ', 1);
+            ++linesPerPage.last();
+        }
     }
     QStringList expected{QString(25, u'x')};
     for (int row = 6; row < 20; ++row) expected << QStringLiteral("C%1 - l").arg(row);

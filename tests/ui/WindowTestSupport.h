@@ -101,5 +101,4 @@ inline void TypeText(QWidget* widget, const QString& text) {
 }
 
 inline const char* const kCannotOpenText = "Le fichier de données n'existe pas";
-inline const char* const kTooManyText =
-    "Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche.";
+inline const char* const kTooManyText = "Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche.";

@@ -56,33 +56,29 @@ const QStringList kMemoQRLines = {
     QString(),
 };
 
-constexpr Qt::WindowFlags kTitleBarButtons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-    | Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+constexpr Qt::WindowFlags kTitleBarButtons = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                             Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint |
+                                             Qt::WindowMaximizeButtonHint;
 
-std::unique_ptr<QDialog> makeBox(const QString& which)
-{
-    if (which == QLatin1String("FAbout"))
-        return std::make_unique<TFAbout>();
+std::unique_ptr<QDialog> makeBox(const QString& which) {
+    if (which == QLatin1String("FAbout")) return std::make_unique<TFAbout>();
     return std::make_unique<TFhlpQR>();
 }
 
 template <typename T>
-T* child(QWidget* box, const char* name)
-{
+T* child(QWidget* box, const char* name) {
     T* found = box->findChild<T*>(QLatin1String(name));
-    if (found == nullptr)
-        qFatal("missing control %s", name);
+    if (found == nullptr) qFatal("missing control %s", name);
     return found;
 }
 
-bool showAndActivate(QDialog* box)
-{
+bool showAndActivate(QDialog* box) {
     box->show();
     box->activateWindow();
     return QTest::qWaitForWindowActive(box);
 }
 
-} // namespace
+}  // namespace
 
 class TestBoxes : public QObject {
     Q_OBJECT
@@ -109,14 +105,12 @@ private:
     QTemporaryDir workDir_;
 };
 
-void TestBoxes::initTestCase()
-{
+void TestBoxes::initTestCase() {
     QVERIFY(workDir_.isValid());
     QVERIFY(QDir::setCurrent(workDir_.path()));
 }
 
-void TestBoxes::images_data()
-{
+void TestBoxes::images_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
     QTest::newRow("icon") << ":/talvane.png" << QSize(32, 32);
@@ -128,34 +122,38 @@ void TestBoxes::images_data()
     QTest::newRow("image12") << ":/pictures/image12.png" << QSize(78, 53);
 }
 
-void TestBoxes::images()
-{
+void TestBoxes::images() {
     QFETCH(QString, path);
     QFETCH(QSize, size);
-    TFAbout box; // registers the resources as the program does
+    TFAbout box;  // registers the resources as the program does
     const QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
     QCOMPARE(image.size(), size);
     QVERIFY(image.hasAlphaChannel());
 }
 
-void TestBoxes::geometry_data()
-{
+void TestBoxes::geometry_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("rect"); // an empty size means only the place is fixed
+    QTest::addColumn<QRect>("rect");  // an empty size means only the place is fixed
 
-    QTest::newRow("About Label1") << "FAbout" << "Label1" << QRect(100, 4, 0, 0);
-    QTest::newRow("About Image3") << "FAbout" << "Image3" << QRect(16, 36, 32, 32);
-    QTest::newRow("About Label4") << "FAbout" << "Label4" << QRect(60, 110, 313, 29);
-    QTest::newRow("About Label6") << "FAbout" << "Label6" << QRect(16, 208, 281, 57);
-    QTest::newRow("About Button1") << "FAbout" << "Button1" << QRect(324, 224, 89, 29);
-    QTest::newRow("QR MemoQR") << "FhlpQR" << "MemoQR" << QRect(8, 16, 601, 289);
-    QTest::newRow("QR Button1") << "FhlpQR" << "Button1" << QRect(500, 308, 109, 33);
+    QTest::newRow("About Label1") << "FAbout"
+                                  << "Label1" << QRect(100, 4, 0, 0);
+    QTest::newRow("About Image3") << "FAbout"
+                                  << "Image3" << QRect(16, 36, 32, 32);
+    QTest::newRow("About Label4") << "FAbout"
+                                  << "Label4" << QRect(60, 110, 313, 29);
+    QTest::newRow("About Label6") << "FAbout"
+                                  << "Label6" << QRect(16, 208, 281, 57);
+    QTest::newRow("About Button1") << "FAbout"
+                                   << "Button1" << QRect(324, 224, 89, 29);
+    QTest::newRow("QR MemoQR") << "FhlpQR"
+                               << "MemoQR" << QRect(8, 16, 601, 289);
+    QTest::newRow("QR Button1") << "FhlpQR"
+                                << "Button1" << QRect(500, 308, 109, 33);
 }
 
-void TestBoxes::geometry()
-{
+void TestBoxes::geometry() {
     QFETCH(QString, box);
     QFETCH(QString, control);
     QFETCH(QRect, rect);
@@ -169,8 +167,7 @@ void TestBoxes::geometry()
     QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(control));
 }
 
-void TestBoxes::aboutBox()
-{
+void TestBoxes::aboutBox() {
     TFAbout box;
     QCOMPARE(box.windowTitle(), QStringLiteral("A Propos de..."));
     QCOMPARE(box.size(), QSize(443, 268));
@@ -208,11 +205,9 @@ void TestBoxes::aboutBox()
         // The whole text fits in the label's fixed box.
         const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         QVERIFY2(needed <= label->height(), name);
-        if (!label->wordWrap())
-            QVERIFY2(label->sizeHint().width() <= label->width(), name);
+        if (!label->wordWrap()) QVERIFY2(label->sizeHint().width() <= label->width(), name);
         QVERIFY2(!label->autoFillBackground(), name);
-        if (QByteArray(name) != "Label6")
-            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        if (QByteArray(name) != "Label6") QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
     const QPixmap emblem = child<QLabel>(&box, "Image3")->pixmap();
     QCOMPARE(emblem.size(), QSize(32, 32));
@@ -224,8 +219,7 @@ void TestBoxes::aboutBox()
     QCOMPARE(ok->font().pointSize(), 8);
 }
 
-void TestBoxes::questionsBox()
-{
+void TestBoxes::questionsBox() {
     TFhlpQR box;
     QCOMPARE(box.windowTitle(), QStringLiteral("Questions et Réponses"));
     QCOMPARE(box.size(), QSize(616, 344));
@@ -239,8 +233,7 @@ void TestBoxes::questionsBox()
     auto* memo = child<QPlainTextEdit>(&box, "MemoQR");
     QTextDocument* document = memo->document();
     QCOMPARE(document->blockCount(), int(kMemoQRLines.size()));
-    for (int i = 0; i < kMemoQRLines.size(); ++i)
-        QCOMPARE(document->findBlockByNumber(i).text(), kMemoQRLines.at(i));
+    for (int i = 0; i < kMemoQRLines.size(); ++i) QCOMPARE(document->findBlockByNumber(i).text(), kMemoQRLines.at(i));
 
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -261,8 +254,7 @@ void TestBoxes::questionsBox()
     QCOMPARE(memo->toPlainText(), kMemoQRLines.join(QLatin1Char('\n')));
 }
 
-void TestBoxes::closing_data()
-{
+void TestBoxes::closing_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("how");
     for (const char* box : {"FAbout", "FhlpQR"}) {
@@ -271,11 +263,11 @@ void TestBoxes::closing_data()
                 << box << how;
     }
     // From inside the text, Enter still reaches the default button.
-    QTest::newRow("FhlpQR Enter in MemoQR") << "FhlpQR" << "Enter in MemoQR";
+    QTest::newRow("FhlpQR Enter in MemoQR") << "FhlpQR"
+                                            << "Enter in MemoQR";
 }
 
-void TestBoxes::closing()
-{
+void TestBoxes::closing() {
     QFETCH(QString, box);
     QFETCH(QString, how);
     const auto dialog = makeBox(box);
@@ -284,7 +276,8 @@ void TestBoxes::closing()
     // Shown in the middle of the screen.
     const QPoint screenCentre = dialog->screen()->availableGeometry().center();
     QVERIFY2((dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 10,
-             qPrintable(QStringLiteral("%1,%2").arg(dialog->frameGeometry().center().x())
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(dialog->frameGeometry().center().x())
                             .arg(dialog->frameGeometry().center().y())));
 
     auto* ok = child<QPushButton>(dialog.get(), "Button1");
@@ -306,17 +299,15 @@ void TestBoxes::closing()
     QVERIFY(dialog->isHidden());
 }
 
-void TestBoxes::modalShowingEndsOnEnter()
-{
+void TestBoxes::modalShowingEndsOnEnter() {
     // The main window shows the boxes modally: Enter ends that showing.
     for (const QString& which : {QStringLiteral("FAbout"), QStringLiteral("FhlpQR")}) {
         const auto dialog = makeBox(which);
         QWidget* focusedWhenShown = nullptr;
         QTimer::singleShot(0, dialog.get(), [&] {
-            if (QTest::qWaitForWindowActive(dialog.get()))
-                focusedWhenShown = QApplication::focusWidget();
+            if (QTest::qWaitForWindowActive(dialog.get())) focusedWhenShown = QApplication::focusWidget();
             QTest::keyClick(dialog.get(), Qt::Key_Return);
-            if (dialog->isVisible()) // Enter failed: end the showing so the check below reports it
+            if (dialog->isVisible())  // Enter failed: end the showing so the check below reports it
                 dialog->reject();
         });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
@@ -325,8 +316,7 @@ void TestBoxes::modalShowingEndsOnEnter()
     }
 }
 
-void TestBoxes::tabOrder()
-{
+void TestBoxes::tabOrder() {
     TFhlpQR box;
     QVERIFY(showAndActivate(&box));
     auto* ok = child<QPushButton>(&box, "Button1");
@@ -340,8 +330,7 @@ void TestBoxes::tabOrder()
     QCOMPARE(QApplication::focusWidget(), memo);
 }
 
-void TestBoxes::stateKeptBetweenShowings()
-{
+void TestBoxes::stateKeptBetweenShowings() {
     TFhlpQR box;
     QVERIFY(showAndActivate(&box));
     auto* memo = child<QPlainTextEdit>(&box, "MemoQR");

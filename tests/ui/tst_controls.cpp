@@ -26,11 +26,16 @@ private slots:
 void TestControls::typedTextIsRaised_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ascii") << "fracture du col" << "FRACTURE DU COL";
-    QTest::newRow("accents") << "épaule œil ÿ š ž" << "ÉPAULE ŒIL Ÿ Š Ž";
-    QTest::newRow("no capital in the code page") << "ßµ" << "ßµ";
-    QTest::newRow("digits and signs") << "a01;c-2.€" << "A01;C-2.€";
-    QTest::newRow("refused: outside the code page") << "aĀbπ→c" << "ABC";
+    QTest::newRow("ascii") << "fracture du col"
+                           << "FRACTURE DU COL";
+    QTest::newRow("accents") << "épaule œil ÿ š ž"
+                             << "ÉPAULE ŒIL Ÿ Š Ž";
+    QTest::newRow("no capital in the code page") << "ßµ"
+                                                 << "ßµ";
+    QTest::newRow("digits and signs") << "a01;c-2.€"
+                                      << "A01;C-2.€";
+    QTest::newRow("refused: outside the code page") << "aĀbπ→c"
+                                                    << "ABC";
 }
 
 void TestControls::typedTextIsRaised() {
@@ -49,10 +54,14 @@ void TestControls::pastedTextIsRaisedAndFiltered_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("cursor");
     // Pasted between "AB" and "CD": the cursor ends after what went in.
-    QTest::newRow("plain") << "xyz" << "ABXYZCD" << 5;
-    QTest::newRow("accents") << "cœur é" << "ABCŒUR ÉCD" << 8;
-    QTest::newRow("refused characters dropped, rest kept") << "x∞y😀z" << "ABXYZCD" << 5;
-    QTest::newRow("nothing usable") << "∞😀" << "ABCD" << 2;
+    QTest::newRow("plain") << "xyz"
+                           << "ABXYZCD" << 5;
+    QTest::newRow("accents") << "cœur é"
+                             << "ABCŒUR ÉCD" << 8;
+    QTest::newRow("refused characters dropped, rest kept") << "x∞y😀z"
+                                                           << "ABXYZCD" << 5;
+    QTest::newRow("nothing usable") << "∞😀"
+                                    << "ABCD" << 2;
 }
 
 void TestControls::pastedTextIsRaisedAndFiltered() {

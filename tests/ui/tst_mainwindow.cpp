@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "Startup.h"
 #include "AboutBox.h"
 #include "QuestionsBox.h"
+#include "Startup.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -121,7 +121,8 @@ void TestMainWindow::toolbarButtons() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
     TForm1 form;
-    const QStringList captions = {"Chercher", "Effacer", "Fonte", "Imprimer", "Affiner", "FAQ", "A Propos...", "Quitter"};
+    const QStringList captions = {"Chercher", "Effacer", "Fonte",       "Imprimer",
+                                  "Affiner",  "FAQ",     "A Propos...", "Quitter"};
     const QList<QAction*> actions = form.ToolBar1->actions();
     QCOMPARE(actions.size(), captions.size());
     for (int i = 0; i < actions.size(); ++i) {
@@ -143,13 +144,21 @@ void TestMainWindow::hintOfControlReachesPanel2_data() {
     QTest::newRow("Trouve1") << "Trouve1"
                              << " Entrez une partie du terme à trouver ou un code pour en avoir la signification"
                              << "Obligatoire ";
-    QTest::newRow("Trouve5") << "Trouve5" << " Permet d'affiner la recherche" << "Facultatif ";
+    QTest::newRow("Trouve5") << "Trouve5"
+                             << " Permet d'affiner la recherche"
+                             << "Facultatif ";
     QTest::newRow("RB3") << "RB3"
                          << " Permet de gagner du temps en ne cherchant que dans les réponses déja trouvées."
                          << "La sélection en cours ";
-    QTest::newRow("BFind") << "BFind" << "Démarre la recherche" << "Démarre la recherche";
-    QTest::newRow("ToolButton1") << "ToolButton1" << "Lance la recherche avec les critères donnés" << "Chercher";
-    QTest::newRow("ToolButton7") << "ToolButton7" << "Qui a fait ce truc?" << "L'auteur";
+    QTest::newRow("BFind") << "BFind"
+                           << "Démarre la recherche"
+                           << "Démarre la recherche";
+    QTest::newRow("ToolButton1") << "ToolButton1"
+                                 << "Lance la recherche avec les critères donnés"
+                                 << "Chercher";
+    QTest::newRow("ToolButton7") << "ToolButton7"
+                                 << "Qui a fait ce truc?"
+                                 << "L'auteur";
 }
 
 void TestMainWindow::hintOfControlReachesPanel2() {

@@ -94,7 +94,8 @@ void TestSearchWindow::typedTermsToGridCounterAndDetails() {
     QCOMPARE(form.gridModel()->index(1, 2).data().toString(), QStringLiteral("fracture du col du femur"));
     QCOMPARE(form.PGBar1->value(), 100);
     QCOMPARE(form.state().ResultCount, 2);
-    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("S72;FRACTURE DU FEMUR\r\nS720;FRACTURE DU COL DU FEMUR\r\n"));
+    QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"),
+             QByteArray("S72;FRACTURE DU FEMUR\r\nS720;FRACTURE DU COL DU FEMUR\r\n"));
 
     ClickCell(form, 1, 2);
     QCOMPARE(form.CCode->text(), QStringLiteral("S720"));
@@ -241,7 +242,7 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
     QCOMPARE(form.Compteur->text(), QStringLiteral("101"));
     QCOMPARE(form.gridModel()->rowCount(), 101);
     QCOMPARE(form.gridModel()->Code(100), std::string_view("K11298"));
-    QCOMPARE(form.gridModel()->Code(101), std::string_view());   // emptied, not refilled
+    QCOMPARE(form.gridModel()->Code(101), std::string_view());  // emptied, not refilled
     QCOMPARE(form.gridModel()->Code(500), std::string_view());
     QCOMPARE(form.gridModel()->Code(501), std::string_view("K10542"));
     QCOMPARE(form.gridModel()->Code(600), std::string_view("K10650"));
