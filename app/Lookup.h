@@ -1,0 +1,8 @@
+#pragma once
+
+// The look-up from the command line: "talvane cherche ...". Needs no display.
+inline constexpr const char* kLookupCommand = "cherche";
+
+// Runs the look-up with the program's arguments (argv[1] being kLookupCommand); returns the exit
+// status: 0 when lines were found, 1 when none, 2 on an error.
+int RunLookup(int argc, char* argv[]);
