@@ -7,15 +7,12 @@
 
 namespace talvane {
 
-// Reads a coding base (or "OUT.CSV") line by line.
-//
-// A CR ends a line and one LF right after it belongs to that line end; an LF anywhere else is
-// an ordinary character. Ctrl-Z (0x1A) ends the file: the text before it on its line is still a
-// line. The physical end does the same. No empty line follows a final line end. Every other byte,
-// NUL included, is line content, and lines have no length limit.
+// Reads a coding base (or "OUT.CSV") with the line rules of LineRules.h; lines have no length
+// limit.
 //
 // Besides the line-by-line interface, NextBlock hands out the content in large pieces made of
-// whole lines, for scans that look for terms or count lines over a whole block at once.
+// whole lines, for scans that look for terms over a whole block at once, and NextPiece hands out
+// the content as read, for counts that need no whole line.
 class CodingBaseReader {
 public:
     static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
@@ -41,11 +38,15 @@ public:
     // last line of the file, which may have no line end. False when no content is left or on
     // a read error. The view stays valid until the next call.
     bool NextBlock(std::string_view& block);
+    // The next piece of content as read, up to a Ctrl-Z, lines cut anywhere: memory stays that of
+    // the buffer. False when no content is left or on a read error.
+    bool NextPiece(std::string_view& piece);
 
     // A read error happened; reading has stopped.
     bool Failed() const { return !error_.empty(); }
-    // The system's reason for the last failure (open or read).
+    // The reason for the last failure (open or read), in French, and its system error number.
     const std::string& Error() const { return error_; }
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     bool Fill();  // reads more; false at end of content or on error
@@ -59,11 +60,9 @@ private:
     bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
     bool skipLeadingLf_ = false;  // the previous piece ended with a CR: an LF first is its line end
     std::string error_;
-};
+    int errorNumber_ = 0;
 
-// Number of CR bytes in the text (vectorised where the machine allows).
-std::size_t CountCarriageReturns(std::string_view text);
-// Number of lines in a block from NextBlock.
-std::size_t CountBlockLines(std::string_view block);
+    void SetError(int error);
+};
 
 }  // namespace talvane

@@ -88,6 +88,14 @@ void ResultGridModel::ClearRows(int first, int count) {
     CellsChanged(first, first + count - 1);
 }
 
+void ResultGridModel::ClearAll() {
+    Arena().swap(arena_);
+    decltype(rows_)().swap(rows_);
+    markers_.clear();
+    wasted_ = 0;
+    CellsChanged(0, rowCount_ - 1);
+}
+
 void ResultGridModel::CellsChanged(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, rowCount_ - 1);
@@ -118,8 +126,11 @@ QString ResultGridModel::CellText(int row, int column) const {
             return FromBytes(Marker(row));
         case 1:
             return FromBytes(Code(row));
-        case 2:
-            return FromBytes(Label(row));
+        case 2: {
+            const std::string_view label = Label(row);
+            if (label.size() <= kShownLabelLength) return FromBytes(label);
+            return FromBytes(label.substr(0, kShownLabelLength)) + QChar(0x2026);
+        }
         default:
             return {};
     }

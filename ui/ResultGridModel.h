@@ -39,6 +39,8 @@ public:
     void PutMarker(int row, std::string_view marker);
     // Empties columns 0, 1 and 2 of rows first..first+count-1 and tells the view.
     void ClearRows(int first, int count);
+    // Forgets every stored cell, rows beyond the row count included, and gives their memory back.
+    void ClearAll();
     // Tells the view that cells of rows first..last changed.
     void CellsChanged(int first, int last);
 
@@ -46,7 +48,10 @@ public:
     std::string_view Marker(int row) const;
     std::string_view Code(int row) const;
     std::string_view Label(int row) const;
+    // The text a cell shows. A label longer than kShownLabelLength characters shows cut there
+    // (with "…"), so that painting stays instant; the stored bytes stay whole for the report.
     QString CellText(int row, int column) const;
+    static constexpr std::size_t kShownLabelLength = 2000;
 
 private:
     struct Row {

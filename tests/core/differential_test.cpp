@@ -9,6 +9,7 @@
 
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
+#include "LineRules.h"
 #include "RunSearch.h"
 #include "TermFinder.h"
 #include "TestSupport.h"
@@ -125,6 +126,19 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
         ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
         ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
+
+        // Counting in pieces cut anywhere, a CR and its LF apart among them, holds no line.
+        lines::LineCounter counter;
+        const std::string content = bytes.substr(0, bytes.find('\x1A'));
+        for (std::size_t at = 0; at < content.size();) {
+            const std::size_t piece = 1 + pick(pick(2) == 0 ? 3 : 200);
+            counter.Add(std::string_view(content).substr(at, piece));
+            at += piece;
+        }
+        ASSERT_EQ(counter.Lines(), plainCount) << "round " << round;
+        ASSERT_EQ(counter.OnlyForeignLineEnds(),
+                  content.find('\r') == std::string::npos && content.find('\n') != std::string::npos)
+            << "round " << round;
 
         // The line-by-line reader at an odd buffer size gives the same lines.
         CodingBaseReader reader(1 + pick(9));

@@ -6,6 +6,7 @@
 
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
+#include "LineRules.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -72,7 +73,7 @@ TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
     std::size_t counted = 0;
     std::string_view block;
     while (blocks.NextBlock(block)) {
-        counted += CountBlockLines(block);
+        counted += lines::CountLines(block);
         // Whole lines: each ends with CR (and one LF after it), the file's last one maybe not.
         while (!block.empty()) {
             const std::size_t cr = block.find('\r');
