@@ -4,9 +4,7 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 
-#include "Lookup.h"
 #include "Startup.h"
 #include "Version.h"
 
@@ -39,9 +37,6 @@ void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The look-up runs on the core alone: no display, no Qt application.
-    if (argc > 1 && std::strcmp(argv[1], kLookupCommand) == 0) return RunLookup(argc, argv);
-
     // The window's options are read before the application object exists, so that --help and
     // --version answer without a display.
     QCommandLineParser parser;

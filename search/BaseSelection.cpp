@@ -20,7 +20,8 @@ LineCount CountBaseLines(const std::string& fileName) {
     }
     lines::LineCounter counter;
     std::string_view piece;
-    while (reader.NextPiece(piece)) counter.Add(piece);
+    while (reader.NextRawPiece(piece) && counter.Add(piece)) {
+    }
     if (reader.Failed()) {
         result.status = LineCount::Status::ReadError;
         result.reason = reader.Error();

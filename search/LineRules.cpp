@@ -41,6 +41,34 @@ __attribute__((target("avx2"))) std::size_t CountLineEndsAvx2(const char*& p, st
     return count;
 }
 
+// Counts line ends over whole rounds of 32 bytes as long as no Ctrl-Z shows; stops (with p at
+// the start of the rounds that hold one) when one does.
+__attribute__((target("avx2"))) std::size_t CountLineEndsBeforeStopAvx2(const char*& p, std::size_t& n) {
+    const __m256i cr = _mm256_set1_epi8(kLineEnd);
+    const __m256i stop = _mm256_set1_epi8(kEndOfContent);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t count = 0;
+    while (n >= 32) {
+        const std::size_t rounds = std::min<std::size_t>(n / 32, 255);
+        __m256i acc = zero;
+        __m256i stops = zero;
+        const char* q = p;
+        for (std::size_t i = 0; i < rounds; ++i) {
+            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+            acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(chunk, cr));
+            stops = _mm256_or_si256(stops, _mm256_cmpeq_epi8(chunk, stop));
+            q += 32;
+        }
+        if (!_mm256_testz_si256(stops, stops)) break;
+        const __m256i sums = _mm256_sad_epu8(acc, zero);
+        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+        p = q;
+        n -= rounds * 32;
+    }
+    return count;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -103,6 +131,19 @@ std::size_t CountLineEnds(std::string_view text) {
     return count;
 }
 
+std::size_t CountLineEndsUpToEndOfContent(std::string_view text, std::size_t& endOfContent) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::size_t count = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) count += CountLineEndsBeforeStopAvx2(p, n);
+#endif
+    const std::string_view rest(p, n);
+    const std::size_t stop = FindEndOfContent(rest);
+    endOfContent = stop == npos ? npos : static_cast<std::size_t>(p - text.data()) + stop;
+    return count + CountLineEnds(rest.substr(0, stop));
+}
+
 std::size_t CountLines(std::string_view block) {
     const std::size_t last = FindLastLineEnd(block);
     if (last == npos) return block.empty() ? 0 : 1;
@@ -110,20 +151,27 @@ std::size_t CountLines(std::string_view block) {
     return CountLineEnds(block) + (SkipLineEnd(block, last) < block.size() ? 1 : 0);
 }
 
-void LineCounter::Add(std::string_view piece) {
+bool LineCounter::Add(std::string_view piece) {
+    if (ended_) return false;
     if (lfMayFollow_) {
         piece.remove_prefix(SkipContinuedLineEnd(piece));
         lfMayFollow_ = false;
     }
-    if (piece.empty()) return;
-    const std::size_t last = FindLastLineEnd(piece);
-    if (last == npos) {
+    std::size_t stop = npos;
+    const std::size_t ends = CountLineEndsUpToEndOfContent(piece, stop);
+    if (stop != npos) {
+        piece = piece.substr(0, stop);
+        ended_ = true;
+    }
+    if (piece.empty()) return !ended_;
+    if (ends == 0) {
         partialLine_ = true;
         if (lineEnds_ == 0 && !sawLf_) sawLf_ = std::memchr(piece.data(), kLfAfterLineEnd, piece.size()) != nullptr;
-        return;
+        return !ended_;
     }
-    lineEnds_ += static_cast<std::int64_t>(CountLineEnds(piece));
-    partialLine_ = SkipLineEnd(piece, last, &lfMayFollow_) < piece.size();
+    lineEnds_ += static_cast<std::int64_t>(ends);
+    partialLine_ = SkipLineEnd(piece, FindLastLineEnd(piece), &lfMayFollow_) < piece.size();
+    return !ended_;
 }
 
 }  // namespace talvane::lines

@@ -37,6 +37,9 @@ std::size_t LineStartOf(std::string_view block, std::size_t floor, std::size_t a
 
 // The number of line ends in the text (vectorised where the machine allows).
 std::size_t CountLineEnds(std::string_view text);
+// The number of line ends before the end of content, in one pass: `endOfContent` is set to the
+// position of the first Ctrl-Z, or npos when the text holds none.
+std::size_t CountLineEndsUpToEndOfContent(std::string_view text, std::size_t& endOfContent);
 // The number of lines in a block of whole lines, the file's last line maybe without a line end.
 std::size_t CountLines(std::string_view block);
 
@@ -44,7 +47,9 @@ std::size_t CountLines(std::string_view block);
 // that of the pieces whatever the length of the lines.
 class LineCounter {
 public:
-    void Add(std::string_view piece);
+    // Counts the piece, next in the file's order. False once the end of content (a Ctrl-Z) is
+    // met: nothing after it counts, and the rest of the file need not be read.
+    bool Add(std::string_view piece);
     std::int64_t Lines() const { return lineEnds_ + (partialLine_ ? 1 : 0); }
     // The content holds LF bytes and no line end at all: line ends of another system, which
     // these rules read as one single line.
@@ -55,6 +60,7 @@ private:
     bool partialLine_ = false;  // content after the last line end
     bool lfMayFollow_ = false;  // the last piece ended on a CR
     bool sawLf_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace talvane::lines

@@ -62,13 +62,14 @@ private:
 }  // namespace
 
 void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink) {
-    RunSearch(state, fields, sink, CodingBaseReader::kDefaultBufferSize);
+    RunSearch(state, fields, sink, CodingBaseReader::kDefaultBufferSize, CodingBaseReader::Access::MapWhenPossible);
 }
 
-void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize) {
+void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize,
+               CodingBaseReader::Access access) {
     sink.ClearCounter();
 
-    CodingBaseReader source(readBufferSize);
+    CodingBaseReader source(readBufferSize, access);
     const bool sourceOpened = source.Open(state.CurrentSourceFile);
     const bool storing = state.CurrentSourceFile != kPreviousAnswersFile;
     AnswerFile answers;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "CodingBaseReader.h"
 #include "ResultSink.h"
 #include "SearchState.h"
 
@@ -10,7 +11,9 @@ namespace talvane {
 // Scans CurrentSourceFile for the query, hands every match to the sink and, unless the source is
 // "OUT.CSV", stores the matched lines in "OUT.CSV". Sets LinesRead and ResultCount.
 void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink);
-// The same with the reader's buffer size given: small sizes put line ends across reads.
-void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize);
+// The same with the reader's settings given: small sizes put line ends across reads, and the
+// file can be read instead of mapped.
+void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize,
+               CodingBaseReader::Access access);
 
 }  // namespace talvane
