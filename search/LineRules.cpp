@@ -107,6 +107,14 @@ std::size_t CountLineEnds(std::string_view text) {
     const char* p = text.data();
     std::size_t n = text.size();
     std::size_t count = 0;
+    if (n < 256) {  // a line or two between answers: found one by one
+        const char* end = p + n;
+        while (const void* hit = std::memchr(p, kLineEnd, static_cast<std::size_t>(end - p))) {
+            ++count;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        return count;
+    }
 #if defined(__x86_64__)
     if (kHasAvx2) count += CountLineEndsAvx2(p, n);
 #endif

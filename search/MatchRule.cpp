@@ -57,8 +57,20 @@ bool MatchRule::Matches(std::string_view line) const {
     return false;
 }
 
-MatchRule::Candidates::Candidates(const MatchRule& rule, std::string_view block) : block_(block) {
-    for (const Group& group : rule.groups_) pending_.push_back({&group.firstTermFinder, npos, false});
+MatchRule::Candidates::Candidates(const MatchRule& rule, std::string_view block) : rule_(rule), block_(block) {
+    for (const Group& group : rule.groups_) {
+        pending_.push_back(
+            {&group.firstTermFinder, group.distinctTerms.front().size(), group.distinctTerms.size() == 1, npos, false});
+    }
+}
+
+bool MatchRule::Candidates::Matches(std::string_view line, std::size_t start) const {
+    for (const Pending& p : pending_) {
+        // A group of one term whose term was found whole inside the line: it matches.
+        if (p.termAlone && p.known && p.hit != npos && p.hit >= start && p.hit + p.termLength <= start + line.size())
+            return true;
+    }
+    return rule_.Matches(line);
 }
 
 std::size_t MatchRule::Candidates::Next(std::size_t from) {

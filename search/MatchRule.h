@@ -42,6 +42,9 @@ public:
     public:
         // The first position at or after `from` where a group's first term occurs, or npos.
         std::size_t Next(std::size_t from);
+        // Whether the line of the block that starts at `start` matches. The same answer as
+        // MatchRule::Matches, without looking again for a term the search has just found there.
+        bool Matches(std::string_view line, std::size_t start) const;
 
     private:
         friend class MatchRule;
@@ -49,9 +52,12 @@ public:
 
         struct Pending {
             const TermFinder* finder;
+            std::size_t termLength;
+            bool termAlone;  // the group holds no other term
             std::size_t hit;
             bool known;
         };
+        const MatchRule& rule_;
         std::string_view block_;
         std::vector<Pending> pending_;
     };

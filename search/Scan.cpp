@@ -30,11 +30,13 @@ ScanOutcome Scan(CodingBaseReader& source, const MatchRule& rule, ScanConsumer& 
             const std::size_t end = lines::FindLineEnd(block, hit);
             const std::string_view line = block.substr(start, (end == lines::npos ? block.size() : end) - start);
             // The line is counted before it is looked at.
-            if (!linesRead(lines::CountLineEnds(block.substr(counted, start - counted)) + 1)) {
+            const std::size_t skipped =
+                start == counted ? 0 : lines::CountLineEnds(block.substr(counted, start - counted));
+            if (!linesRead(skipped + 1)) {
                 outcome.stopped = true;
                 return outcome;
             }
-            if (rule.Matches(line)) {
+            if (candidates.Matches(line, start)) {
                 Match match;
                 match.lineNumber = outcome.linesRead;
                 match.line = line;

@@ -54,8 +54,11 @@ public:
     static constexpr std::size_t kShownLabelLength = 2000;
 
 private:
+    // A row owns a slot of the arena, kept when the row is emptied or written again: a search
+    // that writes rows of the same sizes as the one before reuses their memory.
     struct Row {
         std::uint64_t offset = 0;  // code then label, back to back in the arena
+        std::uint32_t capacity = 0;
         std::uint32_t codeLength = 0;
         std::uint32_t labelLength = 0;
     };
@@ -66,6 +69,6 @@ private:
     Arena arena_;
     std::vector<Row, LargeBlockAllocator<Row>> rows_;
     std::unordered_map<int, std::string> markers_;
-    std::size_t wasted_ = 0;  // bytes of the arena no row refers to any more
+    std::size_t wasted_ = 0;  // bytes of the arena no row owns any more
     int rowCount_ = kInitialRowCount;
 };
