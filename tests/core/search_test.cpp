@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseSelection.h"
 #include "RunSearch.h"
 #include "TestSupport.h"
 
@@ -292,6 +297,51 @@ TEST_F(SearchTest, ReadErrorIsReportedAndNotPresentedAsAnAnswer) {
     EXPECT_TRUE(sink.Only("finish").empty());
     EXPECT_EQ(state.ResultCount, 0);
 }
+
+}  // namespace
+}  // namespace talvane
+
+namespace talvane {
+namespace {
+
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer needs far more address space than the limit leaves
+// A base of a gigabyte without a single line end, under a memory limit far below its size:
+// the count holds no line, and the search tells of the lack of memory instead of aborting.
+TEST_F(SearchTest, LinelessGigabyteBaseUnderAMemoryLimit) {
+    constexpr off_t kSize = off_t{1} << 30;
+    {
+        const int fd = ::open("CIM97.CSV", O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);  // sparse: NUL bytes, no disk used
+        ::close(fd);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) ::_exit(10);
+        std::fclose(statm);
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const rlimit tight{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &tight) != 0) ::_exit(11);
+
+        const LineCount count = CountBaseLines("CIM97.CSV");
+        if (!count.ok() || count.lines != 1) ::_exit(12);
+        SearchState childState;
+        childState.CurrentSourceFile = "CIM97.CSV";
+        childState.BaseLineCount = 1;
+        testing::RecordingSink sink;
+        RunSearch(childState, {"A", "", "", "", "", ""}, sink);
+        if (sink.calls.back() != "io error CIM97.CSV: mémoire insuffisante") ::_exit(13);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace talvane
