@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Startup.h"
+#include "TalvaneApplication.h"
 #include "Version.h"
 
 namespace {
@@ -64,6 +65,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    QApplication app(argc, argv);
+    TalvaneApplication app(argc, argv);
     return RunTalvane(app);
 }
