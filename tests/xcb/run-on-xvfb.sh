@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs one test program on the xcb platform, in an X server of its own (Xvfb, on a display
-# number it finds free) with a window manager (openbox), under the given platform theme, then
-# stops both, whatever the outcome.
+# Runs one test program on the xcb platform, in an X server of its own (Xvfb, on a free display)
+# with a window manager (openbox), under the given platform theme, then stops both, whatever the
+# outcome.
 #
 #   run-on-xvfb.sh THEME PROGRAM [ARGUMENTS...]
 #
@@ -36,28 +36,43 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb writes the display number it took to the descriptor given to -displayfd.
-exec {display_fd}>"$scratch/display"
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
+# On a busy machine the server can take seconds to load its keyboard map: wait up to 30 s for
+# each server, a tenth of a second at a time.
+steps=300
 
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "run-on-xvfb: the X server (Xvfb) could not start:" >&2
-        cat "$scratch/xvfb.log" >&2
-        xvfb_pid=
-        exit 1
+# A display number nobody uses, on this machine or in another container that shares its network:
+# no lock file here and no socket, abstract ones included (a client tries those first).
+display_in_use() {
+    [ -e "/tmp/.X$1-lock" ] || grep -aq "/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+server_answers() { DISPLAY=":$1" xprop -root >/dev/null 2>&1; }
+
+number=$((100 + RANDOM % 800))
+for _ in $(seq 20); do
+    number=$((number + 1))
+    display_in_use "$number" && continue
+    # -noreset: the probe below is a client too, and a reset after it left would refuse the next one.
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq "$steps"); do
+        server_answers "$number" && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if server_answers "$number"; then
+        break
     fi
-    sleep 0.1
+    # Taken meanwhile, or failed: try the next number.
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
 done
-if [ ! -s "$scratch/display" ]; then
-    echo "run-on-xvfb: the X server (Xvfb) did not report a display within 10 s:" >&2
+if [ -z "$xvfb_pid" ]; then
+    echo "run-on-xvfb: the X server (Xvfb) could not start:" >&2
     cat "$scratch/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY=":$number"
 
 # A clean session: no desktop's settings pick another theme, nothing is written to the home folder.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION QT_STYLE_OVERRIDE WAYLAND_DISPLAY
@@ -66,7 +81,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq "$steps"); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     if ! kill -0 "$wm_pid" 2>/dev/null; then
         echo "run-on-xvfb: the window manager (openbox) could not start:" >&2
@@ -77,7 +92,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "run-on-xvfb: the window manager (openbox) did not take the screen within 10 s." >&2
+    echo "run-on-xvfb: the window manager (openbox) did not take the screen within $((steps / 10)) s." >&2
     exit 1
 fi
 
