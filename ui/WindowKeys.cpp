@@ -66,17 +66,17 @@ Command AccessKeyCommand(QWidget* window, const QKeySequence& accessKey) {
             button->click();
         };
     }
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        if (!Usable(tabs)) continue;
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->isTabEnabled(i) && Carries(tabs->tabText(i), accessKey))
-                return [tabs, i] { tabs->setCurrentIndex(i); };
-    }
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         if (!Usable(bar)) continue;
         for (QAction* action : bar->actions())
             if (action->isVisible() && action->isEnabled() && Carries(action->iconText(), accessKey))
                 return [action] { action->trigger(); };
+    }
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!Usable(tabs)) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i) && Carries(tabs->tabText(i), accessKey))
+                return [tabs, i] { tabs->setCurrentIndex(i); };
     }
     return {};
 }

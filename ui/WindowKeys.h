@@ -10,7 +10,7 @@ class QWidget;
 //   (the default button of the page in front, or of the box).
 // - Alt+letter does one definite thing, found in this order: the button on show that carries
 //   that access key (a radio button is selected, as by a click, and takes the focus), then the
-//   page tab that carries it, then the first toolbar button that carries it. A letter none of
+//   first toolbar button that carries it, then the page tab that carries it. A letter none of
 //   them carries goes on to Qt (the menu bar, for instance).
 // - F10 opens the menu bar's first menu.
 //

@@ -275,14 +275,14 @@ void TestKeyboard::accessKeys_data() {
         {"Requète Alt+A twice", 0, "RB1", {"Alt+A", "Alt+A"}, "RB2Click", 0, "RB2", "CDAM97.CSV"},
         {"Requète Alt+N", 0, "RB1", {"Alt+N"}, "RB3Click", 0, "RB3", "OUT.CSV"},
         {"Requète Alt+C", 0, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
-        // ... then the page tabs ...
-        {"Requète Alt+R", 0, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
-        {"Requète Alt+U", 0, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
-        {"Requète Alt+E", 0, "RB1", {"Alt+E"}, "", 2, "RB1", "CIM97.CSV"},
-        // ... then the toolbar.
+        // ... then the toolbar ...
+        {"Requète Alt+E", 0, "RB2", {"Alt+E"}, "BeffacerClick", 0, "RB2", "CDAM97.CSV"},
         {"Requète Alt+F", 0, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt+I", 0, "RB1", {"Alt+I"}, "Imprimer1Click", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt+Q", 0, "RB1", {"Alt+Q"}, "BEndClick", 0, "RB1", "CIM97.CSV"},
+        // ... then the page tabs.
+        {"Requète Alt+R", 0, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+U", 0, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
         // The menu bar: F10, or Alt alone and then the letter.
         {"Requète F10", 0, "RB1", {"F10"}, "menu Fichier", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt, A", 0, "RB1", {"Alt", "A"}, "menu Aide", 0, "RB1", "CIM97.CSV"},
@@ -292,6 +292,7 @@ void TestKeyboard::accessKeys_data() {
         {"Résultat Alt+N", 1, "RB1", {"Alt+N"}, "", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt+C", 1, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
         {"Résultat Alt+R", 1, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+E", 1, "RB1", {"Alt+E"}, "BeffacerClick", 0, "RB1", "CIM97.CSV"},
         {"Résultat Alt+F", 1, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt+I", 1, "RB1", {"Alt+I"}, "Imprimer1Click", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt+Q", 1, "RB1", {"Alt+Q"}, "BEndClick", 1, "RB1", "CIM97.CSV"},
@@ -299,7 +300,7 @@ void TestKeyboard::accessKeys_data() {
         // Edition page.
         {"Edition Alt+A", 2, "RB2", {"Alt+A"}, "affinerClick", 0, "RB2", "CDAM97.CSV"},
         {"Edition Alt+N", 2, "RB1", {"Alt+N"}, "", 2, "RB1", "CIM97.CSV"},
-        {"Edition Alt+E", 2, "RB1", {"Alt+E"}, "", 2, "RB1", "CIM97.CSV"},
+        {"Edition Alt+E", 2, "RB3", {"Alt+E"}, "BeffacerClick", 0, "RB3", "OUT.CSV"},
         {"Edition Alt+U", 2, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
         {"Edition Alt+I", 2, "RB1", {"Alt+I"}, "Imprimer1Click", 2, "RB1", "CIM97.CSV"},
         {"Edition Alt+Q", 2, "RB1", {"Alt+Q"}, "BEndClick", 2, "RB1", "CIM97.CSV"},
@@ -340,8 +341,10 @@ void TestKeyboard::accessKeys() {
     if (file != QLatin1String("OUT.CSV"))
         QCOMPARE(form->state().BaseLineCount, LinesOf(file.toStdString()));  // counted by the selection step
 
-    // Back on the query page, the next Enter searches that file.
+    // Back on the query page, the next Enter searches that file. After the clear command the
+    // term is typed again, where the focus is.
     if (pageAfter == 0) {
+        if (form->Trouve1->text().isEmpty()) Press(form.get(), Qt::Key_A);
         Press(form.get(), Qt::Key_Return);
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
         QCOMPARE(form->Compteur->text(), QString::number(LinesOf(file.toStdString())));
