@@ -3,6 +3,7 @@
 #include "ui_AboutBox.h"
 
 #include "BoxSupport.h"
+#include "WindowKeys.h"
 
 TFAbout* FAbout = nullptr;
 
@@ -13,6 +14,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFA
     ui->setupUi(this);
     // Keyboard focus starts on the OK button, first in the tab order.
     ui->Button1->setFocus();
+    InstallWindowKeys(this);
     connect(ui->Button1, &QPushButton::clicked, this, &TFAbout::Button1Click);
 }
 

@@ -7,12 +7,12 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
@@ -32,6 +32,7 @@
 #include "QuestionsBox.h"
 #include "Report.h"
 #include "RunSearch.h"
+#include "WindowKeys.h"
 
 TForm1* Form1 = nullptr;
 
@@ -68,11 +69,6 @@ QString LongTimeFormat() {
     return out.trimmed();
 }
 
-bool IsEnterKey(const QKeyEvent* event) {
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -106,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Image9->setCursor(Qt::PointingHandCursor);
 
     WireHandlers();
+    InstallWindowKeys(this);
     Timer1->start();
     FormCreate();
 }
@@ -123,7 +120,7 @@ void TForm1::SetupToolBar() {
         button->setObjectName(action->objectName());
         button->setFixedSize(65, 36);
         button->setAutoRaise(true);
-        button->setAccessibleName(action->iconText());
+        button->setAccessibleName(action->iconText().remove(QLatin1Char('&')));
     }
 }
 
@@ -167,6 +164,10 @@ void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!codeChangesPage_) PageControl1Change();
+        // Back on the query page the user types the query: the focus goes to the first field,
+        // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
+        if (PageControl1->currentWidget() == TabSheet1 && !(PageControl1->tabBar()->hasFocus() && !codeChangesPage_))
+            Trouve1->setFocus();
     });
 
     connect(ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
@@ -186,16 +187,20 @@ void TForm1::WireHandlers() {
     connect(ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
     connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
 
-    // A selection step runs only when its button becomes the selected one.
-    connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) RB1Click();
-    });
-    connect(RB2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) RB2Click();
-    });
-    connect(RB3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) RB3Click();
-    });
+    // A selection step runs only when its button becomes the selected one. Only the selected
+    // base button is a stop of the Tab key, in its own place of the keyboard order; the others
+    // are reached by a click, their access keys or the arrow keys.
+    const auto selectionStep = [this](QRadioButton* button, void (TForm1::*step)()) {
+        connect(button, &QRadioButton::toggled, this, [this, button, step](bool on) {
+            button->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+            if (on) (this->*step)();
+        });
+    };
+    selectionStep(RB1, &TForm1::RB1Click);
+    selectionStep(RB2, &TForm1::RB2Click);
+    selectionStep(RB3, &TForm1::RB3Click);
+    for (QRadioButton* button : {RB1, RB2, RB3})
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 
     connect(Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
 }
@@ -263,24 +268,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    // Enter reaches the window when the focused control has no use for it (a focused push
-    // button clicks itself): it runs the default button of the page in front.
-    if (IsEnterKey(event)) {
-        QWidget* page = PageControl1->currentWidget();
-        QPushButton* button = page == TabSheet1   ? BFind
-                              : page == TabSheet2 ? affiner
-                              : page == TabSheet3 ? BokEdit
-                                                  : nullptr;
-        if (button != nullptr && button->isEnabled()) {
-            button->click();
-            event->accept();
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void TForm1::ShowPage(QWidget* page) {
@@ -393,6 +380,7 @@ void TForm1::Grid1SelectCell(int ACol, int ARow) {
 void TForm1::affinerClick() {
     ShowPage(TabSheet1);
     PGBar1->setValue(0);
+    Trouve1->setFocus();
 }
 
 void TForm1::Quitter1Click() { close(); }

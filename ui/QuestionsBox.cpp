@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "BoxSupport.h"
+#include "WindowKeys.h"
 
 TFhlpQR* FhlpQR = nullptr;
 
@@ -16,6 +17,7 @@ TFhlpQR::TFhlpQR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFh
     ui->setupUi(this);
     // Keyboard focus starts on the OK button, first in the tab order.
     ui->Button1->setFocus();
+    InstallWindowKeys(this);
 
     // The answers are laid out in columns with spaces: the text needs an
     // 11-pixel typewriter font, which stays monospaced whatever "Courier"

@@ -25,6 +25,14 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     return CellText(index.row(), index.column());
 }
 
+QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* const kNames[kColumnCount] = {"Marque", "Code", "Libellé"};
+    if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return QString::fromUtf8(kNames[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 Qt::ItemFlags ResultGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -28,6 +28,9 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The columns' names ("Marque", "Code", "Libellé"): the grid shows no header, but screen
+    // readers announce them with the cells.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The number of rows on show; a count below 1 becomes 1. Stored cells are kept either way.
     void SetRowCount(int count);

@@ -121,8 +121,8 @@ void TestMainWindow::toolbarButtons() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
     TForm1 form;
-    const QStringList captions = {"Chercher", "Effacer", "Fonte",       "Imprimer",
-                                  "Affiner",  "FAQ",     "A Propos...", "Quitter"};
+    const QStringList captions = {"&Chercher", "&Effacer", "&Fonte",       "&Imprimer",
+                                  "&Affiner",  "&FAQ",     "&A Propos...", "&Quitter"};
     const QList<QAction*> actions = form.ToolBar1->actions();
     QCOMPARE(actions.size(), captions.size());
     for (int i = 0; i < actions.size(); ++i) {
@@ -194,8 +194,9 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    // Open "&Fichier" with its access key, then move down from "&Choisir une fonte" to "Im&primer".
-    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+    // Open "&Fichier" with F10 (Alt+F belongs to the toolbar's "&Fonte"), then move down from
+    // "&Choisir une fonte" to "Im&primer".
+    QTest::keyClick(&form, Qt::Key_F10);
     QTRY_VERIFY(form.Fichier1->isVisible());
     QTRY_COMPARE(form.Fichier1->activeAction(), form.Choisirunefonte1);
     QTest::keyClick(form.Fichier1, Qt::Key_Down);

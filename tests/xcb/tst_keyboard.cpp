@@ -1,0 +1,484 @@
+// The keyboard as a desktop delivers it: every key goes to the window through the platform
+// (QWindowSystemInterface), so it takes the road a real key takes (shortcut override, focused
+// control, its containers, the shortcut map) under the platform theme the run was started with.
+// Enter on each page and in the boxes, the access keys of each page, the Tab chain of the query
+// page, and where typing goes when the query page comes back.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAccessibleTableInterface>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QWindow>
+
+#include <memory>
+
+#include "AboutBox.h"
+#include "QuestionsBox.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+// The line counts differ from base to base, so the count of a search for "A" (every line holds
+// one) tells which file it read.
+const std::vector<std::string> kDiagnostics = {"A00;CHOLERA", "A01;FIEVRES TYPHOIDE", "S72;FRACTURE DU FEMUR"};
+const std::vector<std::string> kProcedures = {"AA01;ACTE UN", "AA02;ACTE DEUX", "AA03;ACTE TROIS", "AA04;ACTE QUATRE",
+                                              "AA05;ACTE CINQ"};
+const std::vector<std::string> kPreviousAnswers = {"A00;cholera", "A01;fievres typhoide"};
+
+int LinesOf(const std::string& file) {
+    if (file == "CIM97.CSV") return static_cast<int>(kDiagnostics.size());
+    if (file == "CDAM97.CSV") return static_cast<int>(kProcedures.size());
+    return static_cast<int>(kPreviousAnswers.size());
+}
+
+void WriteBases() {
+    WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
+    WorkFolder::WriteBase("CDAM97.CSV", kProcedures);
+    WorkFolder::WriteBase("OUT.CSV", kPreviousAnswers);
+}
+
+// One key, pressed and released, as the platform hands it to the window with the focus.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// A key list: "Alt+A", "F10", "Return", or "Alt" for Alt pressed and released alone.
+void PressKeys(QWidget* window, const QStringList& keys) {
+    for (const QString& key : keys) {
+        if (key == QLatin1String("Alt")) {
+            // The Alt key itself, carrying its own modifier while down, as X11 reports it.
+            QTest::keyPress(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            continue;
+        }
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QVERIFY2(combination.key() != Qt::Key_unknown, qPrintable(key));
+        Press(window, combination.key(), combination.keyboardModifiers());
+    }
+}
+
+std::unique_ptr<TForm1> ShowForm() {
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+    return form;
+}
+
+// Names what the window ran, in the words of its handlers.
+class Recorder : public QObject {
+public:
+    explicit Recorder(TForm1& form) {
+        const auto note = [this](const char* name) { return [this, name] { ran_ << QString::fromLatin1(name); }; };
+        for (auto [radio, name] : {std::pair{form.RB1, "RB1Click"}, {form.RB2, "RB2Click"}, {form.RB3, "RB3Click"}})
+            connect(radio, &QRadioButton::toggled, this, [this, name](bool on) {
+                if (on) ran_ << QString::fromLatin1(name);
+            });
+        connect(form.BFind, &QPushButton::clicked, this, note("BFindClick"));
+        connect(form.affiner, &QPushButton::clicked, this, note("affinerClick"));
+        connect(form.BokEdit, &QPushButton::clicked, this, note("affinerClick"));
+        const std::pair<QAction*, const char*> toolbar[] = {{form.ToolButton1, "BFindClick"},
+                                                            {form.ToolButton2, "BeffacerClick"},
+                                                            {form.ToolButton3, "Choisirunefonte1Click"},
+                                                            {form.ToolButton4, "Imprimer1Click"},
+                                                            {form.ToolButton5, "affinerClick"},
+                                                            {form.ToolButton6, "QuestionetRponses1Click"},
+                                                            {form.ToolButton7, "Apropos1Click"},
+                                                            {form.ToolButton8, "BEndClick"}};
+        for (auto [action, name] : toolbar) connect(action, &QAction::triggered, this, note(name));
+        connect(form.Fichier1, &QMenu::aboutToShow, this, note("menu Fichier"));
+        connect(form.Aide1, &QMenu::aboutToShow, this, note("menu Aide"));
+    }
+    QString ran() const { return ran_.join(QLatin1String(", ")); }
+
+private:
+    QStringList ran_;
+};
+
+void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+QWidget* Page(TForm1& form, int index) {
+    QWidget* pages[] = {form.TabSheet1, form.TabSheet2, form.TabSheet3};
+    return pages[index];
+}
+
+QRadioButton* Radio(TForm1& form, const QString& name) { return form.findChild<QRadioButton*>(name); }
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void enterOnEachPage_data();
+    void enterOnEachPage();
+    void enterInTheBoxes_data();
+    void enterInTheBoxes();
+    void accessKeys_data();
+    void accessKeys();
+    void tabChainHoldsOnlyTheSelectedBase_data();
+    void tabChainHoldsOnlyTheSelectedBase();
+    void typingGoesToTrouve1WhenTheQueryPageComesBack_data();
+    void typingGoesToTrouve1WhenTheQueryPageComesBack();
+    void screenReaderNames();
+
+private:
+    std::unique_ptr<WorkFolder> folder_;
+};
+
+void TestKeyboard::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // A theme plugin that fails to load leaves Qt's own theme: make sure the one asked for runs.
+    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3")) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY2(maps.readAll().contains("libgtk-3"), "the gtk3 platform theme is not loaded");
+    }
+}
+
+void TestKeyboard::init() {
+    folder_ = std::make_unique<WorkFolder>();
+    WriteBases();
+}
+
+void TestKeyboard::enterOnEachPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("ran");
+    QTest::addColumn<int>("pageAfter");
+    for (const char* edit : {"Trouve1", "Trouve2", "Trouve3", "Trouve4", "Trouve5", "Trouve6"})
+        QTest::newRow(edit) << 0 << edit << "BFindClick" << 1;
+    QTest::newRow("selected base button") << 0 << "RB1"
+                                          << "BFindClick" << 1;
+    QTest::newRow("BFind itself") << 0 << "BFind"
+                                  << "BFindClick" << 1;
+    QTest::newRow("grid") << 1 << "Grid1"
+                          << "affinerClick" << 0;
+    QTest::newRow("counter") << 1 << "Compteur"
+                             << "affinerClick" << 0;
+    QTest::newRow("affiner itself") << 1 << "affiner"
+                                    << "affinerClick" << 0;
+    QTest::newRow("page tabs") << 2 << "qt_tabwidget_tabbar"
+                               << "affinerClick" << 0;
+    QTest::newRow("BokEdit itself") << 2 << "BokEdit"
+                                    << "affinerClick" << 0;
+    // In the editable text Enter is a new line.
+    QTest::newRow("MemoEdit") << 2 << "MemoEdit"
+                              << "" << 2;
+}
+
+void TestKeyboard::enterOnEachPage() {
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(QString, ran);
+    QFETCH(int, pageAfter);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    form->Trouve1->setText(QStringLiteral("A"));
+    form->PageControl1->setCurrentWidget(Page(*form, page));
+    QWidget* target = form->findChild<QWidget*>(focus);
+    QVERIFY(target != nullptr);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const int memoBlocks = form->MemoEdit->blockCount();
+    Recorder recorder(*form);
+
+    Press(form.get(), Qt::Key_Return);
+    QCOMPARE(recorder.ran(), ran);
+    QCOMPARE(form->PageControl1->currentWidget(), Page(*form, pageAfter));
+    if (ran == QLatin1String("BFindClick")) QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CIM97.CSV")));
+    if (ran == QLatin1String("affinerClick")) QCOMPARE(QApplication::focusWidget(), form->Trouve1);
+    if (ran.isEmpty()) QCOMPARE(form->MemoEdit->blockCount(), memoBlocks + 1);
+    // The keypad's Enter does what Return does.
+    if (pageAfter != page) {
+        Press(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(form->PageControl1->currentWidget() != Page(*form, pageAfter));
+    }
+}
+
+void TestKeyboard::enterInTheBoxes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("FAbout, OK") << "FAbout"
+                                << "Button1";
+    QTest::newRow("FhlpQR, OK") << "FhlpQR"
+                                << "Button1";
+    QTest::newRow("FhlpQR, in the text") << "FhlpQR"
+                                         << "MemoQR";
+}
+
+void TestKeyboard::enterInTheBoxes() {
+    QFETCH(QString, box);
+    QFETCH(QString, focus);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    // Shown as the window shows them: modally, from its menu handlers.
+    QDialog* dialog = nullptr;
+    if (box == QLatin1String("FAbout"))
+        dialog = FAbout = new TFAbout(form.get());
+    else
+        dialog = FhlpQR = new TFhlpQR(form.get());
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }) ||
+            !QTest::qWaitForWindowActive(dialog))
+            return dialog->reject();
+        QWidget* target = dialog->findChild<QWidget*>(focus);
+        if (target == nullptr) return dialog->reject();
+        target->setFocus();
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == target; })) return dialog->reject();
+        focused = QApplication::focusWidget();
+        Press(dialog, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();  // so that the checks below report it
+    });
+    if (box == QLatin1String("FAbout"))
+        form->Apropos1Click();
+    else
+        form->QuestionetRponses1Click();
+    FAbout = nullptr;  // the window owns the box and takes it along
+    FhlpQR = nullptr;
+    QVERIFY(focused != nullptr);
+    QCOMPARE(focused->objectName(), focus);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+}
+
+void TestKeyboard::accessKeys_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("from");  // the base selected by a click before the keys
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("ran");
+    QTest::addColumn<int>("pageAfter");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("file");
+    struct Row {
+        const char* name;
+        int page;
+        const char* from;
+        QStringList keys;
+        const char* ran;
+        int pageAfter;
+        const char* selected;
+        const char* file;
+    };
+    const Row rows[] = {
+        // Query page: its own controls first.
+        {"Requète Alt+D", 0, "RB2", {"Alt+D"}, "RB1Click", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+A", 0, "RB1", {"Alt+A"}, "RB2Click", 0, "RB2", "CDAM97.CSV"},
+        {"Requète Alt+A twice", 0, "RB1", {"Alt+A", "Alt+A"}, "RB2Click", 0, "RB2", "CDAM97.CSV"},
+        {"Requète Alt+N", 0, "RB1", {"Alt+N"}, "RB3Click", 0, "RB3", "OUT.CSV"},
+        {"Requète Alt+C", 0, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
+        // ... then the toolbar ...
+        {"Requète Alt+E", 0, "RB2", {"Alt+E"}, "BeffacerClick", 0, "RB2", "CDAM97.CSV"},
+        {"Requète Alt+F", 0, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+I", 0, "RB1", {"Alt+I"}, "Imprimer1Click", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+Q", 0, "RB1", {"Alt+Q"}, "BEndClick", 0, "RB1", "CIM97.CSV"},
+        // ... then the page tabs.
+        {"Requète Alt+R", 0, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+U", 0, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
+        // The menu bar: F10, or Alt alone and then the letter.
+        {"Requète F10", 0, "RB1", {"F10"}, "menu Fichier", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt, A", 0, "RB1", {"Alt", "A"}, "menu Aide", 0, "RB1", "CIM97.CSV"},
+        // Result page: no control of its own carries a letter; the base buttons are out of sight.
+        {"Résultat Alt+A", 1, "RB1", {"Alt+A"}, "affinerClick", 0, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+D", 1, "RB2", {"Alt+D"}, "", 1, "RB2", "CDAM97.CSV"},
+        {"Résultat Alt+N", 1, "RB1", {"Alt+N"}, "", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+C", 1, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
+        {"Résultat Alt+R", 1, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+E", 1, "RB1", {"Alt+E"}, "BeffacerClick", 0, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+F", 1, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+I", 1, "RB1", {"Alt+I"}, "Imprimer1Click", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+Q", 1, "RB1", {"Alt+Q"}, "BEndClick", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt, F", 1, "RB1", {"Alt", "F"}, "menu Fichier", 1, "RB1", "CIM97.CSV"},
+        // Edition page.
+        {"Edition Alt+A", 2, "RB2", {"Alt+A"}, "affinerClick", 0, "RB2", "CDAM97.CSV"},
+        {"Edition Alt+N", 2, "RB1", {"Alt+N"}, "", 2, "RB1", "CIM97.CSV"},
+        {"Edition Alt+E", 2, "RB3", {"Alt+E"}, "BeffacerClick", 0, "RB3", "OUT.CSV"},
+        {"Edition Alt+U", 2, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
+        {"Edition Alt+I", 2, "RB1", {"Alt+I"}, "Imprimer1Click", 2, "RB1", "CIM97.CSV"},
+        {"Edition Alt+Q", 2, "RB1", {"Alt+Q"}, "BEndClick", 2, "RB1", "CIM97.CSV"},
+    };
+    for (const Row& row : rows)
+        QTest::newRow(row.name) << row.page << row.from << row.keys << row.ran << row.pageAfter << row.selected
+                                << row.file;
+}
+
+void TestKeyboard::accessKeys() {
+    QFETCH(int, page);
+    QFETCH(QString, from);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, ran);
+    QFETCH(int, pageAfter);
+    QFETCH(QString, selected);
+    QFETCH(QString, file);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    // These open a modal window or print: here only the command they reach matters.
+    for (QAction* action : {form->ToolButton3, form->ToolButton4, form->ToolButton6, form->ToolButton7})
+        QObject::disconnect(action, &QAction::triggered, form.get(), nullptr);
+    form->Trouve1->setText(QStringLiteral("A"));
+    QTest::mouseClick(Radio(*form, from), Qt::LeftButton);
+    form->PageControl1->setCurrentWidget(Page(*form, page));
+    Recorder recorder(*form);
+
+    PressKeys(form.get(), keys);
+    QTRY_COMPARE(recorder.ran(), ran);
+    CloseMenus();
+    if (ran == QLatin1String("BEndClick")) {
+        QVERIFY(!form->isVisible());
+        return;
+    }
+    QCOMPARE(form->PageControl1->currentWidget(), Page(*form, pageAfter));
+    QVERIFY(Radio(*form, selected)->isChecked());
+    QCOMPARE(QString::fromStdString(form->state().CurrentSourceFile), file);
+    if (file != QLatin1String("OUT.CSV"))
+        QCOMPARE(form->state().BaseLineCount, LinesOf(file.toStdString()));  // counted by the selection step
+
+    // Back on the query page, the next Enter searches that file. After the clear command the
+    // term is typed again, where the focus is.
+    if (pageAfter == 0) {
+        if (form->Trouve1->text().isEmpty()) Press(form.get(), Qt::Key_A);
+        Press(form.get(), Qt::Key_Return);
+        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+        QCOMPARE(form->Compteur->text(), QString::number(LinesOf(file.toStdString())));
+    }
+}
+
+void TestKeyboard::tabChainHoldsOnlyTheSelectedBase_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("keys");       // that select it, from the start-up state
+    QTest::addColumn<QStringList>("chain");  // the query page's stops after Trouve1, going forward
+    const QStringList edits = {"Trouve2", "Trouve3", "Trouve4", "Trouve5", "Trouve6"};
+    QTest::newRow("RB1 at start-up") << "RB1"
+                                     << "" << edits + QStringList{"RB1", "BFind"};
+    QTest::newRow("RB2 by Alt+A") << "RB2"
+                                  << "Alt+A" << edits + QStringList{"BFind", "RB2"};
+    QTest::newRow("RB3 by Alt+N") << "RB3"
+                                  << "Alt+N" << edits + QStringList{"BFind", "RB3"};
+    QTest::newRow("RB1 by Alt+A, Alt+D") << "RB1"
+                                         << "Alt+A, Alt+D" << edits + QStringList{"RB1", "BFind"};
+}
+
+void TestKeyboard::tabChainHoldsOnlyTheSelectedBase() {
+    QFETCH(QString, selected);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, chain);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    if (!keys.isEmpty()) PressKeys(form.get(), keys.split(QLatin1String(", ")));
+    QVERIFY(Radio(*form, selected)->isChecked());
+    form->Trouve1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+
+    // Round and round, both ways: the query page's stops, in order, and nothing else of it.
+    const auto walk = [&](Qt::Key key) {
+        QStringList stops;
+        for (int i = 0; i < 30; ++i) {
+            Press(form.get(), key);
+            QWidget* at = QApplication::focusWidget();
+            if (at == form->Trouve1) break;
+            if (at != nullptr && form->TabSheet1->isAncestorOf(at)) stops << at->objectName();
+        }
+        return stops;
+    };
+    QStringList backwards = chain;
+    std::reverse(backwards.begin(), backwards.end());
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(walk(Qt::Key_Backtab), backwards);
+        QCOMPARE(walk(Qt::Key_Tab), chain);
+    }
+}
+
+void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("affiner by Enter") << 1 << "Grid1"
+                                      << "Return";
+    QTest::newRow("affiner clicked") << 1 << "Grid1"
+                                     << "click affiner";
+    QTest::newRow("Image9 clicked") << 1 << "Grid1"
+                                    << "click Image9";
+    QTest::newRow("toolbar Affiner") << 1 << "Compteur"
+                                     << "Alt+A";
+    QTest::newRow("Alt+R from the results") << 1 << "Grid1"
+                                            << "Alt+R";
+    QTest::newRow("tab clicked") << 1 << "Grid1"
+                                 << "click tab";
+    QTest::newRow("BokEdit by Enter") << 2 << "BokEdit"
+                                      << "Return";
+    QTest::newRow("Alt+R from the memo") << 2 << "MemoEdit"
+                                         << "Alt+R";
+}
+
+void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack() {
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(QString, how);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    // A search first, started from a base button: that is where the focus last was on the page.
+    form->Trouve1->setText(QStringLiteral("A"));
+    QTest::mouseClick(form->RB2, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->RB2);
+    Press(form.get(), Qt::Key_Return);
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+    form->PageControl1->setCurrentWidget(Page(*form, page));
+    QWidget* start = form->findChild<QWidget*>(focus);
+    start->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+
+    if (how == QLatin1String("click affiner")) {
+        QTest::mouseClick(form->affiner, Qt::LeftButton);
+    } else if (how == QLatin1String("click Image9")) {
+        QTest::mouseClick(form->Image9, Qt::LeftButton);
+    } else if (how == QLatin1String("click tab")) {
+        QTabBar* tabs = form->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    } else {
+        PressKeys(form.get(), {how});
+    }
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    Press(form.get(), Qt::Key_B);
+    QCOMPARE(form->Trouve1->text(), QStringLiteral("AB"));
+}
+
+// What a screen reader is told: each query field by what the page shows around it, the tooltips
+// as they were, and the grid's columns by name.
+void TestKeyboard::screenReaderNames() {
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    const std::pair<QWidget*, const char*> fields[] = {{form->Trouve1, "Rechercher pour"},
+                                                       {form->Trouve2, "Ainsi que (1)"},
+                                                       {form->Trouve3, "Ainsi que (2)"},
+                                                       {form->Trouve4, "Synonyme possible"},
+                                                       {form->Trouve5, "Synonyme possible, ainsi que (1)"},
+                                                       {form->Trouve6, "Synonyme possible, ainsi que (2)"}};
+    const char* tooltips[] = {"Obligatoire ", "Facultatif ", "Facultatif ", "Synonyme ", "Facultatif ", "Facultatif "};
+    for (int i = 0; i < 6; ++i) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(fields[i].first);
+        QVERIFY(field != nullptr);
+        QCOMPARE(field->text(QAccessible::Name), QString::fromUtf8(fields[i].second));
+        QCOMPARE(fields[i].first->toolTip(), QString::fromUtf8(tooltips[i]));
+    }
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->Grid1);
+    QVERIFY(grid != nullptr && grid->tableInterface() != nullptr);
+    const char* columns[] = {"Marque", "Code", "Libellé"};
+    for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, column);
+        QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.front()->text(QAccessible::Name), QString::fromUtf8(columns[column]));
+    }
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,151 @@
+#include "WindowKeys.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QList>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+using Command = std::function<void()>;
+
+bool IsEnter(const QKeyEvent& key) {
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+bool IsAltLetter(const QKeyEvent& key) {
+    const int code = key.key();
+    const bool letterOrDigit = (code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9);
+    return letterOrDigit && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+bool Carries(const QString& caption, const QKeySequence& accessKey) {
+    return !caption.isEmpty() && QKeySequence::mnemonic(caption) == accessKey;
+}
+
+bool InToolBar(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QToolBar*>(w) != nullptr) return true;
+    return false;
+}
+
+bool Usable(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
+
+// Enter where the focus is: nothing to do here (the control keeps the key), or a command.
+Command EnterCommand(QWidget* window, QWidget* focus) {
+    if (auto* button = qobject_cast<QPushButton*>(focus)) return [button] { button->click(); };
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) return {};
+    if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly()) return {};
+    // The pages behind the one in front are hidden, and so are their default buttons.
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->isDefault() && Usable(button)) return [button] { button->click(); };
+    return {};
+}
+
+Command AccessKeyCommand(QWidget* window, const QKeySequence& accessKey) {
+    // Controls on show, the toolbar's buttons excepted: they come last.
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!Usable(button) || InToolBar(button) || !Carries(button->text(), accessKey)) continue;
+        return [button] {
+            // A check box or radio button is chosen as by a click, which also gives it the focus.
+            if (button->isCheckable() && button->focusPolicy() != Qt::NoFocus)
+                button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        };
+    }
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!Usable(bar)) continue;
+        for (QAction* action : bar->actions())
+            if (action->isVisible() && action->isEnabled() && Carries(action->iconText(), accessKey))
+                return [action] { action->trigger(); };
+    }
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!Usable(tabs)) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i) && Carries(tabs->tabText(i), accessKey))
+                return [tabs, i] { tabs->setCurrentIndex(i); };
+    }
+    return {};
+}
+
+Command MenuBarCommand(QWidget* window) {
+    auto* bar = window->findChild<QMenuBar*>();
+    if (bar == nullptr || !Usable(bar)) return {};
+    for (QAction* action : bar->actions())
+        if (action->menu() != nullptr && action->isVisible() && action->isEnabled())
+            return [bar, action] {
+                // Opened from the keyboard: its first entry is highlighted, as after Alt+letter.
+                bar->setActiveAction(action);
+                for (QAction* entry : action->menu()->actions()) {
+                    if (entry->isSeparator() || !entry->isVisible() || !entry->isEnabled()) continue;
+                    action->menu()->setActiveAction(entry);
+                    break;
+                }
+            };
+    return {};
+}
+
+// One filter on the application sees a key before the control that has the focus does, and
+// before the shortcut map is asked (the shortcut-override step).
+class WindowKeys : public QObject {
+public:
+    static WindowKeys& instance() {
+        static WindowKeys* keys = [] {
+            auto* created = new WindowKeys(qApp);
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        return *keys;
+    }
+
+    void add(QWidget* window) {
+        windows_.removeAll(nullptr);
+        if (!windows_.contains(window)) windows_.append(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || !windows_.contains(widget->window())) return false;
+        const Command command = CommandFor(widget, *static_cast<QKeyEvent*>(event));
+        if (!command) return false;
+        // Claimed at the override step, so that no shortcut takes it; run when the key arrives.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) command();
+        return true;
+    }
+
+private:
+    explicit WindowKeys(QObject* parent) : QObject(parent) {}
+
+    static Command CommandFor(QWidget* receiver, const QKeyEvent& key) {
+        // The menu bar in keyboard mode: its letters and Enter open its menus.
+        if (qobject_cast<QMenuBar*>(receiver) != nullptr) return {};
+        QWidget* window = receiver->window();
+        if (IsEnter(key)) return EnterCommand(window, receiver);
+        if (IsAltLetter(key))
+            return AccessKeyCommand(window, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))));
+        if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) return MenuBarCommand(window);
+        return {};
+    }
+
+    QList<QPointer<QWidget>> windows_;
+};
+
+}  // namespace
+
+void InstallWindowKeys(QWidget* window) { WindowKeys::instance().add(window); }
