@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -411,6 +412,9 @@ void TForm1::ResetCurrentCell() {
 void TForm1::CannotOpen() {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
+    // The bases are looked up in the working folder by bare name: say which folder that is.
+    box.setInformativeText(
+        QStringLiteral("Dossier de travail : %1").arg(QDir::toNativeSeparators(QDir::currentPath())));
     box.exec();
     EndApplication(1);
 }
