@@ -16,7 +16,13 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
-# Packages needed to build the program and run it.
-TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2)
-# Further packages the tests need: a real print spooler with a PDF printer, and PDF readers.
-TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils)
+# Packages needed to build the program and run it (qt6-wayland: native Wayland sessions).
+TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2 qt6-wayland)
+# Further packages the Debian package needs to be built: dpkg-shlibdeps, and `file`, with which
+# CPack finds the binaries whose libraries it asks dpkg-shlibdeps about.
+TALVANE_PACKAGING_PACKAGES=(dpkg-dev file)
+# Further packages the tests need: a real print spooler with a PDF printer, and PDF readers; a
+# headless Wayland compositor and an X server with its window lister; the validators of the desktop
+# entry, the metainfo, the man page and the package.
+TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils weston xvfb x11-utils
+                       desktop-file-utils appstream man-db lintian)
