@@ -1,6 +1,7 @@
 #pragma once
 
-// The look-up from the command line: "talvane cherche ...". Needs no display.
+// The look-up from the command line: "talvane cherche ...". Needs no display and starts no Qt:
+// the same terms and the same rule as the window, over the same core.
 inline constexpr const char* kLookupCommand = "cherche";
 
 // Runs the look-up with the program's arguments (argv[1] being kLookupCommand); returns the exit

@@ -15,8 +15,11 @@ QString UserDataFolder() {
 }
 
 QString DemoFolder(const QString& programFolder) {
-    const QString folder = QDir::cleanPath(programFolder + QStringLiteral("/../share/talvane/demo"));
-    return QFileInfo(folder).isDir() ? folder : QString();
+    for (const char* relative : {TALVANE_DEMO_FROM_WINDOW_DIR, "../share/talvane/demo"}) {
+        const QString folder = QDir::cleanPath(programFolder + QLatin1Char('/') + QString::fromUtf8(relative));
+        if (QFileInfo(folder).isDir()) return folder;
+    }
+    return QString();
 }
 
 FolderPreparation PrepareDataFolder(const QString& folder, const QString& demoFolder) {

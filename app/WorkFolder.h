@@ -14,9 +14,10 @@ inline const QStringList kBaseFileNames = {QStringLiteral("CIM97.CSV"), QStringL
 // The user's data folder: $XDG_DATA_HOME/talvane, ~/.local/share/talvane when that is unset.
 QString UserDataFolder();
 
-// The demo bases shipped with the program: share/talvane/demo beside the program's bin folder,
-// the same in the installed tree, in an unpacked package and in the build tree. Empty when the
-// folder is not there.
+// The demo bases shipped with the program, found from the window program's own folder: where the
+// install puts them (share/talvane/demo of the same prefix, in an installed tree as in an unpacked
+// package), else share/talvane/demo beside the program's folder (the build tree). Empty when
+// neither folder is there.
 QString DemoFolder(const QString& programFolder);
 
 struct FolderPreparation {

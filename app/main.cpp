@@ -7,9 +7,7 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 
-#include "Lookup.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "Version.h"
@@ -82,9 +80,6 @@ int FailBeforeWindow(const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The look-up runs on the core alone: no display, no Qt application.
-    if (argc > 1 && std::strcmp(argv[1], kLookupCommand) == 0) return RunLookup(argc, argv);
-
     // The window's options are read before the application object exists, so that --help,
     // --version and a wrong option answer without a display.
     QCommandLineParser parser;

@@ -106,9 +106,9 @@ public:
     void ClearCounter() override {}
     void ClearRows() override {}
     void ResetCurrentCell() override {}
-    void CannotOpen() override { std::fprintf(stderr, "cannot open\n"), std::exit(1); }
+    void CannotOpen(std::string_view, int) override { std::fprintf(stderr, "cannot open\n"), std::exit(1); }
     void SetProgress(std::int64_t) override {}
-    void PutRow(std::int32_t, std::string_view, std::string_view) override { ++rows; }
+    bool PutRow(std::int32_t, std::string_view, std::string_view) override { return ++rows, true; }
     void WarnTooMany() override {}
     void Finish(std::int32_t) override {}
     void ReportIoError(std::string_view, std::string_view reason) override {
@@ -122,11 +122,12 @@ public:
     std::string bytes;
     std::vector<std::uint64_t> offsets;
     void ClearRows() override { bytes.clear(), offsets.clear(); }
-    void PutRow(std::int32_t, std::string_view code, std::string_view label) override {
+    bool PutRow(std::int32_t, std::string_view code, std::string_view label) override {
         offsets.push_back(bytes.size());
         bytes.append(code).push_back('\0');
         bytes.append(label);
         ++rows;
+        return true;
     }
 };
 

@@ -50,7 +50,7 @@ DESTDIR="$work/install" cmake --install "$build" --prefix /usr >/dev/null
 usr=$work/install/usr
 icons=(share/icons/hicolor/scalable/apps/$app_id.svg)
 for size in 16 22 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
-expected=(bin/talvane "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+expected=(bin/talvane libexec/talvane/talvane-fenetre "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
           share/man/man1/talvane.1.gz share/doc/talvane/copyright share/doc/talvane/changelog.gz
           share/talvane/demo/CIM97.CSV share/talvane/demo/CDAM97.CSV "${icons[@]}")
 (cd "$usr" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"

@@ -1,9 +1,11 @@
 #include "BaseSelection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "CodingBaseReader.h"
+#include "LineRules.h"
 
 namespace talvane {
 
@@ -13,17 +15,21 @@ LineCount CountBaseLines(const std::string& fileName) {
     if (!reader.Open(fileName)) {
         result.status = LineCount::Status::CannotOpen;
         result.reason = reader.Error();
+        result.errorNumber = reader.ErrorNumber();
         return result;
     }
-    std::uint64_t lines = 0;
-    std::string_view block;
-    while (reader.NextBlock(block)) lines += CountBlockLines(block);
+    lines::LineCounter counter;
+    std::string_view piece;
+    while (reader.NextRawPiece(piece) && counter.Add(piece)) {
+    }
     if (reader.Failed()) {
         result.status = LineCount::Status::ReadError;
         result.reason = reader.Error();
+        result.errorNumber = reader.ErrorNumber();
     }
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    result.lines = static_cast<std::int32_t>(lines < kMax ? lines : kMax);
+    constexpr auto kMax = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
+    result.lines = static_cast<std::int32_t>(std::min(counter.Lines(), kMax));
+    result.foreignLineEnds = counter.OnlyForeignLineEnds();
     return result;
 }
 

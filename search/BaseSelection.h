@@ -11,11 +11,15 @@ struct LineCount {
     enum class Status { Ok, CannotOpen, ReadError };
     Status status = Status::Ok;
     std::int32_t lines = 0;  // with ReadError: the lines counted before the error
-    std::string reason;      // the system's reason when not Ok
+    std::string reason;      // the reason when not Ok, in French
+    int errorNumber = 0;     // the system's error number when not Ok
+    // The base holds LF line ends only, as other systems write them: it reads as one single line.
+    bool foreignLineEnds = false;
     bool ok() const { return status == Status::Ok; }
 };
 
-// Counts the lines of a coding base with the reader's line rules.
+// Counts the lines of a coding base with the reader's line rules. Holds no line: memory stays
+// that of the read buffer whatever the file.
 LineCount CountBaseLines(const std::string& fileName);
 
 // The base buttons. Diagnostics and Procedures set the file name, then count it into

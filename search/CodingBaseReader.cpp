@@ -3,65 +3,145 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "FileIo.h"
+#include "LineRules.h"
 
 namespace talvane {
 
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1A';
+// A file shrunk under its mapping makes the lost pages raise SIGBUS when read. The guard puts
+// zero pages in their place, so that the read goes on, and marks the mapping: its reader then
+// fails with a reason. Readers are used on one thread; a few may be open at once.
+constexpr int kMappingSlots = 8;
+struct MappingSlot {
+    char* volatile start = nullptr;
+    volatile std::size_t size = 0;
+    volatile sig_atomic_t shrunk = 0;
+};
+MappingSlot gMappings[kMappingSlots];
+struct sigaction gPreviousBusHandler {};
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    auto* address = static_cast<char*>(info->si_addr);
+    for (MappingSlot& slot : gMappings) {
+        char* start = slot.start;
+        if (start == nullptr || address < start || address >= start + slot.size) continue;
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        char* from = start + (static_cast<std::size_t>(address - start) / page) * page;
+        ::mmap(from, static_cast<std::size_t>(start + slot.size - from), PROT_READ,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        slot.shrunk = 1;
+        return;
+    }
+    // Not a mapping of ours: what would have happened without the guard.
+    if (gPreviousBusHandler.sa_flags & SA_SIGINFO) {
+        gPreviousBusHandler.sa_sigaction(signal, info, context);
+    } else if (gPreviousBusHandler.sa_handler != SIG_DFL && gPreviousBusHandler.sa_handler != SIG_IGN) {
+        gPreviousBusHandler.sa_handler(signal);
+    } else {
+        ::signal(SIGBUS, SIG_DFL);  // the fault comes again on return, and ends the process
+    }
+}
+
+int GuardMapping(char* start, std::size_t size) {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &gPreviousBusHandler) == 0;
+    }();
+    if (!installed) return -1;
+    for (int i = 0; i < kMappingSlots; ++i) {
+        if (gMappings[i].start != nullptr) continue;
+        gMappings[i].shrunk = 0;
+        gMappings[i].size = size;
+        gMappings[i].start = start;
+        return i;
+    }
+    return -1;
+}
+
+constexpr const char* kShrunkReason = "le fichier a raccourci pendant la lecture";
 
 }  // namespace
 
-CodingBaseReader::CodingBaseReader(std::size_t bufferSize) : readSize_(std::max<std::size_t>(bufferSize, 1)) {}
+CodingBaseReader::CodingBaseReader(std::size_t bufferSize, Access access)
+    : readSize_(std::max<std::size_t>(bufferSize, 1)), access_(access) {}
 
 CodingBaseReader::~CodingBaseReader() { Close(); }
+
+void CodingBaseReader::SetError(int error) {
+    errorNumber_ = error;
+    error_ = FrenchReason(error);
+}
 
 bool CodingBaseReader::Open(const std::string& fileName) {
     Close();
     error_.clear();
+    errorNumber_ = 0;
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below anyway.
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        error_ = SystemReason(errno);
+        SetError(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        error_ = SystemReason(errno);
+        SetError(errno);
         ::close(fd);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error_ = SystemReason(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        SetError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
-    if (capacity_ < readSize_) {
-        buffer_.reset(new char[readSize_]);
-        capacity_ = readSize_;
-    }
     begin_ = end_ = 0;
+    if (access_ == Access::MapWhenPossible && info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapping != MAP_FAILED) {
+            data_ = static_cast<char*>(mapping);
+            mappedSize_ = size;
+            mappingSlot_ = GuardMapping(data_, size);
+            if (mappingSlot_ < 0) Unmap();  // unguarded, a shrinking file would end the program
+        }
+    }
+    if (data_ == nullptr) {
+        if (capacity_ < readSize_) {
+            buffer_.reset(new char[readSize_]);
+            capacity_ = readSize_;
+        }
+        data_ = buffer_.get();
+    }
     endOfContent_ = false;
     skipLeadingLf_ = false;
     return true;
 }
 
+void CodingBaseReader::Unmap() {
+    if (mappedSize_ > 0) {
+        if (mappingSlot_ >= 0) gMappings[mappingSlot_].start = nullptr;
+        ::munmap(data_, mappedSize_);
+    }
+    mappingSlot_ = -1;
+    mappedSize_ = 0;
+    data_ = nullptr;
+}
+
 void CodingBaseReader::Close() {
+    Unmap();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     begin_ = end_ = 0;
@@ -71,10 +151,39 @@ void CodingBaseReader::Close() {
 
 bool CodingBaseReader::Fill() {
     if (endOfContent_ || fd_ < 0) return false;
+    const std::size_t unconsumed = end_ - begin_;  // the buffer may move them to its front
+    if (!(mappedSize_ > 0 ? FillFromMapping() : FillFromFile())) {
+        endOfContent_ = true;
+        return false;
+    }
+    const std::size_t fresh = begin_ + unconsumed;
+    const std::size_t stop = lines::FindEndOfContent(std::string_view(data_ + fresh, end_ - fresh));
+    if (Failed()) {
+        endOfContent_ = true;
+        return false;
+    }
+    if (stop != lines::npos) {
+        end_ = fresh + stop;
+        endOfContent_ = true;
+    }
+    if (skipLeadingLf_ && end_ > begin_) {
+        begin_ += lines::SkipContinuedLineEnd(std::string_view(data_ + begin_, end_ - begin_));
+        skipLeadingLf_ = false;
+    }
+    return true;
+}
+
+bool CodingBaseReader::FillFromMapping() {
+    if (end_ >= mappedSize_) return false;
+    end_ += std::min(readSize_, mappedSize_ - end_);
+    return true;
+}
+
+bool CodingBaseReader::FillFromFile() {
     // Keep the unconsumed part (a line not yet complete) at the front, and make room for it
     // to grow: a line longer than the buffer doubles the buffer, so long lines cost few reads.
     if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), data_ + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
@@ -83,31 +192,15 @@ bool CodingBaseReader::Fill() {
         std::memcpy(larger.get(), buffer_.get(), end_);
         buffer_ = std::move(larger);
         capacity_ *= 2;
+        data_ = buffer_.get();
     }
-
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = ReadSome(fd_, buffer_.get() + end_, capacity_ - end_);
     if (got < 0) {
-        error_ = SystemReason(errno);
-        endOfContent_ = true;
+        SetError(errno);
         return false;
     }
-    if (got == 0) {
-        endOfContent_ = true;
-        return false;
-    }
-    const std::size_t fresh = end_;
+    if (got == 0) return false;
     end_ += static_cast<std::size_t>(got);
-    if (const void* z = std::memchr(buffer_.get() + fresh, kCtrlZ, end_ - fresh)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
-        endOfContent_ = true;
-    }
-    if (skipLeadingLf_ && end_ > begin_) {
-        if (buffer_[begin_] == kLf) ++begin_;
-        skipLeadingLf_ = false;
-    }
     return true;
 }
 
@@ -119,24 +212,18 @@ bool CodingBaseReader::AtEnd() {
 }
 
 std::string CodingBaseReader::ReadLine() {
-    std::size_t scanned = 0;  // bytes after begin_ already known to hold no CR
+    std::size_t scanned = 0;  // bytes after begin_ already known to hold no line end
     for (;;) {
-        const char* start = buffer_.get() + begin_;
-        const std::size_t available = end_ - begin_;
-        if (const void* cr = std::memchr(start + scanned, kCr, available - scanned)) {
-            const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-            std::string line(start, length);
-            begin_ += length + 1;
-            if (begin_ < end_) {
-                if (buffer_[begin_] == kLf) ++begin_;
-            } else {
-                skipLeadingLf_ = true;
-            }
+        const std::string_view unread(data_ + begin_, end_ - begin_);
+        const std::size_t end = lines::FindLineEnd(unread, scanned);
+        if (end != lines::npos) {
+            std::string line(unread.substr(0, end));
+            begin_ += lines::SkipLineEnd(unread, end, &skipLeadingLf_);
             return line;
         }
-        scanned = available;
-        if (!Fill()) {
-            std::string line(buffer_.get() + begin_, end_ - begin_);
+        scanned = unread.size();
+        if (!Fill()) {  // Fill may have moved the buffer: the view is read again
+            std::string line(data_ + begin_, end_ - begin_);
             begin_ = end_;
             return line;
         }
@@ -144,29 +231,23 @@ std::string CodingBaseReader::ReadLine() {
 }
 
 bool CodingBaseReader::NextBlock(std::string_view& block) {
-    std::size_t scanned = 0;  // bytes after begin_ already known to hold no CR
+    std::size_t scanned = 0;  // bytes after begin_ already known to hold no line end
     for (;;) {
-        const std::size_t available = end_ - begin_;
-        if (available > 0) {
-            const char* start = buffer_.get() + begin_;
+        const std::string_view unread(data_ + begin_, end_ - begin_);
+        if (!unread.empty()) {
             if (endOfContent_) {
-                block = std::string_view(start, available);
+                block = unread;
                 begin_ = end_;
                 return true;
             }
-            const void* cr = ::memrchr(start + scanned, kCr, available - scanned);
-            if (cr != nullptr) {
-                std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1;
-                if (stop < available) {
-                    if (start[stop] == kLf) ++stop;
-                } else {
-                    skipLeadingLf_ = true;
-                }
-                block = std::string_view(start, stop);
+            const std::size_t last = lines::FindLastLineEnd(unread.substr(scanned));
+            if (last != lines::npos) {
+                const std::size_t stop = lines::SkipLineEnd(unread, scanned + last, &skipLeadingLf_);
+                block = unread.substr(0, stop);
                 begin_ += stop;
                 return true;
             }
-            scanned = available;
+            scanned = unread.size();
         } else if (endOfContent_) {
             return false;
         }
@@ -176,71 +257,27 @@ bool CodingBaseReader::NextBlock(std::string_view& block) {
     }
 }
 
-namespace {
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) std::size_t CountCarriageReturnsAvx2(const char*& p, std::size_t& n) {
-    const __m256i cr = _mm256_set1_epi8(kCr);
-    const __m256i zero = _mm256_setzero_si256();
-    std::size_t count = 0;
-    // Byte counters overflow after 255 rounds: sum them up before that.
-    while (n >= 32) {
-        const std::size_t rounds = std::min<std::size_t>(n / 32, 255);
-        __m256i acc = zero;
-        for (std::size_t i = 0; i < rounds; ++i) {
-            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(chunk, cr));
-            p += 32;
-        }
-        const __m256i sums = _mm256_sad_epu8(acc, zero);
-        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
-        n -= rounds * 32;
+bool CodingBaseReader::NextRawPiece(std::string_view& piece) {
+    if (fd_ < 0 || endOfContent_ || Failed()) return false;
+    if (mappedSize_ > 0) {
+        begin_ = end_;
+        if (!FillFromMapping()) endOfContent_ = true;
+    } else {
+        begin_ = end_ = 0;  // nothing kept: each read fills the buffer from its front
+        if (!FillFromFile()) endOfContent_ = true;
     }
-    return count;
+    piece = std::string_view(data_ + begin_, end_ - begin_);
+    return !endOfContent_;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-}  // namespace
-
-std::size_t CountCarriageReturns(std::string_view text) {
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::size_t count = 0;
-#if defined(__x86_64__)
-    if (kHasAvx2) count += CountCarriageReturnsAvx2(p, n);
-#endif
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i zero = _mm_setzero_si128();
-    while (n >= 16) {
-        const std::size_t rounds = std::min<std::size_t>(n / 16, 255);
-        __m128i acc = zero;
-        for (std::size_t i = 0; i < rounds; ++i) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(chunk, cr));
-            p += 16;
-        }
-        const __m128i sums = _mm_sad_epu8(acc, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        n -= rounds * 16;
+bool CodingBaseReader::Failed() const {
+    if (mappingSlot_ >= 0 && gMappings[mappingSlot_].shrunk && error_.empty()) {
+        // Told by the guard after the bytes were looked at.
+        auto& self = const_cast<CodingBaseReader&>(*this);
+        self.errorNumber_ = EIO;
+        self.error_ = kShrunkReason;
     }
-#endif
-    count += static_cast<std::size_t>(std::count(p, p + n, kCr));
-    return count;
-}
-
-std::size_t CountBlockLines(std::string_view block) {
-    std::size_t lines = CountCarriageReturns(block);
-    // A last line without a line end counts too.
-    const std::size_t lastCr = block.rfind(kCr);
-    std::size_t tail = lastCr == std::string_view::npos ? 0 : lastCr + 1;
-    if (lastCr != std::string_view::npos && tail < block.size() && block[tail] == kLf) ++tail;
-    if (tail < block.size()) ++lines;
-    return lines;
+    return !error_.empty();
 }
 
 }  // namespace talvane

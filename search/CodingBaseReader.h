@@ -7,20 +7,25 @@
 
 namespace talvane {
 
-// Reads a coding base (or "OUT.CSV") line by line.
-//
-// A CR ends a line and one LF right after it belongs to that line end; an LF anywhere else is
-// an ordinary character. Ctrl-Z (0x1A) ends the file: the text before it on its line is still a
-// line. The physical end does the same. No empty line follows a final line end. Every other byte,
-// NUL included, is line content, and lines have no length limit.
+// Reads a coding base (or "OUT.CSV") with the line rules of LineRules.h; lines have no length
+// limit.
 //
 // Besides the line-by-line interface, NextBlock hands out the content in large pieces made of
-// whole lines, for scans that look for terms or count lines over a whole block at once.
+// whole lines, for scans that look for terms over a whole block at once, and NextPiece hands out
+// the content as read, for counts that need no whole line.
+//
+// A regular file is mapped into memory when it can be: the content is then looked at where the
+// system keeps it, without a copy, and a line of any length costs no memory of ours. Should the
+// file shrink while it is read, the missing part reads as NUL bytes and the reading fails with a
+// clear reason instead of a crash. Otherwise (no address space left, say) it is read through a
+// buffer that grows to the longest line.
 class CodingBaseReader {
 public:
-    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 18;
+    enum class Access { MapWhenPossible, ReadOnly };
 
-    explicit CodingBaseReader(std::size_t bufferSize = kDefaultBufferSize);
+    // bufferSize: how much is read, or looked at in the mapping, at a time.
+    explicit CodingBaseReader(std::size_t bufferSize = kDefaultBufferSize, Access access = Access::MapWhenPossible);
     ~CodingBaseReader();
     CodingBaseReader(const CodingBaseReader&) = delete;
     CodingBaseReader& operator=(const CodingBaseReader&) = delete;
@@ -41,17 +46,29 @@ public:
     // last line of the file, which may have no line end. False when no content is left or on
     // a read error. The view stays valid until the next call.
     bool NextBlock(std::string_view& block);
+    // The next bytes of the file as they are, lines cut anywhere and a Ctrl-Z left in place, for
+    // counts that apply the line rules themselves: memory stays that of the buffer. False at the
+    // physical end or on a read error. Not to be mixed with the calls above.
+    bool NextRawPiece(std::string_view& piece);
 
-    // A read error happened; reading has stopped.
-    bool Failed() const { return !error_.empty(); }
-    // The system's reason for the last failure (open or read).
+    // A read error happened (or the file shrank while mapped); reading has stopped.
+    bool Failed() const;
+    // The reason for the last failure (open or read), in French, and its system error number.
     const std::string& Error() const { return error_; }
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     bool Fill();  // reads more; false at end of content or on error
+    bool FillFromMapping();
+    bool FillFromFile();
+    void Unmap();
 
     int fd_ = -1;
     std::size_t readSize_;
+    Access access_;
+    char* data_ = nullptr;  // the mapping, or buffer_
+    std::size_t mappedSize_ = 0;
+    int mappingSlot_ = -1;            // where the guard against a shrinking file knows the mapping
     std::unique_ptr<char[]> buffer_;  // left uninitialised: every byte used is read first
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // unconsumed content [begin_, end_)
@@ -59,11 +76,9 @@ private:
     bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
     bool skipLeadingLf_ = false;  // the previous piece ended with a CR: an LF first is its line end
     std::string error_;
-};
+    int errorNumber_ = 0;
 
-// Number of CR bytes in the text (vectorised where the machine allows).
-std::size_t CountCarriageReturns(std::string_view text);
-// Number of lines in a block from NextBlock.
-std::size_t CountBlockLines(std::string_view block);
+    void SetError(int error);
+};
 
 }  // namespace talvane

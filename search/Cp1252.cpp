@@ -72,3 +72,52 @@ bool Encode(std::u16string_view text, std::string& out) {
 }
 
 }  // namespace talvane::cp1252
+
+namespace talvane::cp1252 {
+
+std::string ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            out.push_back(byte);
+            continue;
+        }
+        const char16_t ch = ToUnicode(b);
+        if (ch < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+    return out;
+}
+
+bool FromUtf8(std::string_view text, std::string& out, bool upper) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            ch = (ch << 6) | (next & 0x3F);
+        }
+        i += length;
+        unsigned char byte = 0;
+        if (!FromUnicode(upper ? ToUpper(ch) : ch, byte)) return false;
+        out.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
+}  // namespace talvane::cp1252

@@ -23,3 +23,14 @@ std::u16string Decode(std::string_view bytes);
 bool Encode(std::u16string_view text, std::string& out);
 
 }  // namespace talvane::cp1252
+
+namespace talvane::cp1252 {
+
+// Windows-1252 bytes as UTF-8.
+std::string ToUtf8(std::string_view bytes);
+// UTF-8 text as Windows-1252 bytes, each character raised to its capital within Windows-1252
+// first when `upper` is set. False when the text is not UTF-8 or holds a character
+// Windows-1252 cannot hold.
+bool FromUtf8(std::string_view text, std::string& out, bool upper = false);
+
+}  // namespace talvane::cp1252

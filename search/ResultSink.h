@@ -5,8 +5,6 @@
 
 namespace talvane {
 
-// Rows a search (and the clear command) empties before writing its own: 0 to 500.
-inline constexpr int kClearedRowCount = 501;
 // The warning comes right after this many matches.
 inline constexpr int kTooManyAnswers = 500;
 
@@ -18,24 +16,26 @@ public:
 
     // Empties the answer counter.
     virtual void ClearCounter() = 0;
-    // Empties columns 0, 1 and 2 of rows 0 to 500 (kClearedRowCount rows).
+    // Empties the rows a search replaces.
     virtual void ClearRows() = 0;
     // Moves the current cell to column 0, then to row 0.
     virtual void ResetCurrentCell() = 0;
-    // The source, or "OUT.CSV" for writing, could not be opened; the search has stopped.
-    virtual void CannotOpen() = 0;
+    // The source could not be opened, or the answers could not be written (fileName says which;
+    // errorNumber is the system's error number); the search has stopped, nothing was read.
+    virtual void CannotOpen(std::string_view fileName, int errorNumber) = 0;
     // Progress of the scan, 0 to 100; a value above 100 shows a full bar. Called only when
     // the value as shown changes.
     virtual void SetProgress(std::int64_t value) = 0;
     // Writes the code into column 1 and the label into column 2 of that row, whatever the
-    // current row count. The views are valid during the call only.
-    virtual void PutRow(std::int32_t row, std::string_view code, std::string_view label) = 0;
+    // current row count. The views are valid during the call only. False when the window could
+    // not keep the row (it has told the user why): the search stops and counts nothing.
+    virtual bool PutRow(std::int32_t row, std::string_view code, std::string_view label) = 0;
     // "Il y a plus de 500 réponses possibles…", once per search, right after the 500th match.
     virtual void WarnTooMany() = 0;
     // The search is over: shows the count, sets the row count, brings the result page forward.
     virtual void Finish(std::int32_t count) = 0;
     // A read or write error stopped the search at a line; fileName names the file, reason is
-    // the system's text. The search's files are closed and Finish is not called.
+    // the system's reason in French. The previous answers stay as they were, Finish is not called.
     virtual void ReportIoError(std::string_view fileName, std::string_view reason) = 0;
 };
 

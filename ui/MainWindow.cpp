@@ -20,11 +20,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "AboutBox.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
 #include "Cp1252.h"
+#include "FileIo.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "Report.h"
@@ -221,6 +224,7 @@ void TForm1::FormCreate() {
     Trouve1->setFocus();
     // Hints reach ShowHint through the status-tip events caught in event().
     resize(640, 450);
+    creating_ = false;
 }
 
 void TForm1::Timer1Timer() { panels_[1]->setText(QLocale::system().toString(QTime::currentTime(), LongTimeFormat())); }
@@ -295,15 +299,52 @@ void TForm1::EndApplication(int status) {
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
 }
 
+void TForm1::ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    if (!details.isEmpty()) box.setInformativeText(details);
+    box.exec();
+}
+
+void TForm1::ShowFileFailure(const QString& text, const QString& fileName, const QString& reason) {
+    ShowBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), text,
+            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
+                .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()), reason));
+}
+
+void TForm1::ShowCannotOpen(const QString& fileName, int errorNumber) {
+    const QString reason = FromSystem(talvane::FrenchReason(errorNumber));
+    if (fileName == QLatin1String(talvane::kPreviousAnswersFile) && errorNumber == ENOENT) {
+        ShowBox(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                QStringLiteral("Il n'y a pas encore de réponses déjà affichées."),
+                QStringLiteral("Faites d'abord une recherche dans les Diagnostics ou les Actes : ses réponses "
+                               "pourront ensuite être affinées ici."));
+        return;
+    }
+    // The message the user knows, with the file, the folder and the reason under it. Only a start
+    // without its base ends the program: later, the query typed so far stays.
+    ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
+            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
+                .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()), reason));
+    if (creating_) EndApplication(1);
+}
+
 void TForm1::ShowBaseCount(const talvane::LineCount& count) {
+    const QString file = QString::fromLatin1(state_.CurrentSourceFile.c_str());
     if (count.status == talvane::LineCount::Status::CannotOpen) {
-        CannotOpen();
+        ShowCannotOpen(file, count.errorNumber);
     } else if (count.status == talvane::LineCount::Status::ReadError) {
-        QMessageBox::critical(
-            isVisible() ? this : nullptr, QString::fromUtf8(kApplicationTitle),
-            QStringLiteral("Erreur de lecture du fichier « %1 » : %2. Le nombre de lignes de la base "
-                           "est incomplet.")
-                .arg(QString::fromLatin1(state_.CurrentSourceFile.c_str()), FromSystem(count.reason)));
+        ShowFileFailure(
+            QStringLiteral("La base « %1 » n'a pas pu être lue jusqu'au bout : son nombre de lignes est incomplet.")
+                .arg(file),
+            file, FromSystem(count.reason));
+    } else if (count.foreignLineEnds) {
+        ShowBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+                QStringLiteral("La base « %1 » a des fins de ligne Unix (LF seul) : elle sera lue comme une seule "
+                               "ligne et aucune recherche n'y trouvera de réponse séparée.")
+                    .arg(file),
+                QStringLiteral("Enregistrez-la avec des fins de ligne Windows (CR LF), par exemple avec l'option "
+                               "« Windows » ou « CR LF » de votre éditeur ou de votre tableur.\nDossier : %1")
+                    .arg(QDir::toNativeSeparators(QDir::currentPath())));
     }
 }
 
@@ -333,7 +374,7 @@ void TForm1::BeffacerClick() {
     for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
     Compteur->clear();
     repaint();
-    gridModel_->ClearRows(0, talvane::kClearedRowCount);
+    gridModel_->ClearRows(0, kClearedRowCount);
     Grid1->viewport()->repaint();
     PGBar1->setValue(0);
     Trouve1->setFocus();
@@ -374,7 +415,7 @@ void TForm1::Imprimer1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = talvane::PrintReportOnDefaultPrinter(report, font, color);
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle), error);
+    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
 }
 
 void TForm1::QuestionetRponses1Click() {
@@ -394,7 +435,7 @@ void TForm1::ClearCounter() {
     Compteur->repaint();
 }
 
-void TForm1::ClearRows() { gridModel_->ClearRows(0, talvane::kClearedRowCount); }
+void TForm1::ClearRows() { gridModel_->ClearRows(0, kClearedRowCount); }
 
 void TForm1::ResetCurrentCell() {
     const QModelIndex current = Grid1->currentIndex();
@@ -409,14 +450,16 @@ void TForm1::ResetCurrentCell() {
     Grid1->viewport()->repaint();
 }
 
-void TForm1::CannotOpen() {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
-                    QMessageBox::Ok, isVisible() ? this : nullptr);
-    // The bases are looked up in the working folder by bare name: say which folder that is.
-    box.setInformativeText(
-        QStringLiteral("Dossier de travail : %1").arg(QDir::toNativeSeparators(QDir::currentPath())));
-    box.exec();
-    EndApplication(1);
+void TForm1::CannotOpen(std::string_view fileName, int errorNumber) {
+    const QString file = FromSystem(fileName);
+    if (fileName == talvane::kPreviousAnswersFile && state_.CurrentSourceFile != talvane::kPreviousAnswersFile) {
+        ShowFileFailure(QStringLiteral("Les réponses ne peuvent pas être enregistrées dans « %1 » : la recherche "
+                                       "n'a pas été faite. Les réponses précédentes restent telles quelles.")
+                            .arg(file),
+                        file, FromSystem(talvane::FrenchReason(errorNumber)));
+        return;
+    }
+    ShowCannotOpen(file, errorNumber);
 }
 
 void TForm1::SetProgress(std::int64_t value) {
@@ -426,15 +469,28 @@ void TForm1::SetProgress(std::int64_t value) {
     PGBar1->repaint();
 }
 
-void TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
-    gridModel_->PutRow(row, code, label);
+bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
+    try {
+        gridModel_->PutRow(row, code, label);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Rows half shown are no answer: the grid goes back to empty rows.
+        gridModel_->ClearAll();
+        gridModel_->SetRowCount(1);
+        Compteur->setText(QStringLiteral("0"));
+        ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                QStringLiteral("Mémoire insuffisante pour garder toutes les réponses : la recherche a été arrêtée "
+                               "après %1 réponses.")
+                    .arg(row),
+                QStringLiteral("Affinez la recherche (un terme de plus, ou un terme plus long) pour qu'elle donne "
+                               "moins de réponses. Les réponses précédentes restent dans « OUT.CSV »."));
+        return false;
+    }
 }
 
 void TForm1::WarnTooMany() {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Attention"),
-                    QStringLiteral("Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche."),
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowBox(QMessageBox::Warning, QStringLiteral("Attention"),
+            QStringLiteral("Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche."));
 }
 
 void TForm1::Finish(std::int32_t count) {
@@ -446,8 +502,14 @@ void TForm1::Finish(std::int32_t count) {
 }
 
 void TForm1::ReportIoError(std::string_view fileName, std::string_view reason) {
-    QMessageBox::critical(this, QString::fromUtf8(kApplicationTitle),
-                          QStringLiteral("Erreur de lecture ou d'écriture du fichier « %1 » : %2. "
-                                         "La recherche a été interrompue.")
-                              .arg(FromSystem(fileName), FromSystem(reason)));
+    const QString file = FromSystem(fileName);
+    const bool answers =
+        fileName == talvane::kPreviousAnswersFile && state_.CurrentSourceFile != talvane::kPreviousAnswersFile;
+    ShowFileFailure(answers ? QStringLiteral("Les réponses n'ont pas pu être écrites dans « %1 » : la recherche a été "
+                                             "interrompue. Les réponses précédentes restent telles quelles.")
+                                  .arg(file)
+                            : QStringLiteral("Le fichier « %1 » n'a pas pu être lu jusqu'au bout : la recherche a été "
+                                             "interrompue.")
+                                  .arg(file),
+                    file, FromSystem(reason));
 }

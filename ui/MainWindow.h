@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class QTimer;
 
 // The title of the application: the caption of its plain message boxes.
 inline constexpr const char* kApplicationTitle = "Talvane";
+// Rows a search (and the clear command) empties before writing its own: 0 to 500.
+inline constexpr int kClearedRowCount = 501;
 
 // The main window: query page, result page and advice page, with menu, toolbar and status bar.
 // It is also where a search delivers its answers.
@@ -50,9 +53,9 @@ public:
     void ClearCounter() override;
     void ClearRows() override;
     void ResetCurrentCell() override;
-    void CannotOpen() override;
+    void CannotOpen(std::string_view fileName, int errorNumber) override;
     void SetProgress(std::int64_t value) override;
-    void PutRow(std::int32_t row, std::string_view code, std::string_view label) override;
+    bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override;
     void WarnTooMany() override;
     void Finish(std::int32_t count) override;
     void ReportIoError(std::string_view fileName, std::string_view reason) override;
@@ -89,6 +92,13 @@ private:
     // Brings a page to the front without counting as the user's own page change.
     void ShowPage(QWidget* page);
     void EndApplication(int status);
+    // Every box of the main window: modal, over the window once it shows, with one OK button.
+    // `details` goes under the text (which file, which folder, why).
+    void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details = {});
+    // The missing-file message; at start-up it ends the program.
+    void ShowCannotOpen(const QString& fileName, int errorNumber);
+    // A failure of the system told in the window's words: the box names the file and its folder.
+    void ShowFileFailure(const QString& text, const QString& fileName, const QString& reason);
     // After a base selection: the missing-file end, or a read error box; nothing when counted.
     void ShowBaseCount(const talvane::LineCount& count);
     void SetupToolBar();
@@ -100,6 +110,7 @@ private:
     ResultGridModel* gridModel_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     bool ending_ = false;
+    bool creating_ = true;  // FormCreate has not finished: a missing base ends the program
     bool codeChangesPage_ = false;
     bool searching_ = false;
     bool frameFitted_ = false;  // the 640 x 450 size has been made the outer size once the frame was known

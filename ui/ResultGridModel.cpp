@@ -1,6 +1,7 @@
 #include "ResultGridModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Cp1252.h"
 
@@ -48,16 +49,20 @@ void ResultGridModel::PutRow(int row, std::string_view code, std::string_view la
     const auto index = static_cast<std::size_t>(row);
     if (index >= rows_.size()) rows_.resize(index + 1);
     Row& cell = rows_[index];
-    wasted_ += std::size_t{cell.codeLength} + cell.labelLength;
-    if (code.empty() && label.empty()) {
-        cell = Row{};
+    const std::size_t needed = code.size() + label.size();
+    if (needed <= cell.capacity) {
+        char* slot = arena_.data() + cell.offset;
+        std::memcpy(slot, code.data(), code.size());
+        std::memcpy(slot + code.size(), label.data(), label.size());
     } else {
+        wasted_ += cell.capacity;
         cell.offset = arena_.size();
-        cell.codeLength = static_cast<std::uint32_t>(code.size());
-        cell.labelLength = static_cast<std::uint32_t>(label.size());
+        cell.capacity = static_cast<std::uint32_t>(needed);
         arena_.append(code);
         arena_.append(label);
     }
+    cell.codeLength = static_cast<std::uint32_t>(code.size());
+    cell.labelLength = static_cast<std::uint32_t>(label.size());
     CompactIfWasteful();
 }
 
@@ -74,18 +79,20 @@ void ResultGridModel::ClearRows(int first, int count) {
     const int stored = static_cast<int>(rows_.size());
     for (int row = std::max(first, 0); row < first + count && row < stored; ++row) {
         Row& cell = rows_[static_cast<std::size_t>(row)];
-        wasted_ += std::size_t{cell.codeLength} + cell.labelLength;
-        cell = Row{};
+        cell.codeLength = cell.labelLength = 0;
     }
     if (!markers_.empty()) {
         for (int row = first; row < first + count; ++row) markers_.erase(row);
     }
-    // Rows past the last stored one hold nothing already; once no row is left the arena can go.
-    if (wasted_ == arena_.size()) {
-        arena_.clear();
-        wasted_ = 0;
-    }
     CellsChanged(first, first + count - 1);
+}
+
+void ResultGridModel::ClearAll() {
+    Arena().swap(arena_);
+    decltype(rows_)().swap(rows_);
+    markers_.clear();
+    wasted_ = 0;
+    CellsChanged(0, rowCount_ - 1);
 }
 
 void ResultGridModel::CellsChanged(int first, int last) {
@@ -118,26 +125,32 @@ QString ResultGridModel::CellText(int row, int column) const {
             return FromBytes(Marker(row));
         case 1:
             return FromBytes(Code(row));
-        case 2:
-            return FromBytes(Label(row));
+        case 2: {
+            const std::string_view label = Label(row);
+            if (label.size() <= kShownLabelLength) return FromBytes(label);
+            return FromBytes(label.substr(0, kShownLabelLength)) + QChar(0x2026);
+        }
         default:
             return {};
     }
 }
 
 void ResultGridModel::CompactIfWasteful() {
-    // Overwritten cells leave their old bytes behind; once they outweigh the live ones (and are
-    // worth the copy), rebuild the arena in row order. Each byte is copied at most once per
-    // doubling, so writing stays amortised constant time.
+    // Cells that outgrow their slot leave it behind; once such slots outweigh the owned ones (and
+    // are worth the copy), rebuild the arena in row order, each slot cut to its text. Each byte is
+    // copied at most once per doubling, so writing stays amortised constant time.
     constexpr std::size_t kMinimumWaste = std::size_t{1} << 20;
     if (wasted_ < kMinimumWaste || wasted_ < arena_.size() - wasted_) return;
+    std::size_t live = 0;
+    for (const Row& cell : rows_) live += std::size_t{cell.codeLength} + cell.labelLength;
     Arena compact;
-    compact.reserve(arena_.size() - wasted_);
+    compact.reserve(live);
     for (Row& cell : rows_) {
         const std::size_t length = std::size_t{cell.codeLength} + cell.labelLength;
         const std::uint64_t offset = compact.size();
         compact.append(arena_, cell.offset, length);
-        cell.offset = length == 0 ? 0 : offset;
+        cell.offset = offset;
+        cell.capacity = static_cast<std::uint32_t>(length);
     }
     arena_ = std::move(compact);
     wasted_ = 0;

@@ -39,6 +39,8 @@ public:
     void PutMarker(int row, std::string_view marker);
     // Empties columns 0, 1 and 2 of rows first..first+count-1 and tells the view.
     void ClearRows(int first, int count);
+    // Forgets every stored cell, rows beyond the row count included, and gives their memory back.
+    void ClearAll();
     // Tells the view that cells of rows first..last changed.
     void CellsChanged(int first, int last);
 
@@ -46,11 +48,17 @@ public:
     std::string_view Marker(int row) const;
     std::string_view Code(int row) const;
     std::string_view Label(int row) const;
+    // The text a cell shows. A label longer than kShownLabelLength characters shows cut there
+    // (with "…"), so that painting stays instant; the stored bytes stay whole for the report.
     QString CellText(int row, int column) const;
+    static constexpr std::size_t kShownLabelLength = 2000;
 
 private:
+    // A row owns a slot of the arena, kept when the row is emptied or written again: a search
+    // that writes rows of the same sizes as the one before reuses their memory.
     struct Row {
         std::uint64_t offset = 0;  // code then label, back to back in the arena
+        std::uint32_t capacity = 0;
         std::uint32_t codeLength = 0;
         std::uint32_t labelLength = 0;
     };
@@ -61,6 +69,6 @@ private:
     Arena arena_;
     std::vector<Row, LargeBlockAllocator<Row>> rows_;
     std::unordered_map<int, std::string> markers_;
-    std::size_t wasted_ = 0;  // bytes of the arena no row refers to any more
+    std::size_t wasted_ = 0;  // bytes of the arena no row owns any more
     int rowCount_ = kInitialRowCount;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "ResultSink.h"
 
 namespace talvane::testing {
@@ -52,17 +54,31 @@ inline std::string ReadFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The names of the files in the working folder, sorted.
+inline std::vector<std::string> FilesHere() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class RecordingSink : public ResultSink {
 public:
     std::vector<std::string> calls;
+    int lastErrorNumber = 0;      // of the last CannotOpen
+    std::int32_t refuseRow = -1;  // PutRow of this row fails, as a window out of memory does
 
     void ClearCounter() override { calls.push_back("clear counter"); }
     void ClearRows() override { calls.push_back("clear rows"); }
     void ResetCurrentCell() override { calls.push_back("reset cell"); }
-    void CannotOpen() override { calls.push_back("cannot open"); }
+    void CannotOpen(std::string_view fileName, int errorNumber) override {
+        calls.push_back("cannot open " + std::string(fileName));
+        lastErrorNumber = errorNumber;
+    }
     void SetProgress(std::int64_t value) override { calls.push_back("progress " + std::to_string(value)); }
-    void PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
+    bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
         calls.push_back("row " + std::to_string(row) + " [" + std::string(code) + "] [" + std::string(label) + "]");
+        return row != refuseRow;
     }
     void WarnTooMany() override { calls.push_back("warn"); }
     void Finish(std::int32_t count) override { calls.push_back("finish " + std::to_string(count)); }

@@ -9,6 +9,7 @@
 
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
+#include "LineRules.h"
 #include "RunSearch.h"
 #include "TermFinder.h"
 #include "TestSupport.h"
@@ -118,16 +119,36 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         testing::RecordingSink sink;
         // Small reads put line ends, and lines, across the blocks the search works on.
         const std::size_t bufferSize = pick(3) == 0 ? CodingBaseReader::kDefaultBufferSize : 1 + pick(64);
-        RunSearch(state, fields, sink, bufferSize);
+        const auto access =
+            pick(2) == 0 ? CodingBaseReader::Access::ReadOnly : CodingBaseReader::Access::MapWhenPossible;
+        RunSearch(state, fields, sink, bufferSize, access);
 
         const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
-        ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize;
+        ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize << " read "
+                                              << (access == CodingBaseReader::Access::ReadOnly);
         ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
         ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
         ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
 
-        // The line-by-line reader at an odd buffer size gives the same lines.
-        CodingBaseReader reader(1 + pick(9));
+        // Counting in pieces cut anywhere, a CR and its LF apart among them, holds no line.
+        lines::LineCounter counter;
+        const std::string content = bytes.substr(0, bytes.find('\x1A'));
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = 1 + pick(pick(2) == 0 ? 3 : 200);
+            const bool more = counter.Add(std::string_view(bytes).substr(at, piece));
+            at += piece;
+            const bool ctrlZReached = content.size() < bytes.size() && at > content.size();
+            ASSERT_EQ(more, !ctrlZReached) << "round " << round;
+            if (!more) break;
+        }
+        ASSERT_EQ(counter.Lines(), plainCount) << "round " << round;
+        ASSERT_EQ(counter.OnlyForeignLineEnds(),
+                  content.find('\r') == std::string::npos && content.find('\n') != std::string::npos)
+            << "round " << round;
+
+        // The line-by-line reader at an odd buffer size gives the same lines, read or mapped.
+        CodingBaseReader reader(
+            1 + pick(9), pick(2) == 0 ? CodingBaseReader::Access::ReadOnly : CodingBaseReader::Access::MapWhenPossible);
         ASSERT_TRUE(reader.Open("CIM97.CSV"));
         std::vector<std::string> lines;
         while (!reader.AtEnd()) lines.push_back(reader.ReadLine());

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
@@ -6,6 +7,7 @@
 
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
+#include "LineRules.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -51,14 +53,16 @@ const std::vector<ReaderCase>& ReaderCases() {
 
 // Every case at buffer sizes that put a CR at the end of one read and its LF at the start of
 // the next, down to one byte.
+using Access = CodingBaseReader::Access;
+
 class ReaderTest : public testing::InTempDir,
-                   public ::testing::WithParamInterface<std::tuple<std::size_t, ReaderCase>> {};
+                   public ::testing::WithParamInterface<std::tuple<std::size_t, Access, ReaderCase>> {};
 
 TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
-    const auto& [bufferSize, c] = GetParam();
+    const auto& [bufferSize, access, c] = GetParam();
     testing::WriteFile("BASE.CSV", c.bytes);
 
-    CodingBaseReader reader(bufferSize);
+    CodingBaseReader reader(bufferSize, access);
     ASSERT_TRUE(reader.Open("BASE.CSV"));
     Lines lines;
     while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
@@ -66,13 +70,13 @@ TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_TRUE(reader.AtEnd()) << "asking twice consumes nothing";
 
-    CodingBaseReader blocks(bufferSize);
+    CodingBaseReader blocks(bufferSize, access);
     ASSERT_TRUE(blocks.Open("BASE.CSV"));
     Lines fromBlocks;
     std::size_t counted = 0;
     std::string_view block;
     while (blocks.NextBlock(block)) {
-        counted += CountBlockLines(block);
+        counted += lines::CountLines(block);
         // Whole lines: each ends with CR (and one LF after it), the file's last one maybe not.
         while (!block.empty()) {
             const std::size_t cr = block.find('\r');
@@ -92,10 +96,12 @@ TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest,
                          ::testing::Combine(::testing::Values(1, 2, 3, 7, 4096, CodingBaseReader::kDefaultBufferSize),
+                                            ::testing::Values(Access::MapWhenPossible, Access::ReadOnly),
                                             ::testing::ValuesIn(ReaderCases())),
                          [](const auto& param) {
-                             return std::string(std::get<1>(param.param).name) + "_" +
-                                    std::to_string(std::get<0>(param.param));
+                             return std::string(std::get<2>(param.param).name) + "_" +
+                                    std::to_string(std::get<0>(param.param)) +
+                                    (std::get<1>(param.param) == Access::ReadOnly ? "_read" : "_mapped");
                          });
 
 class LongLineTest : public testing::InTempDir, public ::testing::WithParamInterface<std::size_t> {};
@@ -162,6 +168,23 @@ TEST_F(OpenTest, ReadErrorIsReportedWithTheSystemReason) {
     const LineCount count = CountBaseLines("CIM97.CSV");
     EXPECT_EQ(count.status, LineCount::Status::ReadError);
     EXPECT_EQ(count.reason, reader.Error());
+}
+
+TEST_F(OpenTest, FileShrunkWhileMappedFailsWithAReasonInsteadOfACrash) {
+    std::string base;
+    for (int i = 0; i < 20000; ++i) base += "A01;CHOLERA\r\n";
+    testing::WriteFile("CIM97.CSV", base);
+    CodingBaseReader reader(4096);
+    ASSERT_TRUE(reader.Open("CIM97.CSV"));
+    std::string_view block;
+    ASSERT_TRUE(reader.NextBlock(block));
+    EXPECT_EQ(block.substr(0, 13), "A01;CHOLERA\r\n");
+    ASSERT_EQ(::truncate("CIM97.CSV", 0), 0);
+    std::size_t blocks = 1;
+    while (reader.NextBlock(block)) ++blocks;
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Error(), "le fichier a raccourci pendant la lecture");
+    EXPECT_LT(blocks, base.size() / 4096);
 }
 
 class SelectionTest : public testing::InTempDir {};

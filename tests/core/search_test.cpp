@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,23 +175,28 @@ TEST_F(SearchTest, BaseSearchWithoutAnswerEmptiesPreviousAnswers) {
 TEST_F(SearchTest, SourceThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
     ASSERT_EQ(::mkdir("CDAM97.CSV", 0755), 0);
     testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
-    const Calls expected = {"clear counter", "clear rows", "reset cell", "cannot open"};
+    auto expected = [](const std::string& file) {
+        return Calls{"clear counter", "clear rows", "reset cell", "cannot open " + file};
+    };
     for (const char* source : {"CIM97.CSV", "CDAM97.CSV"}) {
         state.ResultCount = 9;
         const auto sink = Search(Main("A"), source, 10);
-        EXPECT_EQ(sink.calls, expected) << source;
+        EXPECT_EQ(sink.calls, expected(source)) << source;
         EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n") << source;
         EXPECT_EQ(state.ResultCount, 9) << source;
     }
     std::filesystem::remove("OUT.CSV");
-    EXPECT_EQ(Search(Main("A"), "OUT.CSV").calls, expected);
+    const auto none = Search(Main("A"), "OUT.CSV");
+    EXPECT_EQ(none.calls, expected("OUT.CSV"));
+    EXPECT_EQ(none.lastErrorNumber, ENOENT);
 }
 
 TEST_F(SearchTest, PreviousAnswersThatCannotBeCreatedStopTheSearch) {
     testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
     ASSERT_EQ(::mkdir("OUT.CSV", 0755), 0);
     const auto sink = Search(Main("A"), "CIM97.CSV", 1);
-    EXPECT_EQ(sink.calls, (Calls{"clear counter", "clear rows", "reset cell", "cannot open"}));
+    EXPECT_EQ(sink.calls, (Calls{"clear counter", "clear rows", "reset cell", "cannot open OUT.CSV"}));
+    EXPECT_EQ(sink.lastErrorNumber, EISDIR);
     EXPECT_EQ(testing::ReadFile("CIM97.CSV"), "A01;CHOLERA\r\n");
 }
 
@@ -222,14 +228,60 @@ TEST_F(SearchTest, ProgressStaysWithinRangeOnTensOfMillionsOfLines) {
     EXPECT_EQ(sink.calls.back(), "finish 1");
 }
 
-TEST_F(SearchTest, WriteErrorIsReportedAndNotPresentedAsAnAnswer) {
-    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
-    std::filesystem::create_symlink("/dev/full", "OUT.CSV");
-    const auto sink = Search(Main("A"), "CIM97.CSV", 1);
-    ASSERT_FALSE(sink.calls.empty());
-    EXPECT_EQ(sink.calls.back().rfind("io error OUT.CSV: ", 0), 0u) << sink.calls.back();
-    EXPECT_TRUE(sink.Only("finish").empty());
+TEST_F(SearchTest, WriteErrorIsReportedAndLeavesThePreviousAnswersWhole) {
+    std::string base;
+    for (int i = 0; i < 1000; ++i) base.append("A").append(std::to_string(i)).append(";CHOLERA\r\n");
+    testing::WriteFile("CIM97.CSV", base);
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    {
+        // Files of this process may not grow past 100 bytes: the answers cannot all be written.
+        const testing::FileSizeLimit limit(100);
+        const auto sink = Search(Main("CHOLERA"), "CIM97.CSV", 1000);
+        ASSERT_FALSE(sink.calls.empty());
+        EXPECT_EQ(sink.calls.back().rfind("io error OUT.CSV: ", 0), 0u) << sink.calls.back();
+        EXPECT_TRUE(sink.Only("finish").empty());
+    }
     EXPECT_EQ(state.ResultCount, 0);
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n");
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), base);
+    EXPECT_EQ(testing::FilesHere(), (std::vector<std::string>{"CIM97.CSV", "OUT.CSV"})) << "no temporary file left";
+}
+
+TEST_F(SearchTest, LinkNamedLikeTheAnswersIsReplacedAndItsTargetKept) {
+    const std::string cim = "A01;CHOLERA\r\nB01;AUTRE\r\n";
+    const std::string cdam = "X01;CHOLERA OPERE\r\n";
+    for (const bool hard : {false, true}) {
+        testing::WriteFile("CIM97.CSV", cim);
+        testing::WriteFile("CDAM97.CSV", cdam);
+        std::filesystem::remove("OUT.CSV");
+        if (hard) {
+            std::filesystem::create_hard_link("CDAM97.CSV", "OUT.CSV");
+        } else {
+            std::filesystem::create_symlink("CIM97.CSV", "OUT.CSV");
+        }
+        const auto sink = Search(Main("CHOLERA"), hard ? "CDAM97.CSV" : "CIM97.CSV", 2);
+        EXPECT_EQ(sink.calls.back(), "finish 1") << hard;
+        EXPECT_EQ(testing::ReadFile("CIM97.CSV"), cim) << hard;
+        EXPECT_EQ(testing::ReadFile("CDAM97.CSV"), cdam) << hard;
+        EXPECT_FALSE(std::filesystem::is_symlink("OUT.CSV")) << hard;
+        EXPECT_EQ(testing::ReadFile("OUT.CSV"), hard ? cdam : "A01;CHOLERA\r\n") << hard;
+    }
+}
+
+TEST_F(SearchTest, RowTheWindowCannotKeepStopsTheSearchWithoutAnAnswer) {
+    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\nA02;CHOLERA\r\nA03;CHOLERA\r\n");
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    state.CurrentSourceFile = "CIM97.CSV";
+    state.BaseLineCount = 3;
+    state.ResultCount = 7;
+    testing::RecordingSink sink;
+    sink.refuseRow = 1;
+    RunSearch(state, Main("CHOLERA"), sink);
+    EXPECT_EQ(sink.Only("row "), (Calls{"row 0 [A01] [cholera]", "row 1 [A02] [cholera]"}));
+    EXPECT_TRUE(sink.Only("finish").empty());
+    EXPECT_TRUE(sink.Only("io error").empty()) << "the window has told the user already";
+    EXPECT_EQ(state.ResultCount, 0);
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n");
 }
 
 TEST_F(SearchTest, ReadErrorIsReportedAndNotPresentedAsAnAnswer) {

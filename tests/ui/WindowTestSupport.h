@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "MainWindow.h"
 
 // A fresh working folder for one test; the previous folder comes back at the end.
@@ -55,6 +56,7 @@ public:
     struct Seen {
         QString title;
         QString text;
+        QString details;                 // the informative text under the main one
         bool mainWindowVisible = false;  // was any TForm1 on screen when the box came up
     };
 
@@ -71,7 +73,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box == answered_) return;
         answered_ = box;
-        Seen seen{box->windowTitle(), box->text(), false};
+        Seen seen{box->windowTitle(), box->text(), box->informativeText(), false};
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible()) seen.mainWindowVisible = true;
         seen_.push_back(seen);

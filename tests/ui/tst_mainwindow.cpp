@@ -48,7 +48,7 @@ private slots:
     void missingDiagnosticsBaseAtCreation();
     void startWithoutBaseReturnsNonZeroBeforeAnyWindow();
     void startAndQuitRunsTheEventLoop();
-    void cannotOpenDuringRunEndsEventLoop();
+    void noPreviousAnswersDuringRunKeepsTheEventLoop();
 };
 
 void TestMainWindow::startUpState() {
@@ -333,6 +333,8 @@ void TestMainWindow::missingDiagnosticsBaseAtCreation() {
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
     QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
+    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
     QVERIFY(!answerer.seen()[0].mainWindowVisible);
     QVERIFY(form.applicationEnding());
     QVERIFY(!form.isVisible());
@@ -372,20 +374,26 @@ void TestMainWindow::startAndQuitRunsTheEventLoop() {
     QCOMPARE(Form1, nullptr);
 }
 
-void TestMainWindow::cannotOpenDuringRunEndsEventLoop() {
+void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
     BoxAnswerer answerer;
-    QTimer::singleShot(0, [] {
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
         // Previous answers before any search: there is no "OUT.CSV".
         QTest::mouseClick(Form1->RB3, Qt::LeftButton);
         QTest::keyClicks(Form1->Trouve1, QStringLiteral("A"));
         QTest::mouseClick(Form1->BFind, Qt::LeftButton);
+        QTimer::singleShot(0, [&] {
+            stillRunning = Form1 != nullptr && Form1->isVisible();
+            if (Form1 != nullptr) Form1->Quitter1Click();
+        });
     });
-    QCOMPARE(RunTalvane(*qApp), 1);
+    QCOMPARE(RunTalvane(*qApp), 0);
+    QVERIFY(stillRunning);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
+    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
 }
 
 QTEST_MAIN(TestMainWindow)

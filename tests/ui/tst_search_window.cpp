@@ -68,8 +68,8 @@ private slots:
     void typedTermsToGridCounterAndDetails();
     void threeSourcesAndNarrowing();
     void pressingSelectedBaseButtonCountsNothing();
-    void missingPreviousAnswersEndsTheApplication();
-    void missingProceduresBaseEndsTheApplication();
+    void missingPreviousAnswersSaysSoAndKeepsTheQuery();
+    void missingProceduresBaseIsNamedAndTheProgramGoesOn();
     void warningAt500ThenAll1200RowsReachable();
     void noMatchShowsZeroAndOneRow();
     void resetOfCurrentCellRunsSelectionPerMove();
@@ -168,7 +168,7 @@ void TestSearchWindow::pressingSelectedBaseButtonCountsNothing() {
     QVERIFY(!form.applicationEnding());
 }
 
-void TestSearchWindow::missingPreviousAnswersEndsTheApplication() {
+void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     Fixture f;
     TForm1& form = *f.form;
     QSignalSpy ending(&form, &TForm1::applicationEndingRequested);
@@ -179,20 +179,21 @@ void TestSearchWindow::missingPreviousAnswersEndsTheApplication() {
     QTest::mouseClick(form.BFind, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(form.applicationEnding());
-    QCOMPARE(ending.size(), 1);
-    QVERIFY(ending.at(0).at(0).toInt() != 0);
+    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QVERIFY(!form.applicationEnding());
+    QCOMPARE(ending.size(), 0);
+    QCOMPARE(form.Trouve1->text(), QStringLiteral("A"));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
-    // Nothing more runs once the end is under way.
+    // The program goes on: a search over the base gives the answers a next search can narrow.
     QTest::mouseClick(form.RB1, Qt::LeftButton);
     QTest::mouseClick(form.BFind, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
+    QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
 }
 
-void TestSearchWindow::missingProceduresBaseEndsTheApplication() {
+void TestSearchWindow::missingProceduresBaseIsNamedAndTheProgramGoesOn() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
     TForm1 form;
@@ -201,7 +202,10 @@ void TestSearchWindow::missingProceduresBaseEndsTheApplication() {
     QTest::mouseClick(form.RB2, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(form.applicationEnding());
+    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("CDAM97.CSV")));
+    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
+    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
+    QVERIFY(!form.applicationEnding());
 }
 
 void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
@@ -392,10 +396,11 @@ void TestSearchWindow::sinkEdges() {
     }
     // A read error: a clear box naming the file and the reason, the program goes on.
     BoxAnswerer answerer;
-    form.ReportIoError("CIM97.CSV", "Input/output error");
+    form.ReportIoError("CIM97.CSV", "erreur d'entrée-sortie");
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("Input/output error")));
+    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
+    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QVERIFY(!form.applicationEnding());
 }
@@ -405,12 +410,15 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     TForm1& form = *f.form;
     BoxAnswerer answerer;
 
-    // Writing the answers fails: the disk is full.
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("OUT.CSV")));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    // Writing the answers fails: this process may write no file past 10 bytes.
+    {
+        const talvane::testing::FileSizeLimit limit(10);
+        QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+        QTest::mouseClick(form.BFind, Qt::LeftButton);
+    }
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« OUT.CSV »")));
+    QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
     QCOMPARE(form.Compteur->text(), QString());
     QCOMPARE(form.state().ResultCount, 0);

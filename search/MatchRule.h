@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SearchState.h"
+#include "TermFinder.h"
+
+namespace talvane {
+
+// The terms of a query: the fields with a-z upper-cased (every other byte unchanged), then the
+// defaults T2 := T1, T3 := T2, T5 := T4, T6 := T5 for those left empty.
+struct SearchTerms {
+    std::string T1, T2, T3;  // main group
+    std::string T4, T5, T6;  // synonym group
+
+    static SearchTerms FromFields(const QueryFields& fields);
+};
+
+// a-z to A-Z; every other byte unchanged.
+std::string UpperAscii(std::string_view text);
+
+// Which lines answer a query. A term occurs in a line when it is non-empty and stands, byte for
+// byte, anywhere in the raw line (code, semicolon and label). A line matches when all three
+// terms of the main group occur in it, or else all three of the synonym group; a group whose
+// first term is empty takes no part.
+class MatchRule {
+public:
+    explicit MatchRule(const SearchTerms& terms);
+    MatchRule(const MatchRule&) = delete;
+    MatchRule& operator=(const MatchRule&) = delete;
+
+    bool Matches(std::string_view line) const;
+    // No line can match (both groups are out).
+    bool MatchesNothing() const { return groups_.empty(); }
+
+    // Where, in a block of many lines, the lines that can match are: each holds the first term
+    // of a group. Positions come in increasing order; a scan asks from where it stands.
+    class Candidates {
+    public:
+        // The first position at or after `from` where a group's first term occurs, or npos.
+        std::size_t Next(std::size_t from);
+        // Whether the line of the block that starts at `start` matches. The same answer as
+        // MatchRule::Matches, without looking again for a term the search has just found there.
+        bool Matches(std::string_view line, std::size_t start) const;
+
+    private:
+        friend class MatchRule;
+        Candidates(const MatchRule& rule, std::string_view block);
+
+        struct Pending {
+            const TermFinder* finder;
+            std::size_t termLength;
+            bool termAlone;  // the group holds no other term
+            std::size_t hit;
+            bool known;
+        };
+        const MatchRule& rule_;
+        std::string_view block_;
+        std::vector<Pending> pending_;
+    };
+    Candidates CandidatesIn(std::string_view block) const { return Candidates(*this, block); }
+
+private:
+    struct Group {
+        std::vector<std::string> distinctTerms;  // the defaults repeat terms: each is looked for once
+        TermFinder firstTermFinder;
+    };
+    std::vector<Group> groups_;
+};
+
+}  // namespace talvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CodingBaseReader.h"
+#include "MatchRule.h"
+
+namespace talvane {
+
+// One line that answers the query.
+struct Match {
+    std::int64_t lineNumber = 0;  // from 1
+    std::string_view line;        // the whole line as read, without its line end
+    std::string_view code;        // the text before the line's first ';' (empty without one)
+    std::string_view label;       // the text after it (the whole line without one), as in the base
+};
+
+// What a scan hands its findings to. Either call may stop the scan by returning false.
+class ScanConsumer {
+public:
+    virtual ~ScanConsumer() = default;
+    // The number of lines read so far, the line about to be looked at included: told before that
+    // line's match, and at the latest at the end of each block. Never decreases.
+    virtual bool LinesRead(std::int64_t lines) {
+        (void)lines;
+        return true;
+    }
+    // A matching line; the views are valid during the call only.
+    virtual bool Matched(const Match& match) = 0;
+};
+
+struct ScanOutcome {
+    std::int64_t linesRead = 0;
+    std::int64_t matches = 0;
+    bool stopped = false;   // the consumer stopped the scan
+    std::string readError;  // why reading failed (French), empty when the whole source was read
+};
+
+// Reads the open source to its end, or until the consumer stops it, handing every line that
+// matches the rule to the consumer in file order.
+ScanOutcome Scan(CodingBaseReader& source, const MatchRule& rule, ScanConsumer& consumer);
+
+}  // namespace talvane

@@ -1,0 +1,127 @@
+// "talvane cherche": the look-up run as a user runs it, a whole process with no display.
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunSearch.h"
+#include "TestSupport.h"
+
+namespace talvane {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in the working folder with the arguments (shell-quoted by the caller).
+Outcome Talvane(const std::string& arguments) {
+    const std::string command = std::string("'") + TALVANE_PROGRAM + "' " + arguments + " > lookup.out 2> lookup.err";
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = testing::ReadFile("lookup.out");
+    run.err = testing::ReadFile("lookup.err");
+    std::filesystem::remove("lookup.out");
+    std::filesystem::remove("lookup.err");
+    return run;
+}
+
+struct LookupCase {
+    const char* name;
+    const char* arguments;
+    int status;
+    const char* out;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kBase =
+    "S72;FRACTURE DU FEMUR\r\n"
+    "S72.0;FRACTURE DU COL DU FEMUR\r\n"
+    "S43;LUXATION DE L'EPAULE\r\n"
+    "\xC9T;LIBELL\xC9 ACCENTU\xC9\r\n"
+    "Z99;AUTRE\r\n";
+
+class LookupTest : public testing::InTempDir, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(LookupTest, PrintsTheAnswersAndTellsByItsStatus) {
+    testing::WriteFile("CIM97.CSV", kBase);
+    testing::WriteFile("CDAM97.CSV", "AB001;ACTE\r\n");
+    const LookupCase& c = GetParam();
+    const Outcome run = Talvane(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err.empty(), c.status != 2) << run.err;
+    EXPECT_FALSE(std::filesystem::exists("OUT.CSV")) << "only --stocker writes the answers";
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), kBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookupTest,
+    ::testing::Values(
+        LookupCase{"OneTermLowerCaseTyped", "cherche femur", 0,
+                   "S72;fracture du femur\nS72.0;fracture du col du femur\n"},
+        LookupCase{"FurtherTermsNarrow", "cherche FRACTURE FEMUR COL", 0, "S72.0;fracture du col du femur\n"},
+        LookupCase{"SynonymWidens", "cherche COL --synonyme LUXATION", 0,
+                   "S72.0;fracture du col du femur\nS43;luxation de l'epaule\n"},
+        LookupCase{"SynonymAlone", "cherche --synonyme EPAULE", 0, "S43;luxation de l'epaule\n"},
+        LookupCase{"AccentRaisedAndShownInUtf8", "cherche 'libellé'", 0, "\xC3\x89T;libell\xC3\x89 accentu\xC3\x89\n"},
+        LookupCase{"Cp1252Output", "cherche --cp1252 ACCENTU", 0, "\xC9T;libell\xC9 accentu\xC9\n"},
+        LookupCase{"RawLines", "cherche --brut 'S72.0'", 0, "S72.0;FRACTURE DU COL DU FEMUR\n"},
+        LookupCase{"CountOnly", "cherche --compte FEMUR", 0, "2\n"}, LookupCase{"NothingFound", "cherche ZZZ", 1, ""},
+        LookupCase{"CountOfNothing", "cherche --compte ZZZ", 1, "0\n"},
+        LookupCase{"ProceduresBase", "cherche --actes ACTE", 0, "AB001;acte\n"},
+        LookupCase{"BaseLinesCountedAsTheWindowDoes", "cherche --lignes", 0, "5\n"},
+        LookupCase{"NoTerm", "cherche", 2, ""}, LookupCase{"FourTerms", "cherche A B C D", 2, ""},
+        LookupCase{"UnknownOption", "cherche --vite A", 2, ""},
+        LookupCase{"CharacterNoBaseCanHold", "cherche '\xE2\x82\xAC\xE2\x9C\x93'", 2, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LookupTest, HelpDescribesTheOptions) {
+    const Outcome run = Talvane("cherche --aide");
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(LookupTest, BaseThatCannotBeReadIsNamedWithItsFolderAndReason) {
+    const Outcome missing = Talvane("cherche --base NOPE.CSV A");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("« NOPE.CSV »"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(std::filesystem::current_path().string()), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("fichier ou dossier introuvable"), std::string::npos) << missing.err;
+
+    std::filesystem::create_directory("DIR.CSV");
+    const Outcome directory = Talvane("cherche --base DIR.CSV --lignes");
+    EXPECT_EQ(directory.status, 2);
+    EXPECT_NE(directory.err.find("c'est un dossier"), std::string::npos) << directory.err;
+}
+
+TEST_F(LookupTest, StoredAnswersAreTheWindowsOwn) {
+    const std::string base = testing::ReadFile(std::string(TALVANE_DEMO_DIR) + "/CIM97.CSV");
+    testing::WriteFile("CIM97.CSV", base);
+    const Outcome run = Talvane("cherche --stocker FRACTURE --synonyme LUXATION");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string stored = testing::ReadFile("OUT.CSV");
+
+    SearchState state;
+    state.CurrentSourceFile = "CIM97.CSV";
+    testing::RecordingSink sink;
+    RunSearch(state, {"FRACTURE", "", "", "LUXATION", "", ""}, sink);
+    EXPECT_EQ(sink.calls.back(), "finish 160");
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), base);
+
+    // Over the previous answers, as in the window, nothing is stored.
+    const Outcome narrowed = Talvane("cherche --stocker --base OUT.CSV --compte COL");
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
+}
+
+}  // namespace
+}  // namespace talvane
