@@ -9,6 +9,7 @@
 #include "BoxSupport.h"
 #include "MainWindow.h"
 #include "QuestionsBox.h"
+#include "Version.h"
 
 int RunTalvane(QApplication& app) {
     ensureTalvaneResources();
@@ -16,6 +17,9 @@ int RunTalvane(QApplication& app) {
     // caption ("A Propos de... — Talvane"), and the boxes carry their own captions.
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));
     app.setWindowIcon(QIcon(QStringLiteral(":/talvane.png")));
+    // Ties the windows to the desktop entry: a Wayland compositor takes its app id from it and
+    // shows the entry's name and themed icon.
+    app.setDesktopFileName(QString::fromLatin1(kTalvaneAppId));
 
     // Qt's own dialogs and menus in French; dates and times stay in the user's own locale.
     QTranslator qtTranslator;

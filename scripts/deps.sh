@@ -16,9 +16,14 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
-# Packages needed to build the program and run it.
-TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2)
-# Further packages the tests need: a real print spooler with a PDF printer, and PDF readers; an X
-# server with a window manager and the GNOME platform theme, for the keyboard tests on xcb
-# (xprop tells when the window manager has taken the screen).
-TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils xvfb openbox x11-utils qt6-gtk-platformtheme)
+# Packages needed to build the program and run it (qt6-wayland: native Wayland sessions).
+TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2 qt6-wayland)
+# Further packages the Debian package needs to be built: dpkg-shlibdeps, and `file`, with which
+# CPack finds the binaries whose libraries it asks dpkg-shlibdeps about.
+TALVANE_PACKAGING_PACKAGES=(dpkg-dev file)
+# Further packages the tests need: a real print spooler with a PDF printer, and PDF readers; a
+# headless Wayland compositor; an X server with a window manager, its window lister and the GNOME
+# platform theme, for the keyboard tests on xcb; the validators of the desktop entry, the
+# metainfo, the man page and the package.
+TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils weston xvfb openbox x11-utils qt6-gtk-platformtheme
+                       desktop-file-utils appstream man-db lintian)

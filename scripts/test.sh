@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once optimised, once under AddressSanitizer and UBSan.
+# Builds and runs every test: once optimised, once under AddressSanitizer and UBSan; then checks the
+# install tree and the Debian package made from the optimised build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages "${TALVANE_BUILD_PACKAGES[@]}" "${TALVANE_TEST_PACKAGES[@]}"
+ensure_packages "${TALVANE_BUILD_PACKAGES[@]}" "${TALVANE_PACKAGING_PACKAGES[@]}" "${TALVANE_TEST_PACKAGES[@]}"
 
 for preset in release sanitize; do
     echo "=== $preset ==="
@@ -11,3 +12,6 @@ for preset in release sanitize; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "=== installation et paquet Debian ==="
+bash scripts/test-packaging.sh build/release

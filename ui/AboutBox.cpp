@@ -2,7 +2,11 @@
 
 #include "ui_AboutBox.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include "BoxSupport.h"
+#include "Version.h"
 #include "WindowKeys.h"
 
 TFAbout* FAbout = nullptr;
@@ -12,6 +16,13 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFA
     // A plain dialog frame with its caption and no title-bar button at all.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui->setupUi(this);
+    // The version line comes from the build: the project's version and the month of its release.
+    const QDate released = QDate::fromString(QString::fromLatin1(kTalvaneReleaseDate), Qt::ISODate);
+    const QString version = QStringLiteral("Version %1 - %2")
+                                .arg(QString::fromLatin1(kTalvaneVersion),
+                                     QLocale(QLocale::French).toString(released, QStringLiteral("MMMM yyyy")));
+    ui->Label2->setText(version);
+    ui->Label2->setAccessibleName(version);
     // Keyboard focus starts on the OK button, first in the tab order.
     ui->Button1->setFocus();
     InstallWindowKeys(this);

@@ -24,3 +24,10 @@ done
 for name in image4 image5 image9 image12 image13; do
     render "pictures/$name.svg" "pictures/$name.png"
 done
+
+# The application icon of the desktop entry, in the hicolor theme's sizes (the SVG itself is
+# installed as the scalable icon).
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "$out/../packaging/icons/${size}x${size}"
+    render emblem.svg "../packaging/icons/${size}x${size}/fr.talvane.Talvane.png" "${size}x${size}"
+done

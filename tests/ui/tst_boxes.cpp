@@ -20,6 +20,7 @@
 
 #include "AboutBox.h"
 #include "QuestionsBox.h"
+#include "Version.h"
 
 namespace {
 
@@ -186,6 +187,9 @@ void TestBoxes::aboutBox() {
     QCOMPARE(label1->text(), QStringLiteral("Talvane"));
     QVERIFY(label1->font().bold());
     QCOMPARE(label1->font().pointSize(), 24);
+
+    // The version line carries the build's version, the one --version prints.
+    QVERIFY(child<QLabel>(&box, "Label2")->text().startsWith(QStringLiteral("Version %1 - ").arg(kTalvaneVersion)));
 
     auto* label4 = child<QLabel>(&box, "Label4");
     QCOMPARE(label4->text(), QStringLiteral("Ce programme est encore au tout début de son développement "

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Starts the program as its desktop entry does ("talvane --bureau") on an empty data folder, inside
+# the session of with-display.sh (Wayland or X11), and checks that its main window comes up on the
+# display and that the data folder now holds the bases shipped in DEMO_FOLDER.
+#
+#   desktop-start.sh PROGRAM DEMO_FOLDER
+set -euo pipefail
+program=$1
+demo=$2
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "ÉCHEC ($1) : $2" >&2
+    [ -s "$work/log" ] && tail -n 20 "$work/log" >&2
+    exit 1
+}
+
+if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    session=wayland
+    # The client's side of the protocol: the toplevel window with its title and app id, configured
+    # by the compositor, and a buffer drawn into its surface.
+    export WAYLAND_DEBUG=client
+    window_is_up() {
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Talvane")' "$work/log" &&
+            grep -q 'xdg_toplevel@[0-9]*\.set_app_id("fr\.talvane\.Talvane")' "$work/log" &&
+            grep -q 'xdg_surface@[0-9]*\.ack_configure' "$work/log" &&
+            grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$work/log"
+    }
+else
+    session=x11
+    window_is_up() { xwininfo -name Talvane 2>/dev/null | grep -q 'Map State: IsViewable'; }
+fi
+
+XDG_DATA_HOME="$work/data" "$program" --bureau >"$work/log" 2>&1 &
+pid=$!
+up=false
+for _ in $(seq 600); do
+    if window_is_up; then up=true; break; fi
+    kill -0 "$pid" 2>/dev/null || fail "$session" "le programme s'est arrêté (code $(wait "$pid"; echo $?))"
+    sleep 0.05
+done
+$up || fail "$session" "aucune fenêtre « Talvane » à l'écran"
+kill -0 "$pid" 2>/dev/null || fail "$session" "le programme s'est arrêté après l'ouverture de sa fenêtre"
+
+for base in CIM97.CSV CDAM97.CSV; do
+    cmp -s "$demo/$base" "$work/data/talvane/$base" || fail "$session" "$base n'a pas été copiée dans le dossier de l'utilisateur"
+done
+echo "$session : fenêtre ouverte, bases de démonstration copiées dans le dossier de l'utilisateur"

@@ -1,0 +1,166 @@
+// The start from the desktop entry: the user's data folder, seeded with the demo bases on the first
+// start and never overwritten, then the main window searching there. Runs offscreen, and under a
+// real Wayland compositor and a real X server (see with-display.sh).
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "MainWindow.h"
+#include "WorkFolder.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The codes of the base's lines that hold every term, by a plain scan of the file.
+QStringList CodesHolding(const QString& base, const QList<QByteArray>& terms) {
+    QStringList codes;
+    for (const QByteArray& line : ReadAll(base).split('\n')) {
+        bool all = true;
+        for (const QByteArray& term : terms) all = all && line.contains(term);
+        if (all) codes << QString::fromLatin1(line.left(line.indexOf(';')));
+    }
+    return codes;
+}
+
+// The user's data folder of these tests: $XDG_DATA_HOME points into a fresh temporary folder.
+class DataHome {
+public:
+    DataHome() : previous_(qgetenv("XDG_DATA_HOME")) {
+        QVERIFY(dir_.isValid());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", previous_); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QByteArray previous_;
+    QTemporaryDir dir_;
+};
+
+QString ShippedDemo() { return talvane::DemoFolder(QCoreApplication::applicationDirPath()); }
+
+}  // namespace
+
+class TestDesktopStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartSeedsLaterStartsKeep();
+    void unusableDataFolderIsNamed();
+    void searchInTheSeededFolder();
+    void missingBaseBoxNamesTheFolder();
+};
+
+void TestDesktopStart::firstStartSeedsLaterStartsKeep() {
+    DataHome home;
+    const QString folder = talvane::UserDataFolder();
+    QCOMPARE(folder, home.path(QStringLiteral("data/talvane")));
+    QVERIFY2(!ShippedDemo().isEmpty(), "share/talvane/demo beside the program's folder");
+    QVERIFY(!QFileInfo::exists(folder));
+
+    talvane::FolderPreparation first = talvane::PrepareDataFolder(folder, ShippedDemo());
+    QCOMPARE(first.error, QString());
+    QCOMPARE(first.copied, talvane::kBaseFileNames);
+    for (const QString& base : talvane::kBaseFileNames) {
+        const QByteArray shipped = ReadAll(QDir(ShippedDemo()).filePath(base));
+        QVERIFY(!shipped.isEmpty());
+        QCOMPARE(ReadAll(QDir(folder).filePath(base)), shipped);
+        QVERIFY(QFileInfo(QDir(folder).filePath(base)).isWritable());
+    }
+
+    // The user edits one base and deletes the other: the edit stays, only the missing one returns.
+    const QByteArray edited("Z99;BASE DE L'UTILISATEUR\r\n");
+    WriteAll(QDir(folder).filePath(QStringLiteral("CIM97.CSV")), edited);
+    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("CDAM97.CSV"))));
+    const talvane::FolderPreparation later = talvane::PrepareDataFolder(folder, ShippedDemo());
+    QCOMPARE(later.error, QString());
+    QCOMPARE(later.copied, QStringList{QStringLiteral("CDAM97.CSV")});
+    QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("CIM97.CSV"))), edited);
+}
+
+void TestDesktopStart::unusableDataFolderIsNamed() {
+    DataHome home;
+    // A file where the data folder's parent should be: no folder can be made there, even as root.
+    WriteAll(home.path(QStringLiteral("data")), "not a folder");
+    const QString folder = talvane::UserDataFolder();
+    const talvane::FolderPreparation prepared = talvane::PrepareDataFolder(folder, ShippedDemo());
+    QVERIFY2(prepared.error.contains(folder), qPrintable(prepared.error));
+    QVERIFY(prepared.copied.isEmpty());
+}
+
+void TestDesktopStart::searchInTheSeededFolder() {
+    DataHome home;
+    const QString folder = talvane::UserDataFolder();
+    QCOMPARE(talvane::PrepareDataFolder(folder, ShippedDemo()).error, QString());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+
+    const QStringList expected =
+        CodesHolding(QDir(folder).filePath(QStringLiteral("CIM97.CSV")), {"FRACTURE", "FEMUR"});
+    QVERIFY(!expected.isEmpty());
+    {
+        TForm1 form;
+        QVERIFY(!form.applicationEnding());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The terms are set, not typed: typing is covered on every platform by the window tests,
+        // and a headless compositor has no seat, which Qt 6.4's Wayland input method needs for keys.
+        form.Trouve1->setText(QStringLiteral("FRACTURE"));
+        form.Trouve2->setText(QStringLiteral("FEMUR"));
+        QTest::mouseClick(form.BFind, Qt::LeftButton);
+
+        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+        QCOMPARE(form.Compteur->text(), QString::number(expected.size()));
+        QStringList shown;
+        for (int row = 0; row < form.gridModel()->rowCount(); ++row)
+            shown << form.gridModel()->index(row, 1).data().toString();
+        QCOMPARE(shown, expected);
+        QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("OUT.CSV"))).count("\r\n"), expected.size());
+    }
+    QDir::setCurrent(previous);
+}
+
+void TestDesktopStart::missingBaseBoxNamesTheFolder() {
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(empty.path()));
+
+    QString text, informative;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            informative = box->informativeText();
+            box->accept();
+        }
+    });
+    poll.start();
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    poll.stop();
+    QDir::setCurrent(previous);
+
+    QVERIFY(form->applicationEnding());
+    QCOMPARE(text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(informative.contains(QDir::toNativeSeparators(empty.path())), qPrintable(informative));
+}
+
+QTEST_MAIN(TestDesktopStart)
+#include "tst_desktop_start.moc"
