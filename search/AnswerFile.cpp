@@ -10,13 +10,14 @@
 #include <unistd.h>
 
 #include "FileIo.h"
+#include "LineRules.h"
 
 namespace talvane {
 
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = lines::kWrittenLineEnd;
 
 }  // namespace
 
