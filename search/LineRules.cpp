@@ -20,30 +20,11 @@ std::size_t Offset(const void* hit, const char* base) {
 }
 
 #if defined(__x86_64__)
+// Counts line ends over whole rounds of 32 bytes, leaving p and n on what is left. With
+// kStopAtEndOfContent, stops (p at the start of the rounds that hold it) as soon as a Ctrl-Z shows.
+// Byte counters overflow after 255 rounds: they are summed up before that.
+template <bool kStopAtEndOfContent>
 __attribute__((target("avx2"))) std::size_t CountLineEndsAvx2(const char*& p, std::size_t& n) {
-    const __m256i cr = _mm256_set1_epi8(kLineEnd);
-    const __m256i zero = _mm256_setzero_si256();
-    std::size_t count = 0;
-    // Byte counters overflow after 255 rounds: sum them up before that.
-    while (n >= 32) {
-        const std::size_t rounds = std::min<std::size_t>(n / 32, 255);
-        __m256i acc = zero;
-        for (std::size_t i = 0; i < rounds; ++i) {
-            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(chunk, cr));
-            p += 32;
-        }
-        const __m256i sums = _mm256_sad_epu8(acc, zero);
-        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
-        n -= rounds * 32;
-    }
-    return count;
-}
-
-// Counts line ends over whole rounds of 32 bytes as long as no Ctrl-Z shows; stops (with p at
-// the start of the rounds that hold one) when one does.
-__attribute__((target("avx2"))) std::size_t CountLineEndsBeforeStopAvx2(const char*& p, std::size_t& n) {
     const __m256i cr = _mm256_set1_epi8(kLineEnd);
     const __m256i stop = _mm256_set1_epi8(kEndOfContent);
     const __m256i zero = _mm256_setzero_si256();
@@ -56,10 +37,10 @@ __attribute__((target("avx2"))) std::size_t CountLineEndsBeforeStopAvx2(const ch
         for (std::size_t i = 0; i < rounds; ++i) {
             const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
             acc = _mm256_sub_epi8(acc, _mm256_cmpeq_epi8(chunk, cr));
-            stops = _mm256_or_si256(stops, _mm256_cmpeq_epi8(chunk, stop));
+            if constexpr (kStopAtEndOfContent) stops = _mm256_or_si256(stops, _mm256_cmpeq_epi8(chunk, stop));
             q += 32;
         }
-        if (!_mm256_testz_si256(stops, stops)) break;
+        if (kStopAtEndOfContent && !_mm256_testz_si256(stops, stops)) break;
         const __m256i sums = _mm256_sad_epu8(acc, zero);
         count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
                                           _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
@@ -116,7 +97,7 @@ std::size_t CountLineEnds(std::string_view text) {
         return count;
     }
 #if defined(__x86_64__)
-    if (kHasAvx2) count += CountLineEndsAvx2(p, n);
+    if (kHasAvx2) count += CountLineEndsAvx2<false>(p, n);
 #endif
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8(kLineEnd);
@@ -144,7 +125,7 @@ std::size_t CountLineEndsUpToEndOfContent(std::string_view text, std::size_t& en
     std::size_t n = text.size();
     std::size_t count = 0;
 #if defined(__x86_64__)
-    if (kHasAvx2) count += CountLineEndsBeforeStopAvx2(p, n);
+    if (kHasAvx2) count += CountLineEndsAvx2<true>(p, n);
 #endif
     const std::string_view rest(p, n);
     const std::size_t stop = FindEndOfContent(rest);
