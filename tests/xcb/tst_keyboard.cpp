@@ -364,6 +364,8 @@ void TestKeyboard::tabChainHoldsOnlyTheSelectedBase_data() {
                                   << "Alt+N" << edits + QStringList{"BFind", "RB3"};
     QTest::newRow("RB1 by Alt+A, Alt+D") << "RB1"
                                          << "Alt+A, Alt+D" << edits + QStringList{"RB1", "BFind"};
+    QTest::newRow("RB2 by the arrow key") << "RB2"
+                                          << "Alt+D, Down" << edits + QStringList{"BFind", "RB2"};
 }
 
 void TestKeyboard::tabChainHoldsOnlyTheSelectedBase() {
