@@ -20,5 +20,6 @@ ensure_packages() {
 TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2)
 # Further packages the tests need: a real print spooler with a PDF printer, and PDF readers; an X
 # server with a window manager and the GNOME platform theme, for the keyboard tests on xcb
-# (xprop tells when the window manager has taken the screen).
-TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils xvfb openbox x11-utils qt6-gtk-platformtheme)
+# (xprop tells when the window manager has taken the screen; xdotool types on the X keyboard).
+TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils xvfb openbox x11-utils xdotool
+    qt6-gtk-platformtheme)

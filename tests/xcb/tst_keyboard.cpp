@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -128,6 +129,7 @@ private slots:
     void tabChainHoldsOnlyTheSelectedBase();
     void typingGoesToTrouve1WhenTheQueryPageComesBack_data();
     void typingGoesToTrouve1WhenTheQueryPageComesBack();
+    void keysFromTheXServer();
     void screenReaderNames();
 
 private:
@@ -450,6 +452,22 @@ void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack() {
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
     Press(form.get(), Qt::Key_B);
     QCOMPARE(form->Trouve1->text(), QStringLiteral("AB"));
+}
+
+// The whole road once, from the X server's keyboard (XTEST, through xdotool) to the search: the
+// query typed, the procedures chosen by their access key, Enter.
+void TestKeyboard::keysFromTheXServer() {
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("acte")}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+a")}), 0);
+    QTRY_VERIFY(form->RB2->isChecked());
+    QCOMPARE(form->state().BaseLineCount, LinesOf("CDAM97.CSV"));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+    QCOMPARE(form->Trouve1->text(), QStringLiteral("ACTE"));
+    QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CDAM97.CSV")));
 }
 
 // What a screen reader is told: each query field by what the page shows around it, the tooltips
