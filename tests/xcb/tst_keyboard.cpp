@@ -8,7 +8,6 @@
 #include <QAccessibleInterface>
 #include <QAccessibleTableInterface>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -119,6 +118,7 @@ class TestKeyboard : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void enterOnEachPage_data();
     void enterOnEachPage();
     void enterInTheBoxes_data();
@@ -146,10 +146,14 @@ void TestKeyboard::initTestCase() {
     }
 }
 
+// Each test in a fresh working folder holding the three files, given up after the test: two
+// folders alive at once would hand back the wrong working folder.
 void TestKeyboard::init() {
     folder_ = std::make_unique<WorkFolder>();
     WriteBases();
 }
+
+void TestKeyboard::cleanup() { folder_.reset(); }
 
 void TestKeyboard::enterOnEachPage_data() {
     QTest::addColumn<int>("page");
