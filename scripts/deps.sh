@@ -22,8 +22,9 @@ TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-tran
 # CPack finds the binaries whose libraries it asks dpkg-shlibdeps about.
 TALVANE_PACKAGING_PACKAGES=(dpkg-dev file)
 # Further packages the tests need: a real print spooler with a PDF printer, and PDF readers; a
-# headless Wayland compositor; an X server with a window manager, its window lister and the GNOME
+# headless Wayland compositor; an X server with a window manager, its window lister (xprop tells
+# when the window manager has taken the screen), xdotool (types on the X keyboard) and the GNOME
 # platform theme, for the keyboard tests on xcb; the validators of the desktop entry, the
 # metainfo, the man page and the package.
-TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils weston xvfb openbox x11-utils qt6-gtk-platformtheme
-                       desktop-file-utils appstream man-db lintian)
+TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils weston xvfb openbox x11-utils xdotool
+                       qt6-gtk-platformtheme desktop-file-utils appstream man-db lintian)

@@ -166,8 +166,8 @@ void TForm1::WireHandlers() {
         if (!codeChangesPage_) PageControl1Change();
         // Back on the query page the user types the query: the focus goes to the first field,
         // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
-        if (PageControl1->currentWidget() == TabSheet1 && !(PageControl1->tabBar()->hasFocus() && !codeChangesPage_))
-            Trouve1->setFocus();
+        const bool walkingTabs = !codeChangesPage_ && PageControl1->tabBar()->hasFocus();
+        if (PageControl1->currentWidget() == TabSheet1 && !walkingTabs) Trouve1->setFocus();
     });
 
     connect(ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);

@@ -17,7 +17,7 @@ fi
 theme=$1
 shift
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "run-on-xvfb: '$tool' is missing; scripts/test.sh installs it (scripts/deps.sh)." >&2
         exit 1

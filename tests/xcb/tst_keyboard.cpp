@@ -8,8 +8,8 @@
 #include <QAccessibleInterface>
 #include <QAccessibleTableInterface>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -118,6 +118,7 @@ class TestKeyboard : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void enterOnEachPage_data();
     void enterOnEachPage();
     void enterInTheBoxes_data();
@@ -128,6 +129,7 @@ private slots:
     void tabChainHoldsOnlyTheSelectedBase();
     void typingGoesToTrouve1WhenTheQueryPageComesBack_data();
     void typingGoesToTrouve1WhenTheQueryPageComesBack();
+    void keysFromTheXServer();
     void screenReaderNames();
 
 private:
@@ -144,10 +146,14 @@ void TestKeyboard::initTestCase() {
     }
 }
 
+// Each test in a fresh working folder holding the three files, given up after the test: two
+// folders alive at once would hand back the wrong working folder.
 void TestKeyboard::init() {
     folder_ = std::make_unique<WorkFolder>();
     WriteBases();
 }
+
+void TestKeyboard::cleanup() { folder_.reset(); }
 
 void TestKeyboard::enterOnEachPage_data() {
     QTest::addColumn<int>("page");
@@ -364,6 +370,8 @@ void TestKeyboard::tabChainHoldsOnlyTheSelectedBase_data() {
                                   << "Alt+N" << edits + QStringList{"BFind", "RB3"};
     QTest::newRow("RB1 by Alt+A, Alt+D") << "RB1"
                                          << "Alt+A, Alt+D" << edits + QStringList{"RB1", "BFind"};
+    QTest::newRow("RB2 by the arrow key") << "RB2"
+                                          << "Alt+D, Down" << edits + QStringList{"BFind", "RB2"};
 }
 
 void TestKeyboard::tabChainHoldsOnlyTheSelectedBase() {
@@ -448,6 +456,22 @@ void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack() {
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
     Press(form.get(), Qt::Key_B);
     QCOMPARE(form->Trouve1->text(), QStringLiteral("AB"));
+}
+
+// The whole road once, from the X server's keyboard (XTEST, through xdotool) to the search: the
+// query typed, the procedures chosen by their access key, Enter.
+void TestKeyboard::keysFromTheXServer() {
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("acte")}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+a")}), 0);
+    QTRY_VERIFY(form->RB2->isChecked());
+    QCOMPARE(form->state().BaseLineCount, LinesOf("CDAM97.CSV"));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+    QCOMPARE(form->Trouve1->text(), QStringLiteral("ACTE"));
+    QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CDAM97.CSV")));
 }
 
 // What a screen reader is told: each query field by what the page shows around it, the tooltips
