@@ -223,11 +223,11 @@ int RunWindowBenchmark(const WindowBenchOptions& options) {
     std::printf(
         "\nWindow on xcb (Xvfb, openbox): the program's own start-up in a fresh process per sample; %s typed\n"
         "in the query, then Return pressed through the X server (XTEST); timed from the key's arrival to\n"
-        "OUT.CSV closed and the grid painted with the answers (%s matches half of the %d lines), the\n"
+        "OUT.CSV closed and the grid painted with the answers (%s matches half of the %s lines), the\n"
         "500-answer warning accepted as soon as it shows. %d processes per row (the first one makes %d\n"
         "searches, the others 2), each paired with LC_ALL=C grep -F %s base > file, the order turned\n"
         "round every other pair; medians, the ratio being the median of the pair ratios. Base %.1f MiB.\n",
-        kCommonTerm, kCommonTerm, kBaseLines, options.runs, kLongSearches, kCommonTerm, baseMiB);
+        kCommonTerm, kCommonTerm, Thousands(kBaseLines).c_str(), options.runs, kLongSearches, kCommonTerm, baseMiB);
     std::printf("%-34s %10s %10s %7s   %s\n", "", "talvane ms", "grep ms", "ratio", "target");
 
     std::vector<std::string> notes;

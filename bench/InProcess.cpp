@@ -58,7 +58,7 @@ public:
 };
 
 void PrintRow(const char* what, const std::vector<double>& ours, const char* tool, const std::vector<double>& theirs) {
-    std::printf("%-44s %10.1f  %-24s %10.1f %7.2f\n", what, Median(ours), tool, Median(theirs),
+    std::printf("%-48s %10.1f  %-24s %10.1f %7.2f\n", what, Median(ours), tool, Median(theirs),
                 Median(ours) / Median(theirs));
 }
 
@@ -73,7 +73,7 @@ int RunInProcessBenchmark(const std::string& folder, int runs) {
         "\nIn process (warm calls of the search core within one process, NOT as a user feels it; the tools\n"
         "are whole processes): medians of %d runs, ratio of the medians, base %s\n",
         runs, base.c_str());
-    std::printf("%-44s %10s  %-24s %10s %7s\n", "core call", "ms", "tool", "ms", "ratio");
+    std::printf("%-48s %10s  %-24s %10s %7s\n", "core call", "ms", "tool", "ms", "ratio");
 
     const auto tool = [&](std::vector<std::string> argv, const char* output) {
         return RunJob({{{std::move(argv), true}}, folder + "/" + output}).ms;

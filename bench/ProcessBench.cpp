@@ -35,7 +35,7 @@ struct Case {
     Job ours;
     std::string oursAnswer;  // the file holding the look-up's answer
     std::vector<Peer> peers;
-    double target;  // the most the look-up may take, as a share of the first peer's time
+    double target;  // the most the look-up may take, as a share of the first peer's time (0: none)
     Agreement agreement;
 };
 
@@ -73,6 +73,14 @@ Command Tool(std::vector<std::string> argv) { return {std::move(argv), true}; }
 std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
     const auto out = [&](const std::string& name) { return folder + "/" + name; };
     std::vector<Case> cases;
+    // The cost of starting each program, which every other row pays once.
+    const std::string tiny = folder + "/one-line.csv";
+    cases.push_back({"start-up (a base of one line)",
+                     {{Talvane(program, {"--base", tiny, "--lignes"})}, out("talvane.lines")},
+                     out("talvane.lines"),
+                     {{"wc -l", {{Tool({"wc", "-l", tiny})}, out("wc.lines")}}},
+                     0,
+                     Agreement::FirstNumber});
     cases.push_back({"count the lines",
                      {{Talvane(program, {"--base", base, "--lignes"})}, out("talvane.lines")},
                      out("talvane.lines"),
@@ -167,6 +175,7 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
     if (!std::filesystem::exists(base1)) WriteBase(base1, kBaseLines);
     if (!std::filesystem::exists(base4)) WriteBase(base4, 4 * kBaseLines);
     std::filesystem::current_path(options.folder);  // where the look-up writes OUT.CSV
+    std::ofstream(options.folder + "/one-line.csv", std::ios::binary) << "A00.0;UNE LIGNE\r\n";
 
     std::printf(
         "Whole processes: each figure is the median of %d runs, the first run counted; the ratio is the median\n"
@@ -176,17 +185,17 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
     for (const auto& [base, lines] : {std::pair{base1, kBaseLines}, std::pair{base4, 4 * kBaseLines}}) {
         ReadThrough(base);
         char heading[256];
-        std::snprintf(heading, sizeof heading, "Base %s: %d lines, %.1f MiB, in the page cache", base.c_str(), lines,
-                      MiB(base));
+        std::snprintf(heading, sizeof heading, "Base %s: %s lines, %.1f MiB, in the page cache", base.c_str(),
+                      Thousands(lines).c_str(), MiB(base));
         RunTable(heading, Cases(options.talvane, base, options.folder), options.runs, {});
     }
     EvictFromPageCache(base1);
     const double left = ResidentShare(base1);
     char heading[256];
     std::snprintf(heading, sizeof heading,
-                  "Base %s: %d lines, %.1f MiB, evicted from the page cache before every process (%.0f %% resident "
+                  "Base %s: %s lines, %.1f MiB, evicted from the page cache before every process (%.0f %% resident "
                   "after eviction)",
-                  base1.c_str(), kBaseLines, MiB(base1), 100 * left);
+                  base1.c_str(), Thousands(kBaseLines).c_str(), MiB(base1), 100 * left);
     RunTable(heading, Cases(options.talvane, base1, options.folder), options.runs, base1);
     return 0;
 }
