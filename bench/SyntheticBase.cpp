@@ -1,5 +1,8 @@
 #include "SyntheticBase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -36,6 +39,10 @@ void WriteBase(const std::string& path, int lines) {
         if (out.size() > (60 << 20)) file.write(out.data(), static_cast<std::streamsize>(out.size())), out.clear();
     }
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    // On the disk now, so that no write-back of the base runs while processes are timed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::fdatasync(fd), ::close(fd);
 }
 
 }  // namespace talvane::bench

@@ -16,7 +16,7 @@ inline constexpr const char* kShortCode = "S72";
 // A label word on about one line in eight: with kCommonTerm, an AND query.
 inline constexpr const char* kSecondTerm = "FEMUR";
 
-// Writes `lines` lines into `path`.
+// Writes `lines` lines into `path` and waits until they are on the disk.
 void WriteBase(const std::string& path, int lines);
 
 }  // namespace talvane::bench
