@@ -40,6 +40,9 @@ echo
 bench=build/release/bench/talvane_bench
 "$bench" --processes --runs "$runs" --dir "$dir"
 
+# The X programs' runtime and cache folders inside the temporary one, so that none is left behind.
+mkdir -m 700 "$dir/runtime" "$dir/cache"
+export XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache"
 # A display of its own: Xvfb picks a free display number and writes it to descriptor 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
@@ -51,8 +54,6 @@ openbox --sm-disable --startup "touch $dir/wm-ready" >"$dir/openbox.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do [ -e "$dir/wm-ready" ] && break; sleep 0.1; done
 [ -e "$dir/wm-ready" ] || { echo "openbox did not start:"; cat "$dir/openbox.log"; exit 1; }
-# Qt's runtime folder inside the temporary one, so that none is left in /tmp.
-mkdir -m 700 "$dir/runtime"
-XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$bench" --window --runs "$runs" --dir "$dir"
+QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$bench" --window --runs "$runs" --dir "$dir"
 
 "$bench" --in-process --runs "$runs" --dir "$dir"
