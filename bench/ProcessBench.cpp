@@ -159,7 +159,7 @@ void RunTable(const std::string& heading, const std::vector<Case>& cases, int ru
         for (std::size_t p = 0; p < job.peers.size(); ++p) {
             const double ratio = Median(ratios[p]);
             char target[32] = "";
-            if (p == 0)
+            if (p == 0 && job.target > 0)
                 std::snprintf(target, sizeof target, "<= %.2f %s", job.target, ratio <= job.target ? "met" : "MISSED");
             std::printf("%-30s %10.1f  %-34s %10.1f %7.2f   %s\n", p == 0 ? job.title.c_str() : "", Median(ours),
                         ("LC_ALL=C " + job.peers[p].name).c_str(), Median(theirs[p]), ratio, target);

@@ -33,7 +33,8 @@ trap 'exit 130' INT TERM
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
 echo "Transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
-echo "Tools: $(grep --version | head -1); $(rg --version | head -1); $(wc --version | head -1)"
+echo "Tools: $(grep --version | sed -n 1p); $(rg --version | sed -n 1p); $(wc --version | sed -n 1p)"
+echo "Load average at the start (other work on the machine weighs on both sides of each pair): $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Talvane: $(git rev-parse --short HEAD 2>/dev/null || echo '?') on $(git rev-parse --abbrev-ref HEAD 2>/dev/null || echo '?')"
 echo
 
@@ -57,3 +58,5 @@ for _ in $(seq 100); do [ -e "$dir/wm-ready" ] && break; sleep 0.1; done
 QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$bench" --window --runs "$runs" --dir "$dir"
 
 "$bench" --in-process --runs "$runs" --dir "$dir"
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
