@@ -1,7 +1,5 @@
 #include "ProcessBench.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +16,7 @@ namespace talvane::bench {
 
 namespace {
 
-// A program doing the same work as the look-up; `answer` is the file that holds its answer.
+// A program doing the same work as the look-up; its answer is its job's output file.
 struct Peer {
     std::string name;
     Job job;
