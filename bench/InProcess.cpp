@@ -1,0 +1,113 @@
+#include "InProcess.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BaseSelection.h"
+#include "PeakMemory.h"
+#include "Process.h"
+#include "RunSearch.h"
+#include "Stats.h"
+#include "SyntheticBase.h"
+
+namespace talvane::bench {
+
+namespace {
+
+double TimeMs(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+class CountingSink : public ResultSink {
+public:
+    std::int32_t rows = 0;
+    void ClearCounter() override {}
+    void ClearRows() override {}
+    void ResetCurrentCell() override {}
+    void CannotOpen(std::string_view, int) override { std::fprintf(stderr, "cannot open\n"), std::exit(1); }
+    void SetProgress(std::int64_t) override {}
+    bool PutRow(std::int32_t, std::string_view, std::string_view) override { return ++rows, true; }
+    void WarnTooMany() override {}
+    void Finish(std::int32_t) override {}
+    void ReportIoError(std::string_view, std::string_view reason) override {
+        std::fprintf(stderr, "error: %.*s\n", static_cast<int>(reason.size()), reason.data()), std::exit(1);
+    }
+};
+
+// Keeps every row, as a grid model would: one byte arena and offsets.
+class StoringSink : public CountingSink {
+public:
+    std::string bytes;
+    std::vector<std::uint64_t> offsets;
+    void ClearRows() override { bytes.clear(), offsets.clear(); }
+    bool PutRow(std::int32_t, std::string_view code, std::string_view label) override {
+        offsets.push_back(bytes.size());
+        bytes.append(code).push_back('\0');
+        bytes.append(label);
+        ++rows;
+        return true;
+    }
+};
+
+void PrintRow(const char* what, const std::vector<double>& ours, const char* tool, const std::vector<double>& theirs) {
+    std::printf("%-48s %10.1f  %-24s %10.1f %7.2f\n", what, Median(ours), tool, Median(theirs),
+                Median(ours) / Median(theirs));
+}
+
+}  // namespace
+
+int RunInProcessBenchmark(const std::string& folder, int runs) {
+    const std::string base = folder + "/base1x.csv";
+    if (!std::filesystem::exists(base)) WriteBase(base, kBaseLines);
+    std::filesystem::current_path(folder);  // the search writes OUT.CSV here
+    ReadThrough(base);
+    std::printf(
+        "\nIn process (warm calls of the search core within one process, NOT as a user feels it; the tools\n"
+        "are whole processes): medians of %d runs, ratio of the medians, base %s\n",
+        runs, base.c_str());
+    std::printf("%-48s %10s  %-24s %10s %7s\n", "core call", "ms", "tool", "ms", "ratio");
+
+    const auto tool = [&](std::vector<std::string> argv, const char* output) {
+        return RunJob({{{std::move(argv), true}}, folder + "/" + output}).ms;
+    };
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(TimeMs([&] { CountBaseLines(base); }));
+        theirs.push_back(tool({"wc", "-l", base}, "wc.lines"));
+    }
+    PrintRow("CountBaseLines (in process)", ours, "LC_ALL=C wc -l", theirs);
+
+    SearchState state;
+    state.CurrentSourceFile = base;
+    state.BaseLineCount = kBaseLines;
+    ours.clear(), theirs.clear();
+    for (int i = 0; i < runs; ++i) {
+        CountingSink few;
+        ours.push_back(TimeMs([&] { RunSearch(state, {kRareTerm, "", "", "", "", ""}, few); }));
+        theirs.push_back(tool({"grep", "-F", "-c", kRareTerm, base}, "grep.count"));
+    }
+    PrintRow("RunSearch, rare term (in process)", ours, "LC_ALL=C grep -F -c", theirs);
+
+    ours.clear(), theirs.clear();
+    double peak = 0;
+    StoringSink sink;  // kept from run to run, as the window keeps its grid
+    for (int i = 0; i < runs; ++i) {
+        ResetPeak();
+        ours.push_back(TimeMs([&] { RunSearch(state, {kCommonTerm, "", "", "", "", ""}, sink); }));
+        peak = std::max(peak, PeakMiB());
+        theirs.push_back(tool({"grep", "-F", kCommonTerm, base}, "grep.out"));
+    }
+    PrintRow("RunSearch, half the lines, OUT.CSV (in process)", ours, "LC_ALL=C grep -F > file", theirs);
+    std::printf("  peak resident memory %.0f MiB\n", peak);
+    return 0;
+}
+
+}  // namespace talvane::bench

@@ -1,0 +1,201 @@
+#include "ProcessBench.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Process.h"
+#include "Stats.h"
+#include "SyntheticBase.h"
+
+namespace talvane::bench {
+
+namespace {
+
+// A program doing the same work as the look-up; its answer is its job's output file.
+struct Peer {
+    std::string name;
+    Job job;
+};
+
+// How the answers of the look-up and of a peer must agree.
+enum class Agreement {
+    FirstNumber,  // the first number written (a count)
+    SameLines,    // the same lines in the same order, whatever their line ends (CR LF or LF)
+};
+
+struct Case {
+    std::string title;
+    Job ours;
+    std::string oursAnswer;  // the file holding the look-up's answer
+    std::vector<Peer> peers;
+    double target;  // the most the look-up may take, as a share of the first peer's time (0: none)
+    Agreement agreement;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string FirstNumber(const std::string& text) {
+    const auto start = text.find_first_of("0123456789");
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_first_not_of("0123456789", start) - start);
+}
+
+// Empty when the answers agree; else what differs.
+std::string Disagreement(Agreement agreement, const std::string& ours, const std::string& theirs) {
+    std::string a = ReadFile(ours), b = ReadFile(theirs);
+    if (agreement == Agreement::FirstNumber) {
+        if (!FirstNumber(a).empty() && FirstNumber(a) == FirstNumber(b)) return {};
+        return "counts differ: " + FirstNumber(a) + " against " + FirstNumber(b);
+    }
+    std::erase(a, '\r');
+    std::erase(b, '\r');
+    if (a == b && !a.empty()) return {};
+    return "outputs differ (CR left out): " + std::to_string(a.size()) + " bytes against " + std::to_string(b.size());
+}
+
+Command Talvane(const std::string& program, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {program, "cherche"});
+    return {std::move(arguments), false};
+}
+
+Command Tool(std::vector<std::string> argv) { return {std::move(argv), true}; }
+
+std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
+    const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    std::vector<Case> cases;
+    // The cost of starting each program, which every other row pays once.
+    const std::string tiny = folder + "/one-line.csv";
+    cases.push_back({"start-up (a base of one line)",
+                     {{Talvane(program, {"--base", tiny, "--lignes"})}, out("talvane.lines")},
+                     out("talvane.lines"),
+                     {{"wc -l", {{Tool({"wc", "-l", tiny})}, out("wc.lines")}}},
+                     0,
+                     Agreement::FirstNumber});
+    cases.push_back({"count the lines",
+                     {{Talvane(program, {"--base", base, "--lignes"})}, out("talvane.lines")},
+                     out("talvane.lines"),
+                     {{"wc -l", {{Tool({"wc", "-l", base})}, out("wc.lines")}}},
+                     0.6,
+                     Agreement::FirstNumber});
+    // The counts go into files: GNU grep stops at the first match when its output is /dev/null.
+    for (const auto& [title, term, target] :
+         {std::tuple{"rare term (10 lines per 2M)", kRareTerm, 0.25}, std::tuple{"short code S72", kShortCode, 0.4}}) {
+        cases.push_back({title,
+                         {{Talvane(program, {"--base", base, "--compte", term})}, out("talvane.count")},
+                         out("talvane.count"),
+                         {{"grep -F -c", {{Tool({"grep", "-F", "-c", term, base})}, out("grep.count")}},
+                          {"rg -F -c", {{Tool({"rg", "-F", "-c", term, base})}, out("rg.count")}}},
+                         target,
+                         Agreement::FirstNumber});
+    }
+    // The look-up writes the matched lines into OUT.CSV in the folder it runs in.
+    cases.push_back({"half the lines, written out",
+                     {{Talvane(program, {"--base", base, "--stocker", "--compte", kCommonTerm})}, out("talvane.count")},
+                     out("OUT.CSV"),
+                     {{"grep -F > file", {{Tool({"grep", "-F", kCommonTerm, base})}, out("grep.out")}}},
+                     0.35,
+                     Agreement::SameLines});
+    cases.push_back(
+        {"two terms (AND), written out",
+         {{Talvane(program, {"--base", base, "--brut", kCommonTerm, kSecondTerm})}, out("talvane.out")},
+         out("talvane.out"),
+         {{"grep -F | grep -F > file",
+           {{Tool({"grep", "-F", kCommonTerm, base}), Tool({"grep", "-F", kSecondTerm})}, out("pipe.out")}}},
+         0.3,
+         Agreement::SameLines});
+    return cases;
+}
+
+double MiB(const std::string& path) { return static_cast<double>(std::filesystem::file_size(path)) / (1 << 20); }
+
+// Runs every case `runs` times as pairs (the look-up and each peer, the order turned round on
+// every other run) and prints the table. The first run counts like the others.
+void RunTable(const std::string& heading, const std::vector<Case>& cases, int runs, const std::string& evicted) {
+    std::printf("\n%s\n", heading.c_str());
+    std::printf("%-30s %10s  %-34s %10s %7s   %s\n", "job", "talvane ms", "peer", "peer ms", "ratio", "target");
+    for (const Case& job : cases) {
+        const auto run = [&](const Job& what) {
+            // Every run writes fresh files: truncating the last run's output is no part of the work.
+            std::filesystem::remove(what.output);
+            if (&what == &job.ours) std::filesystem::remove(job.oursAnswer);
+            if (!evicted.empty()) EvictFromPageCache(evicted);
+            const JobResult result = RunJob(what);
+            if (result.failed) std::printf("  (a process failed: %s)\n", what.stages.front().argv.front().c_str());
+            return result.ms;
+        };
+        std::vector<double> ours;
+        std::vector<std::vector<double>> theirs(job.peers.size()), ratios(job.peers.size());
+        std::vector<std::string> disagreements;
+        for (int i = 0; i < runs; ++i) {
+            std::vector<double> times(job.peers.size());
+            double mine = 0;
+            if (i % 2 == 0) {
+                mine = run(job.ours);
+                for (std::size_t p = 0; p < job.peers.size(); ++p) times[p] = run(job.peers[p].job);
+            } else {
+                for (std::size_t p = job.peers.size(); p-- > 0;) times[p] = run(job.peers[p].job);
+                mine = run(job.ours);
+            }
+            ours.push_back(mine);
+            for (std::size_t p = 0; p < job.peers.size(); ++p) {
+                theirs[p].push_back(times[p]);
+                ratios[p].push_back(mine / times[p]);
+                if (i == 0) {
+                    const std::string why = Disagreement(job.agreement, job.oursAnswer, job.peers[p].job.output);
+                    if (!why.empty()) disagreements.push_back(job.peers[p].name + ": " + why);
+                }
+            }
+        }
+        for (std::size_t p = 0; p < job.peers.size(); ++p) {
+            const double ratio = Median(ratios[p]);
+            char target[32] = "";
+            if (p == 0 && job.target > 0)
+                std::snprintf(target, sizeof target, "<= %.2f %s", job.target, ratio <= job.target ? "met" : "MISSED");
+            std::printf("%-30s %10.1f  %-34s %10.1f %7.2f   %s\n", p == 0 ? job.title.c_str() : "", Median(ours),
+                        ("LC_ALL=C " + job.peers[p].name).c_str(), Median(theirs[p]), ratio, target);
+        }
+        for (const std::string& why : disagreements) std::printf("  WARNING, answers disagree, %s\n", why.c_str());
+    }
+}
+
+}  // namespace
+
+int RunProcessBenchmark(const ProcessBenchOptions& options) {
+    const std::string base1 = options.folder + "/base1x.csv", base4 = options.folder + "/base4x.csv";
+    if (!std::filesystem::exists(base1)) WriteBase(base1, kBaseLines);
+    if (!std::filesystem::exists(base4)) WriteBase(base4, 4 * kBaseLines);
+    std::filesystem::current_path(options.folder);  // where the look-up writes OUT.CSV
+    std::ofstream(options.folder + "/one-line.csv", std::ios::binary) << "A00.0;UNE LIGNE\r\n";
+
+    std::printf(
+        "Whole processes: each figure is the median of %d runs, the first run counted; the ratio is the median\n"
+        "of the run-by-run ratios, each run of talvane paired with its peer's run, the order turned round every\n"
+        "other run. Spawned directly (no shell), wall clock from spawn to wait. Outputs go to files.\n",
+        options.runs);
+    for (const auto& [base, lines] : {std::pair{base1, kBaseLines}, std::pair{base4, 4 * kBaseLines}}) {
+        ReadThrough(base);
+        char heading[256];
+        std::snprintf(heading, sizeof heading, "Base %s: %s lines, %.1f MiB, in the page cache", base.c_str(),
+                      Thousands(lines).c_str(), MiB(base));
+        RunTable(heading, Cases(options.talvane, base, options.folder), options.runs, {});
+    }
+    EvictFromPageCache(base1);
+    const double left = ResidentShare(base1);
+    char heading[256];
+    std::snprintf(heading, sizeof heading,
+                  "Base %s: %s lines, %.1f MiB, evicted from the page cache before every process (%.0f %% resident "
+                  "after eviction)",
+                  base1.c_str(), Thousands(kBaseLines).c_str(), MiB(base1), 100 * left);
+    RunTable(heading, Cases(options.talvane, base1, options.folder), options.runs, base1);
+    return 0;
+}
+
+}  // namespace talvane::bench

@@ -1,0 +1,48 @@
+#include "SyntheticBase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace talvane::bench {
+
+void WriteBase(const std::string& path, int lines) {
+    static const char* const kWords[] = {
+        "TUMEUR",      "MALIGNE",   "BENIGNE",      "DU",           "DE",           "LA",
+        "DES",         "COL",       "FEMUR",        "TIBIA",        "PERONE",       "INFECTION",
+        "AIGUE",       "CHRONIQUE", "SAI",          "AUTRES",       "PRECISEES",    "LESION",
+        "TRAUMATIQUE", "GAUCHE",    "DROIT",        "DIABETE",      "SUCRE",        "INSULINODEPENDANT",
+        "AVEC",        "SANS",      "COMPLICATION", "HERNIE",       "INGUINALE",    "OCCLUSION",
+        "GANGRENE",    "ASTHME",    "BRONCHITE",    "PNEUMOPATHIE", "INSUFFISANCE", "CARDIAQUE",
+        "RENALE",      "HEPATIQUE", "LUXATION",     "EPAULE",       "GENOU",        "HANCHE"};
+    constexpr std::size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+    std::mt19937 random(1997);
+    std::string out;
+    out.reserve(64 << 20);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < lines; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%c%02d.%d;", 'A' + i % 26, (i / 26) % 100, i % 10);
+        std::string line = code;
+        if (i % 2 == 0) line += kCommonTerm, line += ' ';
+        if (i % 200'000 == 777) line += kRareTerm, line += ' ';
+        while (line.size() < 56) {
+            line += kWords[random() % kWordCount];
+            line += ' ';
+        }
+        line.pop_back();
+        out += line;
+        out += "\r\n";
+        if (out.size() > (60 << 20)) file.write(out.data(), static_cast<std::streamsize>(out.size())), out.clear();
+    }
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    // On the disk now, so that no write-back of the base runs while processes are timed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::fdatasync(fd), ::close(fd);
+}
+
+}  // namespace talvane::bench

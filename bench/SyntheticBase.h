@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace talvane::bench {
+
+// The synthetic base: lines shaped like real entries (code ; upper-case label, CR LF, about
+// 60 bytes a line), the same for the same line count.
+inline constexpr int kBaseLines = 2'000'000;
+// Every other line holds this word: a search that finds half the lines.
+inline constexpr const char* kCommonTerm = "FRACTURE";
+// One line in 200,000 holds this word: a search that finds a handful of lines.
+inline constexpr const char* kRareTerm = "XYLOPHAGIE";
+// A short code: the codes run A00.0 to Z99.9, so this one starts about one line in 2,600.
+inline constexpr const char* kShortCode = "S72";
+// A label word on about one line in eight: with kCommonTerm, an AND query.
+inline constexpr const char* kSecondTerm = "FEMUR";
+
+// Writes `lines` lines into `path` and waits until they are on the disk.
+void WriteBase(const std::string& path, int lines);
+
+}  // namespace talvane::bench
