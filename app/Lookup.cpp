@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -153,14 +154,16 @@ public:
     bool Matched(const talvane::Match& match) override {
         if (answers_ != nullptr && !answers_->Append(match.line)) return false;
         if (options_.countOnly) return true;
-        if (options_.raw) {
-            text_.assign(match.line);
-        } else {
+        std::string_view text = match.line;
+        if (!options_.raw) {
             label_.assign(match.label);
             talvane::LowerAsciiInPlace(label_);
             text_.assign(match.code).append(";").append(label_);
+            text = text_;
         }
-        out_.Write(options_.cp1252 ? text_ : talvane::cp1252::ToUtf8(text_));
+        // ASCII is the same in both encodings: only the other lines need converting.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+        out_.Write(options_.cp1252 || ascii ? text : talvane::cp1252::ToUtf8(text));
         out_.Write("\n");
         return true;
     }

@@ -79,9 +79,35 @@ std::size_t SkipContinuedLineEnd(std::string_view text) {
     return !text.empty() && text.front() == kLfAfterLineEnd ? 1 : 0;
 }
 
-std::size_t LineStartOf(std::string_view block, std::size_t floor, std::size_t at) {
-    const void* end = ::memrchr(block.data() + floor, kLineEnd, at - floor);
-    return end == nullptr ? floor : SkipLineEnd(block, Offset(end, block.data()));
+LineAround LineHolding(std::string_view block, std::size_t floor, std::size_t at) {
+    LineAround line{floor, npos, 0};
+    // Near the floor (the answers of a common term lie a line or two apart), walking the line ends
+    // forward finds the start, the end and the count at once.
+    constexpr std::size_t kNear = 512;
+    if (at - floor < kNear) {
+        for (;;) {
+            const std::size_t end = FindLineEnd(block, line.start);
+            if (end == npos || end >= at) {
+                line.end = end == npos ? block.size() : end;
+                return line;
+            }
+            ++line.lineEndsBefore;
+            line.start = SkipLineEnd(block, end);
+            if (line.start > at) {  // `at` is the LF of this line end
+                line.end = FindLineEnd(block, line.start);
+                if (line.end == npos) line.end = block.size();
+                return line;
+            }
+        }
+    }
+    // Far from it: back from `at` to the line's start, then the line ends in between, counted
+    // a vector at a time.
+    const void* previous = ::memrchr(block.data() + floor, kLineEnd, at - floor);
+    if (previous != nullptr) line.start = SkipLineEnd(block, Offset(previous, block.data()));
+    line.lineEndsBefore = CountLineEnds(block.substr(floor, line.start - floor));
+    const std::size_t end = FindLineEnd(block, std::max(at, line.start));
+    line.end = end == npos ? block.size() : end;
+    return line;
 }
 
 std::size_t CountLineEnds(std::string_view text) {

@@ -33,10 +33,16 @@ std::size_t FindLastLineEnd(std::string_view text);
 std::size_t SkipLineEnd(std::string_view text, std::size_t end, bool* lfMayFollow = nullptr);
 std::size_t SkipContinuedLineEnd(std::string_view text);
 
-// The start of the line that holds position `at` of a block of whole lines, searching back no
-// further than `floor` (a known line start). A position on the LF of a CR LF line end belongs to
-// no line: the start of the next line is returned, which then lies after `at`.
-std::size_t LineStartOf(std::string_view block, std::size_t floor, std::size_t at);
+// The line of a block of whole lines that holds position `at`, searched from `floor` (a known line
+// start at or before it): where it starts, where its line end is (the block's size when it has
+// none), and how many line ends lie between `floor` and its start. A position on the LF of a CR LF
+// line end belongs to no line: `start` then lies after `at`.
+struct LineAround {
+    std::size_t start;
+    std::size_t end;
+    std::size_t lineEndsBefore;
+};
+LineAround LineHolding(std::string_view block, std::size_t floor, std::size_t at);
 
 // The number of line ends in the text (vectorised where the machine allows).
 std::size_t CountLineEnds(std::string_view text);

@@ -42,10 +42,32 @@ MatchRule::MatchRule(const SearchTerms& terms) {
         for (const std::string* term : {&first, &second, &third}) {
             if (std::find(distinct.begin(), distinct.end(), *term) == distinct.end()) distinct.push_back(*term);
         }
-        groups_.push_back(Group{std::move(distinct), TermFinder(std::string_view())});
+        groups_.push_back(Group{std::move(distinct), {}, 0});
     }
     // The finders look at the groups' own copies of the terms, which no longer move.
-    for (Group& group : groups_) group.firstTermFinder = TermFinder(group.distinctTerms.front());
+    for (Group& group : groups_) {
+        for (const std::string& term : group.distinctTerms) group.finders.emplace_back(term);
+    }
+}
+
+void MatchRule::ChooseScannedTerms(std::string_view sample) const {
+    scannedTermsChosen_ = true;
+    constexpr std::size_t kSampleSize = std::size_t{64} << 10;
+    sample = sample.substr(0, kSampleSize);
+    for (Group& group : groups_) {
+        std::size_t fewest = npos;
+        for (std::size_t i = 0; i < group.finders.size(); ++i) {
+            std::size_t count = 0;
+            for (std::size_t at = group.finders[i].Find(sample, 0); at != npos && count < fewest;
+                 at = group.finders[i].Find(sample, at + 1)) {
+                ++count;
+            }
+            if (count < fewest) {
+                fewest = count;
+                group.scanned = i;
+            }
+        }
+    }
 }
 
 bool MatchRule::Matches(std::string_view line) const {
@@ -58,9 +80,10 @@ bool MatchRule::Matches(std::string_view line) const {
 }
 
 MatchRule::Candidates::Candidates(const MatchRule& rule, std::string_view block) : rule_(rule), block_(block) {
+    if (!rule.scannedTermsChosen_) rule.ChooseScannedTerms(block);
     for (const Group& group : rule.groups_) {
-        pending_.push_back(
-            {&group.firstTermFinder, group.distinctTerms.front().size(), group.distinctTerms.size() == 1, npos, false});
+        pending_.push_back({&group.finders[group.scanned], group.distinctTerms[group.scanned].size(),
+                            group.distinctTerms.size() == 1, npos, false});
     }
 }
 

@@ -36,11 +36,13 @@ public:
     // No line can match (both groups are out).
     bool MatchesNothing() const { return groups_.empty(); }
 
-    // Where, in a block of many lines, the lines that can match are: each holds the first term
-    // of a group. Positions come in increasing order; a scan asks from where it stands.
+    // Where, in a block of many lines, the lines that can match are: each holds a term of a group,
+    // the one of its terms the first block showed rarest (every term of a group must be in a line
+    // that matches, so the rarest is the one that leaves fewest lines to examine). Positions come
+    // in increasing order; a scan asks from where it stands.
     class Candidates {
     public:
-        // The first position at or after `from` where a group's first term occurs, or npos.
+        // The first position at or after `from` where a group's scanned term occurs, or npos.
         std::size_t Next(std::size_t from);
         // Whether the line of the block that starts at `start` matches. The same answer as
         // MatchRule::Matches, without looking again for a term the search has just found there.
@@ -66,9 +68,15 @@ public:
 private:
     struct Group {
         std::vector<std::string> distinctTerms;  // the defaults repeat terms: each is looked for once
-        TermFinder firstTermFinder;
+        std::vector<TermFinder> finders;         // one for each distinct term
+        std::size_t scanned = 0;                 // the term the block search looks for
     };
-    std::vector<Group> groups_;
+    // Picks each group's scanned term from how often its terms occur in the sample. A choice of
+    // speed only: any term of the group gives the same answers.
+    void ChooseScannedTerms(std::string_view sample) const;
+
+    mutable std::vector<Group> groups_;
+    mutable bool scannedTermsChosen_ = false;
 };
 
 }  // namespace talvane

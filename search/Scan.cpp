@@ -22,17 +22,15 @@ ScanOutcome Scan(CodingBaseReader& source, const MatchRule& rule, ScanConsumer& 
         for (;;) {
             const std::size_t hit = candidates.Next(from);
             if (hit == lines::npos) break;
-            const std::size_t start = lines::LineStartOf(block, counted, hit);
-            if (hit < start) {  // on the LF of a CR LF line end: in no line
-                from = start;
+            const lines::LineAround around = lines::LineHolding(block, counted, hit);
+            if (hit < around.start) {  // on the LF of a CR LF line end: in no line
+                from = around.start;
                 continue;
             }
-            const std::size_t end = lines::FindLineEnd(block, hit);
-            const std::string_view line = block.substr(start, (end == lines::npos ? block.size() : end) - start);
+            const std::size_t start = around.start;
+            const std::string_view line = block.substr(start, around.end - start);
             // The line is counted before it is looked at.
-            const std::size_t skipped =
-                start == counted ? 0 : lines::CountLineEnds(block.substr(counted, start - counted));
-            if (!linesRead(skipped + 1)) {
+            if (!linesRead(around.lineEndsBefore + 1)) {
                 outcome.stopped = true;
                 return outcome;
             }
@@ -47,7 +45,7 @@ ScanOutcome Scan(CodingBaseReader& source, const MatchRule& rule, ScanConsumer& 
                     return outcome;
                 }
             }
-            counted = from = end == lines::npos ? block.size() : lines::SkipLineEnd(block, end);
+            counted = from = around.end == block.size() ? block.size() : lines::SkipLineEnd(block, around.end);
         }
         if (!linesRead(lines::CountLines(block.substr(counted)))) {
             outcome.stopped = true;
