@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -423,7 +424,18 @@ void TForm1::ClearCounter() {
     Compteur->repaint();
 }
 
-void TForm1::ClearRows() { gridModel_->ClearRows(0, kClearedRowCount); }
+void TForm1::ClearRows() {
+    gridModel_->ClearRows(0, kClearedRowCount);
+    // A search can keep at most every line of its source: room for that much is taken at once
+    // (address space only, until rows are written), so the rows never move while they come in.
+    const QFileInfo source(QString::fromLatin1(state_.CurrentSourceFile.c_str()));
+    try {
+        gridModel_->Reserve(static_cast<std::size_t>(std::max<qint64>(source.size(), 0)),
+                            static_cast<std::size_t>(std::max(state_.BaseLineCount, 0)));
+    } catch (const std::bad_alloc&) {
+        // No room ahead: the rows grow as they come, as far as memory allows.
+    }
+}
 
 void TForm1::ResetCurrentCell() {
     const QModelIndex current = Grid1->currentIndex();

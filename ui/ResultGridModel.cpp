@@ -95,6 +95,11 @@ void ResultGridModel::ClearRows(int first, int count) {
     CellsChanged(first, first + count - 1);
 }
 
+void ResultGridModel::Reserve(std::size_t bytes, std::size_t rows) {
+    if (bytes > arena_.capacity()) arena_.reserve(bytes);
+    if (rows > rows_.capacity()) rows_.reserve(rows);
+}
+
 void ResultGridModel::ClearAll() {
     Arena().swap(arena_);
     decltype(rows_)().swap(rows_);

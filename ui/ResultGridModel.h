@@ -42,6 +42,9 @@ public:
     void PutMarker(int row, std::string_view marker);
     // Empties columns 0, 1 and 2 of rows first..first+count-1 and tells the view.
     void ClearRows(int first, int count);
+    // Makes room, ahead of a search, for about this many bytes of cells and rows, so that filling
+    // them copies nothing on the way. Room not written to costs no memory.
+    void Reserve(std::size_t bytes, std::size_t rows);
     // Forgets every stored cell, rows beyond the row count included, and gives their memory back.
     void ClearAll();
     // Tells the view that cells of rows first..last changed.
