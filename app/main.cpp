@@ -128,6 +128,15 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // Without a display Qt would abort with a text of its own, in English: the terminal is told
+    // in French, with the look-up that needs none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        Print(stderr,
+              QStringLiteral("talvane : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY) : la fenêtre "
+                             "ne peut pas s'ouvrir.\nPour chercher sans fenêtre : « talvane cherche --aide ».\n"));
+        return 2;
+    }
     TalvaneApplication app(argc, argv);
     if (parser.isSet(desktopOption)) {
         const QString folder = talvane::UserDataFolder();

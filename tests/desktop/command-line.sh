@@ -21,6 +21,7 @@ cases=(
     "--bureau --dossier /tmp|2|err|« --bureau » et « --dossier » s'excluent"
     "--dossier $missing|2|err|impossible d'ouvrir le dossier de travail « $missing »"
     "inconnue|2|err|commande inconnue « inconnue »"
+    "|2|err|talvane : aucun affichage graphique"
 )
 
 failures=0
