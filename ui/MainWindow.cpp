@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -11,6 +13,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QThread>
@@ -37,6 +42,10 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Where the window keeps what it remembers between runs (~/.config/talvane/talvane.conf).
+QSettings Settings() { return QSettings(QStringLiteral("talvane"), QStringLiteral("talvane")); }
+constexpr const char* kPdfFolderKey = "pdf/dossier";
 
 constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
 
@@ -177,6 +186,8 @@ void TForm1::WireHandlers() {
     connect(Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
     connect(ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
     connect(Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
+    connect(Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
     connect(ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
     connect(affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
     connect(BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
@@ -393,17 +404,62 @@ void TForm1::Choisirunefonte1Click() {
     state_.PrintFontChosen = true;
 }
 
-void TForm1::Imprimer1Click() {
+std::string TForm1::CurrentReport() const {
     const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
-    const std::string report = talvane::BuildReport(queryFields(), state_, rows);
-    const QFont font =
-        state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
-    const QColor color = state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+    return talvane::BuildReport(queryFields(), state_, rows);
+}
 
+QFont TForm1::CurrentPrintFont() const {
+    return state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
+}
+
+QColor TForm1::CurrentPrintColor() const {
+    return state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+}
+
+void TForm1::Imprimer1Click() {
+    const std::string report = CurrentReport();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = talvane::PrintReportOnDefaultPrinter(report, font, color);
+    const QString error = talvane::PrintReportOnDefaultPrinter(report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+}
+
+void TForm1::ExporterPDF1Click() {
+    QSettings settings = Settings();
+    QString folder = settings.value(QLatin1String(kPdfFolderKey)).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    const QString name = talvane::DefaultPdfName(Trouve1->text(), QDate::currentDate());
+
+    // Qt's own save dialog, in French like the rest of the window.
+    QFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
+                       QStringLiteral("Documents PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("ExportPdfDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    settings.setValue(QLatin1String(kPdfFolderKey), QFileInfo(file).absolutePath());
+
+    const std::string report = CurrentReport();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = talvane::ExportReportToPdf(file, report, CurrentPrintFont(), CurrentPrintColor());
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+}
+
+void TForm1::Apercu1Click() {
+    const std::unique_ptr<QPrinter> printer = talvane::PreviewPrinter();
+    talvane::ReportPreviewDialog preview(printer.get(), CurrentReport(), CurrentPrintFont(), CurrentPrintColor(), this);
+    preview.setObjectName(QStringLiteral("ReportPreview"));
+    preview.exec();
+    if (!preview.LastError().isEmpty())
+        ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), preview.LastError());
 }
 
 void TForm1::QuestionetRponses1Click() {

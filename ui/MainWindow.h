@@ -76,6 +76,8 @@ public slots:
     void BEndClick();
     void Choisirunefonte1Click();
     void Imprimer1Click();
+    void ExporterPDF1Click();
+    void Apercu1Click();
     void QuestionetRponses1Click();
     void Apropos1Click();
 
@@ -100,6 +102,10 @@ private:
     void ShowFileFailure(const QString& text, const QString& fileName, const QString& reason);
     // After a base selection: the missing-file end, or a read error box; nothing when counted.
     void ShowBaseCount(const talvane::LineCount& count);
+    // The report of the answers on show, with the print font and colour in use.
+    std::string CurrentReport() const;
+    QFont CurrentPrintFont() const;
+    QColor CurrentPrintColor() const;
     void SetupToolBar();
     void SetupStatusBar();
     void SetupGrid();
