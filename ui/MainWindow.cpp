@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
@@ -46,6 +47,7 @@ namespace {
 // Where the window keeps what it remembers between runs (~/.config/talvane/talvane.conf).
 QSettings Settings() { return QSettings(QStringLiteral("talvane"), QStringLiteral("talvane")); }
 constexpr const char* kPdfFolderKey = "pdf/dossier";
+constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
 
 constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
 
@@ -59,6 +61,8 @@ std::string ToBytes(const QString& text) {
     }
     return bytes;
 }
+
+QString FromCp1252(std::string_view bytes) { return QString::fromStdU16String(talvane::cp1252::Decode(bytes)); }
 
 QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -86,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
+    SetupAccentHint();
 
     // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
     // opens on the family that stands in for it here, the one a cancelled dialog prints with.
@@ -155,6 +160,30 @@ void TForm1::SetupStatusBar() {
     }
 }
 
+void TForm1::SetupAccentHint() {
+    // Over the lower half of the full-label panel, which is empty when nothing was found.
+    AccentHint = new QPushButton(TabSheet2);
+    AccentHint->setObjectName(QStringLiteral("AccentHint"));
+    AccentHint->setFlat(true);
+    AccentHint->setAutoDefault(false);
+    AccentHint->setCursor(Qt::PointingHandCursor);
+    AccentHint->setStyleSheet(
+        QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; padding: 0 2px; }"
+                       "QPushButton:focus { border: 1px dotted palette(link); }"));
+    QFont font = AccentHint->font();
+    font.setUnderline(true);
+    AccentHint->setFont(font);
+    AccentHint->setToolTip(QStringLiteral("Chercher à nouveau, les accents ôtés des termes"));
+    AccentHint->setStatusTip(AccentHint->toolTip());
+    AccentHint->setGeometry(140, 34, 368, 24);
+    AccentHint->hide();
+    connect(AccentHint, &QPushButton::clicked, this, &TForm1::AccentHintClick);
+
+    // The option of the Options menu, as the user left it.
+    IgnorerAccents1->setChecked(Settings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
+    state_.IgnoreAccents = IgnorerAccents1->isChecked();
+}
+
 void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
     Grid1->setModel(gridModel_);
@@ -188,6 +217,7 @@ void TForm1::WireHandlers() {
     connect(Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
     connect(ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
     connect(Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
+    connect(IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
     connect(ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
     connect(affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
     connect(BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
@@ -371,6 +401,7 @@ void TForm1::BeffacerClick() {
     ShowPage(TabSheet1);
     for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
     Compteur->clear();
+    AccentHint->hide();
     repaint();
     gridModel_->ClearRows(0, kClearedRowCount);
     Grid1->viewport()->repaint();
@@ -462,6 +493,41 @@ void TForm1::Apercu1Click() {
         ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), preview.LastError());
 }
 
+void TForm1::IgnorerAccents1Click(bool on) {
+    state_.IgnoreAccents = on;
+    Settings().setValue(QLatin1String(kIgnoreAccentsKey), on);
+}
+
+void TForm1::UpdateAccentHint(std::int32_t count) {
+    QStringList plain;
+    if (count == 0 && !state_.IgnoreAccents) {
+        for (const std::string& field : queryFields())
+            if (talvane::cp1252::HasAccentedLetter(field)) plain << FromCp1252(talvane::cp1252::WithoutAccents(field));
+    }
+    if (plain.isEmpty()) {
+        AccentHint->hide();
+        return;
+    }
+    const QString terms = plain.join(QStringLiteral(", "));
+    QString escaped = terms;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    AccentHint->setText(QStringLiteral("Les bases sont écrites sans accents : e&ssayez %1").arg(escaped));
+    AccentHint->setAccessibleName(QStringLiteral("Les bases sont écrites sans accents : essayez %1").arg(terms));
+    AccentHint->resize(std::min(368, AccentHint->sizeHint().width()), AccentHint->height());
+    AccentHint->raise();
+    AccentHint->show();
+}
+
+void TForm1::AccentHintClick() {
+    AccentHint->hide();
+    for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) {
+        const std::string field = ToBytes(edit->text());
+        if (talvane::cp1252::HasAccentedLetter(field))
+            edit->setText(FromCp1252(talvane::cp1252::WithoutAccents(field)));
+    }
+    BFindClick();
+}
+
 void TForm1::QuestionetRponses1Click() {
     if (FhlpQR == nullptr) FhlpQR = new TFhlpQR(this);
     FhlpQR->exec();
@@ -476,6 +542,7 @@ void TForm1::Apropos1Click() {
 
 void TForm1::ClearCounter() {
     Compteur->clear();
+    AccentHint->hide();
     Compteur->repaint();
 }
 
@@ -539,6 +606,7 @@ void TForm1::WarnTooMany() {
 
 void TForm1::Finish(std::int32_t count) {
     Compteur->setText(QString::number(count));
+    UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
     Compteur->repaint();

@@ -16,6 +16,7 @@
 
 class QFontDialog;
 class QLabel;
+class QPushButton;
 class QTimer;
 
 // The title of the application: the caption of its plain message boxes.
@@ -44,6 +45,11 @@ public:
     QLabel* statusPanel(int panel) const { return panels_[panel]; }
     // True once a missing data file (or any other end) has asked the application to end.
     bool applicationEnding() const { return ending_; }
+
+    // On the result page, beside the counter, after a search that found nothing with accented
+    // terms: "Les bases sont écrites sans accents : essayez FEMUR". Pressing it searches again
+    // with the accents taken out of the fields. Hidden otherwise.
+    QPushButton* AccentHint = nullptr;
 
     // Print font dialog: MS Sans Serif 8 pt until the user picks another.
     QFontDialog* FontDialog1 = nullptr;
@@ -78,6 +84,8 @@ public slots:
     void Imprimer1Click();
     void ExporterPDF1Click();
     void Apercu1Click();
+    void IgnorerAccents1Click(bool on);
+    void AccentHintClick();
     void QuestionetRponses1Click();
     void Apropos1Click();
 
@@ -106,6 +114,9 @@ private:
     std::string CurrentReport() const;
     QFont CurrentPrintFont() const;
     QColor CurrentPrintColor() const;
+    void SetupAccentHint();
+    // Shows or hides the accent hint after a search that found `count` answers.
+    void UpdateAccentHint(std::int32_t count);
     void SetupToolBar();
     void SetupStatusBar();
     void SetupGrid();
