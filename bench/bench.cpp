@@ -187,6 +187,20 @@ int main(int argc, char** argv) {
     PrintRatio("RunSearch, few matches", rare, grepCount, "grep -F -c");
     std::printf("  %d matches\n", few.rows);
 
+    // The same with accents and case ignored: the terms and the base are compared folded.
+    talvane::SearchState folded = state;
+    folded.IgnoreAccents = true;
+    CountingSink foldedFew;
+    const auto [rareFolded, grepIgnoringCase] = MedianPairMs(
+        runs,
+        [&] {
+            foldedFew = CountingSink();
+            talvane::RunSearch(folded, {kRareTerm, "", "", "", "", ""}, foldedFew);
+        },
+        [] { CommandMs(std::string("grep -F -i -c ") + kRareTerm + " CIM97.CSV > grep.count"); });
+    PrintRatio("RunSearch ignoring accents, few matches", rareFolded, grepIgnoringCase, "grep -F -i -c");
+    std::printf("  %d matches\n", foldedFew.rows);
+
     std::vector<double> times, grepTimes;
     double peak = 0;
     std::int32_t many = 0;
