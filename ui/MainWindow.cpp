@@ -187,6 +187,8 @@ void TForm1::SetupAccentHint() {
 void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
     Grid1->setModel(gridModel_);
+    labelDelegate_ = new LabelHighlightDelegate(Grid1);
+    Grid1->setItemDelegateForColumn(2, labelDelegate_);
     QHeaderView* rows = Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(16);
@@ -393,6 +395,12 @@ void TForm1::BFindClick() {
     if (ending_ || searching_) return;
     searching_ = true;
     const talvane::QueryFields fields = queryFields();
+    // The rows of this search show its terms.
+    const auto highlighter = std::make_shared<const talvane::TermHighlighter>(
+        talvane::SearchTerms::FromFields(fields),
+        state_.IgnoreAccents ? talvane::Folding::Accents : talvane::Folding::None);
+    labelDelegate_->SetHighlighter(highlighter);
+    RTextLong->SetHighlighter(highlighter);
     talvane::RunSearch(state_, fields, *this);
     searching_ = false;
 }
@@ -402,6 +410,8 @@ void TForm1::BeffacerClick() {
     for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
     Compteur->clear();
     AccentHint->hide();
+    labelDelegate_->SetHighlighter(nullptr);
+    RTextLong->SetHighlighter(nullptr);
     repaint();
     gridModel_->ClearRows(0, kClearedRowCount);
     Grid1->viewport()->repaint();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "BaseSelection.h"
+#include "LabelHighlight.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
 #include "ResultSink.h"
@@ -38,6 +39,8 @@ public:
     const talvane::SearchState& state() const { return state_; }
     // The cells of Grid1.
     ResultGridModel* gridModel() const { return gridModel_; }
+    // Paints the grid's label column with the terms of the last search standing out.
+    LabelHighlightDelegate* labelDelegate() const { return labelDelegate_; }
     // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
     talvane::QueryFields queryFields() const;
     // The text of a status bar panel (0: date, 1: time, 2: hints).
@@ -124,6 +127,7 @@ private:
 
     talvane::SearchState state_;
     ResultGridModel* gridModel_ = nullptr;
+    LabelHighlightDelegate* labelDelegate_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     bool ending_ = false;
     bool creating_ = true;  // FormCreate has not finished: a missing base ends the program
