@@ -160,7 +160,24 @@ unsigned char FoldLetter(unsigned char byte) { return kFoldTable[byte]; }
 const unsigned char* FoldTable() { return kFoldTable.data(); }
 
 void FoldInPlace(char* text, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i])]);
+    // Pieces of plain ASCII, by far the most common, have only a-z to raise: done without the
+    // table, in a form the compiler turns into vector instructions.
+    constexpr std::size_t kPiece = 32;
+    std::size_t i = 0;
+    for (; i + kPiece <= size; i += kPiece) {
+        unsigned char any = 0;
+        for (std::size_t k = 0; k < kPiece; ++k) any |= static_cast<unsigned char>(text[i + k]);
+        if ((any & 0x80) == 0) {
+            for (std::size_t k = 0; k < kPiece; ++k) {
+                const auto c = static_cast<unsigned char>(text[i + k]);
+                text[i + k] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
+            }
+        } else {
+            for (std::size_t k = 0; k < kPiece; ++k)
+                text[i + k] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i + k])]);
+        }
+    }
+    for (; i < size; ++i) text[i] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i])]);
 }
 
 std::string Fold(std::string_view text) {

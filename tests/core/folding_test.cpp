@@ -48,6 +48,22 @@ TEST(FoldingTest, LettersFoldToUnaccentedCapitalsOneByteForOne) {
     }
 }
 
+// Long texts are folded piece by piece, plain ASCII pieces without the table: every byte, at
+// every place of a piece, folds as FoldLetter folds it alone.
+TEST(FoldingTest, LongTextFoldsAsEachByteAlone) {
+    std::string ascii, all;
+    for (int b = 0; b < 128; ++b) ascii.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+        const std::string text = std::string(shift, 'a') + ascii + ascii + all + ascii + std::string(shift, 'z');
+        const std::string folded = cp1252::Fold(text);
+        ASSERT_EQ(folded.size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            ASSERT_EQ(static_cast<unsigned char>(folded[i]), cp1252::FoldLetter(static_cast<unsigned char>(text[i])))
+                << "shift " << shift << " at " << i;
+    }
+}
+
 TEST(FoldingTest, WithoutAccentsIsWhatAUserTypes) {
     struct Case {
         std::u16string_view in, out;
