@@ -1,6 +1,7 @@
 // Searching with accents and case ignored: the letter table, the hint's spelling without
 // accents, and the search with folding, against a plain reading of the same rule.
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,9 +135,9 @@ TEST_F(FoldedSearchTest, AccentsAndCaseMakeNoDifferenceOnlyWhenAsked) {
     }
 }
 
-// The folded search looks for terms in folded windows of the block: a term across the edge of a
-// window is still found, once.
-TEST_F(FoldedSearchTest, TermAcrossTheEdgesOfTheFoldedWindows) {
+// Through the whole search: a term near the 256 KiB marks of the file, where the reader's
+// blocks end, is found once, with its line.
+TEST_F(FoldedSearchTest, TermNearTheEdgesOfTheReadBlocks) {
     constexpr std::size_t kWindow = 256 * 1024;
     for (const std::size_t edge : {kWindow, 2 * kWindow - 5}) {
         for (std::size_t shift = 0; shift < 8; ++shift) {
@@ -154,6 +155,35 @@ TEST_F(FoldedSearchTest, TermAcrossTheEdgesOfTheFoldedWindows) {
             // Every line answers one group or the other: all come out, each once.
             EXPECT_EQ(Search(base, {"FEMUR", "", "", "B", "", ""}, true), base) << edge << " " << shift;
         }
+    }
+}
+
+// The folded search looks for first terms in folded windows of a block: every occurrence is
+// found once, in order, also where it runs across the edge between two windows.
+TEST(FoldedCandidatesTest, EveryOccurrenceAcrossTheWindowEdges) {
+    constexpr std::size_t kWindow = 256 * 1024;
+    const std::string femur = Bytes(u"fémur"), col = Bytes(u"Çol");
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        std::string block(3 * kWindow, 'B');
+        for (std::size_t at = 80; at < block.size(); at += 80) block.replace(at - 2, 2, "\r\n");
+        // A group's first term just before, across and after each edge; the other group's
+        // first term elsewhere.
+        std::vector<std::size_t> expected;
+        for (const std::size_t edge : {kWindow, 2 * kWindow - 5}) {
+            block.replace(edge - shift, femur.size(), femur);
+            expected.push_back(edge - shift);
+        }
+        block.replace(kWindow + 1000, col.size(), col);
+        expected.push_back(kWindow + 1000);
+        std::sort(expected.begin(), expected.end());
+
+        SearchTerms terms = SearchTerms::FromFields({"FEMUR", "", "", "COL", "", ""});
+        const MatchRule rule(terms, Folding::Accents);
+        MatchRule::Candidates candidates = rule.CandidatesIn(block);
+        std::vector<std::size_t> found;
+        for (std::size_t hit = candidates.Next(0); hit != std::string_view::npos; hit = candidates.Next(hit + 1))
+            found.push_back(hit);
+        EXPECT_EQ(found, expected) << "shift " << shift;
     }
 }
 
