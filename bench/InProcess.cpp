@@ -96,6 +96,17 @@ int RunInProcessBenchmark(const std::string& folder, int runs) {
     }
     PrintRow("RunSearch, rare term (in process)", ours, "LC_ALL=C grep -F -c", theirs);
 
+    // The same with accents and case ignored: the terms and the base are compared folded.
+    SearchState folded = state;
+    folded.IgnoreAccents = true;
+    ours.clear(), theirs.clear();
+    for (int i = 0; i < runs; ++i) {
+        CountingSink few;
+        ours.push_back(TimeMs([&] { RunSearch(folded, {kRareTerm, "", "", "", "", ""}, few); }));
+        theirs.push_back(tool({"grep", "-F", "-i", "-c", kRareTerm, base}, "grep.count"));
+    }
+    PrintRow("RunSearch, rare term, accents ignored (in pr.)", ours, "LC_ALL=C grep -F -i -c", theirs);
+
     ours.clear(), theirs.clear();
     double peak = 0;
     StoringSink sink;  // kept from run to run, as the window keeps its grid

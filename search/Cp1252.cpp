@@ -121,3 +121,94 @@ bool FromUtf8(std::string_view text, std::string& out, bool upper) {
 }
 
 }  // namespace talvane::cp1252
+
+namespace talvane::cp1252 {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+    for (int b = 'a'; b <= 'z'; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 'a' + 'A');
+    const auto set = [&table](const char* bytes, char letter) {
+        for (const char* p = bytes; *p != '\0'; ++p)
+            table[static_cast<unsigned char>(*p)] = static_cast<unsigned char>(letter);
+    };
+    set("\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5", 'A');
+    set("\xC7\xE7", 'C');
+    set("\xD0\xF0", 'D');
+    set("\xC8\xC9\xCA\xCB\xE8\xE9\xEA\xEB", 'E');
+    set("\xCC\xCD\xCE\xCF\xEC\xED\xEE\xEF", 'I');
+    set("\xD1\xF1", 'N');
+    set("\xD2\xD3\xD4\xD5\xD6\xD8\xF2\xF3\xF4\xF5\xF6\xF8", 'O');
+    set("\x8A\x9A", 'S');
+    set("\xD9\xDA\xDB\xDC\xF9\xFA\xFB\xFC", 'U');
+    set("\xDD\xFD\xFF\x9F", 'Y');
+    set("\x8E\x9E", 'Z');
+    table[0x9C] = 0x8C;  // œ → Œ
+    table[0xE6] = 0xC6;  // æ → Æ
+    table[0xFE] = 0xDE;  // þ → Þ
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kFoldTable = MakeFoldTable();
+
+}  // namespace
+
+unsigned char FoldLetter(unsigned char byte) { return kFoldTable[byte]; }
+
+const unsigned char* FoldTable() { return kFoldTable.data(); }
+
+void FoldInPlace(char* text, std::size_t size) {
+    // Pieces of plain ASCII, by far the most common, have only a-z to raise: done without the
+    // table, in a form the compiler turns into vector instructions.
+    constexpr std::size_t kPiece = 32;
+    std::size_t i = 0;
+    for (; i + kPiece <= size; i += kPiece) {
+        unsigned char any = 0;
+        for (std::size_t k = 0; k < kPiece; ++k) any |= static_cast<unsigned char>(text[i + k]);
+        if ((any & 0x80) == 0) {
+            for (std::size_t k = 0; k < kPiece; ++k) {
+                const auto c = static_cast<unsigned char>(text[i + k]);
+                text[i + k] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 0x20 : 0));
+            }
+        } else {
+            for (std::size_t k = 0; k < kPiece; ++k)
+                text[i + k] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i + k])]);
+        }
+    }
+    for (; i < size; ++i) text[i] = static_cast<char>(kFoldTable[static_cast<unsigned char>(text[i])]);
+}
+
+std::string Fold(std::string_view text) {
+    std::string out(text);
+    FoldInPlace(out.data(), out.size());
+    return out;
+}
+
+std::string WithoutAccents(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0x8C || byte == 0x9C)
+            out += "OE";
+        else if (byte == 0xC6 || byte == 0xE6)
+            out += "AE";
+        else if (byte == 0xDF)
+            out += "SS";
+        else
+            out.push_back(static_cast<char>(kFoldTable[byte]));
+    }
+    return out;
+}
+
+bool HasAccentedLetter(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && (kFoldTable[byte] != byte || byte == 0x8C || byte == 0xC6 || byte == 0xDF)) return true;
+    }
+    return false;
+}
+
+}  // namespace talvane::cp1252

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,27 @@ std::string ToUtf8(std::string_view bytes);
 // first when `upper` is set. False when the text is not UTF-8 or holds a character
 // Windows-1252 cannot hold.
 bool FromUtf8(std::string_view text, std::string& out, bool upper = false);
+
+}  // namespace talvane::cp1252
+
+namespace talvane::cp1252 {
+
+// Each byte's letter as a capital without its accent, one byte for one: a-z to A-Z, the accented
+// letters to their base letter (é è ê ë É È Ê Ë to E, à â ä to A, ç to C, î ï to I, ô ö to O,
+// ù û ü to U, ÿ Ÿ ý to Y, ñ to N, š to S, ž to Z, ...), œ to Œ and æ to Æ (one byte cannot
+// hold two letters); every other byte unchanged. Line ends, ';' and digits stay as they are.
+unsigned char FoldLetter(unsigned char byte);
+// The whole 256-byte table of FoldLetter.
+const unsigned char* FoldTable();
+// Every byte of the text through FoldLetter, in place.
+void FoldInPlace(char* text, std::size_t size);
+std::string Fold(std::string_view text);
+
+// The text with its accents taken off letter by letter, for a user to read and type: as Fold,
+// but Œ and œ give "OE", Æ and æ give "AE", ß gives "SS".
+std::string WithoutAccents(std::string_view text);
+// Whether the text holds a letter with an accent (or a lower-case letter beyond a-z), that is a
+// byte that WithoutAccents changes and that a base written without accents cannot hold.
+bool HasAccentedLetter(std::string_view text);
 
 }  // namespace talvane::cp1252

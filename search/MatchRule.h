@@ -22,13 +22,20 @@ struct SearchTerms {
 // a-z to A-Z; every other byte unchanged.
 std::string UpperAscii(std::string_view text);
 
+// How terms and lines are compared.
+enum class Folding {
+    None,    // byte for byte
+    Accents  // both sides through cp1252::FoldLetter first: case and accents make no difference
+};
+
 // Which lines answer a query. A term occurs in a line when it is non-empty and stands, byte for
 // byte, anywhere in the raw line (code, semicolon and label). A line matches when all three
 // terms of the main group occur in it, or else all three of the synonym group; a group whose
-// first term is empty takes no part.
+// first term is empty takes no part. With Folding::Accents the same holds between the folded
+// terms and the folded line; the line handed on is still the raw one.
 class MatchRule {
 public:
-    explicit MatchRule(const SearchTerms& terms);
+    explicit MatchRule(const SearchTerms& terms, Folding folding = Folding::None);
     MatchRule(const MatchRule&) = delete;
     MatchRule& operator=(const MatchRule&) = delete;
 
@@ -59,11 +66,22 @@ public:
             std::size_t hit;
             bool known;
         };
+        std::size_t NextFolded(std::size_t from);
+        void FoldWindowAt(std::size_t start);
+
         const MatchRule& rule_;
         std::string_view block_;
         std::vector<Pending> pending_;
+        // With folding, the terms are looked for in a folded copy of a window of the block:
+        // block_[windowStart_, windowStart_ + window_.size()). A hit counts only before
+        // safeEnd_, past which a term may run beyond the window; the next window starts there.
+        std::string window_;
+        std::size_t windowStart_ = 0;
+        std::size_t safeEnd_ = 0;
     };
     Candidates CandidatesIn(std::string_view block) const { return Candidates(*this, block); }
+
+    Folding folding() const { return folding_; }
 
 private:
     struct Group {
@@ -77,6 +95,8 @@ private:
 
     mutable std::vector<Group> groups_;
     mutable bool scannedTermsChosen_ = false;
+    Folding folding_ = Folding::None;
+    std::size_t longestTerm_ = 0;  // of all the groups' terms, any of which the block search may look for
 };
 
 }  // namespace talvane

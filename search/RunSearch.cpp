@@ -80,7 +80,7 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, 
     if (!sourceOpened) return sink.CannotOpen(state.CurrentSourceFile, source.ErrorNumber());
     if (!answersReady) return sink.CannotOpen(kPreviousAnswersFile, answers.ErrorNumber());
 
-    const MatchRule rule(SearchTerms::FromFields(fields));
+    const MatchRule rule(SearchTerms::FromFields(fields), state.IgnoreAccents ? Folding::Accents : Folding::None);
     state.LinesRead = 0;
     WindowConsumer consumer(state, sink, storing ? &answers : nullptr);
     ScanOutcome outcome;

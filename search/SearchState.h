@@ -18,6 +18,7 @@ struct SearchState {
     std::int32_t LinesRead = 0;      // lines read by the running or last search
     std::int32_t ResultCount = 0;    // matches of the last search
     bool PrintFontChosen = false;    // the font dialog has been opened at least once
+    bool IgnoreAccents = false;      // searches compare terms and lines with case and accents folded
 };
 
 // The six query fields as Windows-1252 bytes: Trouve1 to Trouve6.

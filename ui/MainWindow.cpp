@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
@@ -12,6 +13,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QThread>
@@ -39,6 +44,11 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// Where the window keeps what it remembers between runs (~/.config/talvane/talvane.conf).
+QSettings Settings() { return QSettings(QStringLiteral("talvane"), QStringLiteral("talvane")); }
+constexpr const char* kPdfFolderKey = "pdf/dossier";
+constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
+
 constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
 
 // The edits only ever hold characters of the code page; anything else would be dropped here.
@@ -51,6 +61,8 @@ std::string ToBytes(const QString& text) {
     }
     return bytes;
 }
+
+QString FromCp1252(std::string_view bytes) { return QString::fromStdU16String(talvane::cp1252::Decode(bytes)); }
 
 QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -78,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
+    SetupAccentHint();
 
     // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
     // opens on the family that stands in for it here, the one a cancelled dialog prints with.
@@ -147,9 +160,35 @@ void TForm1::SetupStatusBar() {
     }
 }
 
+void TForm1::SetupAccentHint() {
+    // Over the lower half of the full-label panel, which is empty when nothing was found.
+    AccentHint = new QPushButton(TabSheet2);
+    AccentHint->setObjectName(QStringLiteral("AccentHint"));
+    AccentHint->setFlat(true);
+    AccentHint->setAutoDefault(false);
+    AccentHint->setCursor(Qt::PointingHandCursor);
+    AccentHint->setStyleSheet(
+        QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; padding: 0 2px; }"
+                       "QPushButton:focus { border: 1px dotted palette(link); }"));
+    QFont font = AccentHint->font();
+    font.setUnderline(true);
+    AccentHint->setFont(font);
+    AccentHint->setToolTip(QStringLiteral("Chercher à nouveau, les accents ôtés des termes"));
+    AccentHint->setStatusTip(AccentHint->toolTip());
+    AccentHint->setGeometry(140, 34, 368, 24);
+    AccentHint->hide();
+    connect(AccentHint, &QPushButton::clicked, this, &TForm1::AccentHintClick);
+
+    // The option of the Options menu, as the user left it.
+    IgnorerAccents1->setChecked(Settings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
+    state_.IgnoreAccents = IgnorerAccents1->isChecked();
+}
+
 void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
     Grid1->setModel(gridModel_);
+    labelDelegate_ = new LabelHighlightDelegate(Grid1);
+    Grid1->setItemDelegateForColumn(2, labelDelegate_);
     QHeaderView* rows = Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(16);
@@ -178,6 +217,9 @@ void TForm1::WireHandlers() {
     connect(Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
     connect(ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
     connect(Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
+    connect(Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
+    connect(IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
     connect(ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
     connect(affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
     connect(BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
@@ -353,6 +395,12 @@ void TForm1::BFindClick() {
     if (ending_ || searching_) return;
     searching_ = true;
     const talvane::QueryFields fields = queryFields();
+    // The rows of this search show its terms.
+    const auto highlighter = std::make_shared<const talvane::TermHighlighter>(
+        talvane::SearchTerms::FromFields(fields),
+        state_.IgnoreAccents ? talvane::Folding::Accents : talvane::Folding::None);
+    labelDelegate_->SetHighlighter(highlighter);
+    RTextLong->SetHighlighter(highlighter);
     talvane::RunSearch(state_, fields, *this);
     searching_ = false;
 }
@@ -361,6 +409,9 @@ void TForm1::BeffacerClick() {
     ShowPage(TabSheet1);
     for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
     Compteur->clear();
+    AccentHint->hide();
+    labelDelegate_->SetHighlighter(nullptr);
+    RTextLong->SetHighlighter(nullptr);
     repaint();
     gridModel_->ClearRows(0, kClearedRowCount);
     Grid1->viewport()->repaint();
@@ -394,17 +445,97 @@ void TForm1::Choisirunefonte1Click() {
     state_.PrintFontChosen = true;
 }
 
-void TForm1::Imprimer1Click() {
+std::string TForm1::CurrentReport() const {
     const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
-    const std::string report = talvane::BuildReport(queryFields(), state_, rows);
-    const QFont font =
-        state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
-    const QColor color = state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+    return talvane::BuildReport(queryFields(), state_, rows);
+}
 
+QFont TForm1::CurrentPrintFont() const {
+    return state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
+}
+
+QColor TForm1::CurrentPrintColor() const {
+    return state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+}
+
+void TForm1::Imprimer1Click() {
+    const std::string report = CurrentReport();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = talvane::PrintReportOnDefaultPrinter(report, font, color);
+    const QString error = talvane::PrintReportOnDefaultPrinter(report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+}
+
+void TForm1::ExporterPDF1Click() {
+    QSettings settings = Settings();
+    QString folder = settings.value(QLatin1String(kPdfFolderKey)).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    const QString name = talvane::DefaultPdfName(Trouve1->text(), QDate::currentDate());
+
+    // Qt's own save dialog, in French like the rest of the window.
+    QFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
+                       QStringLiteral("Documents PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("ExportPdfDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    settings.setValue(QLatin1String(kPdfFolderKey), QFileInfo(file).absolutePath());
+
+    const std::string report = CurrentReport();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = talvane::ExportReportToPdf(file, report, CurrentPrintFont(), CurrentPrintColor());
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+}
+
+void TForm1::Apercu1Click() {
+    const std::unique_ptr<QPrinter> printer = talvane::PreviewPrinter();
+    talvane::ReportPreviewDialog preview(printer.get(), CurrentReport(), CurrentPrintFont(), CurrentPrintColor(), this);
+    preview.setObjectName(QStringLiteral("ReportPreview"));
+    preview.exec();
+    if (!preview.LastError().isEmpty())
+        ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), preview.LastError());
+}
+
+void TForm1::IgnorerAccents1Click(bool on) {
+    state_.IgnoreAccents = on;
+    Settings().setValue(QLatin1String(kIgnoreAccentsKey), on);
+}
+
+void TForm1::UpdateAccentHint(std::int32_t count) {
+    QStringList plain;
+    if (count == 0 && !state_.IgnoreAccents) {
+        for (const std::string& field : queryFields())
+            if (talvane::cp1252::HasAccentedLetter(field)) plain << FromCp1252(talvane::cp1252::WithoutAccents(field));
+    }
+    if (plain.isEmpty()) {
+        AccentHint->hide();
+        return;
+    }
+    const QString terms = plain.join(QStringLiteral(", "));
+    QString escaped = terms;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    AccentHint->setText(QStringLiteral("Les bases sont écrites sans accents : e&ssayez %1").arg(escaped));
+    AccentHint->setAccessibleName(QStringLiteral("Les bases sont écrites sans accents : essayez %1").arg(terms));
+    AccentHint->resize(std::min(368, AccentHint->sizeHint().width()), AccentHint->height());
+    AccentHint->raise();
+    AccentHint->show();
+}
+
+void TForm1::AccentHintClick() {
+    AccentHint->hide();
+    for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) {
+        const std::string field = ToBytes(edit->text());
+        if (talvane::cp1252::HasAccentedLetter(field))
+            edit->setText(FromCp1252(talvane::cp1252::WithoutAccents(field)));
+    }
+    BFindClick();
 }
 
 void TForm1::QuestionetRponses1Click() {
@@ -421,6 +552,7 @@ void TForm1::Apropos1Click() {
 
 void TForm1::ClearCounter() {
     Compteur->clear();
+    AccentHint->hide();
     Compteur->repaint();
 }
 
@@ -495,6 +627,7 @@ void TForm1::WarnTooMany() {
 
 void TForm1::Finish(std::int32_t count) {
     Compteur->setText(QString::number(count));
+    UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
     Compteur->repaint();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "BaseSelection.h"
+#include "LabelHighlight.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
 #include "ResultSink.h"
@@ -16,6 +17,7 @@
 
 class QFontDialog;
 class QLabel;
+class QPushButton;
 class QTimer;
 
 // The title of the application: the caption of its plain message boxes.
@@ -37,6 +39,8 @@ public:
     const talvane::SearchState& state() const { return state_; }
     // The cells of Grid1.
     ResultGridModel* gridModel() const { return gridModel_; }
+    // Paints the grid's label column with the terms of the last search standing out.
+    LabelHighlightDelegate* labelDelegate() const { return labelDelegate_; }
     // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
     talvane::QueryFields queryFields() const;
     // The text of a status bar panel (0: date, 1: time, 2: hints).
@@ -44,6 +48,11 @@ public:
     QLabel* statusPanel(int panel) const { return panels_[panel]; }
     // True once a missing data file (or any other end) has asked the application to end.
     bool applicationEnding() const { return ending_; }
+
+    // On the result page, beside the counter, after a search that found nothing with accented
+    // terms: "Les bases sont écrites sans accents : essayez FEMUR". Pressing it searches again
+    // with the accents taken out of the fields. Hidden otherwise.
+    QPushButton* AccentHint = nullptr;
 
     // Print font dialog: MS Sans Serif 8 pt until the user picks another.
     QFontDialog* FontDialog1 = nullptr;
@@ -76,6 +85,10 @@ public slots:
     void BEndClick();
     void Choisirunefonte1Click();
     void Imprimer1Click();
+    void ExporterPDF1Click();
+    void Apercu1Click();
+    void IgnorerAccents1Click(bool on);
+    void AccentHintClick();
     void QuestionetRponses1Click();
     void Apropos1Click();
 
@@ -100,6 +113,13 @@ private:
     void ShowFileFailure(const QString& text, const QString& fileName, const QString& reason);
     // After a base selection: the missing-file end, or a read error box; nothing when counted.
     void ShowBaseCount(const talvane::LineCount& count);
+    // The report of the answers on show, with the print font and colour in use.
+    std::string CurrentReport() const;
+    QFont CurrentPrintFont() const;
+    QColor CurrentPrintColor() const;
+    void SetupAccentHint();
+    // Shows or hides the accent hint after a search that found `count` answers.
+    void UpdateAccentHint(std::int32_t count);
     void SetupToolBar();
     void SetupStatusBar();
     void SetupGrid();
@@ -107,6 +127,7 @@ private:
 
     talvane::SearchState state_;
     ResultGridModel* gridModel_ = nullptr;
+    LabelHighlightDelegate* labelDelegate_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     bool ending_ = false;
     bool creating_ = true;  // FormCreate has not finished: a missing base ends the program

@@ -1,7 +1,9 @@
 #include "Printing.h"
 
 #include <QColorDialog>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -11,8 +13,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <dlfcn.h>
 
+#include "FileIo.h"
 #include "PrinterTextDevice.h"
 
 namespace talvane {
@@ -134,6 +140,59 @@ QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font
             .arg(info.printerName());
     }
     return PrintReport(printer, stream, font, color);
+}
+
+QString DefaultPdfName(const QString& term, const QDate& date) {
+    QString name = term.simplified();
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    for (QChar& ch : name) {
+        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = QLatin1Char('_');
+    }
+    if (name.isEmpty()) name = QStringLiteral("Talvane");
+    return QStringLiteral("%1-%2.pdf").arg(name, date.toString(Qt::ISODate));
+}
+
+QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color) {
+    // The PDF writer tells no reason when it cannot create the file: the system is asked first.
+    const QByteArray path = QFile::encodeName(fileName);
+    std::FILE* probe = std::fopen(path.constData(), "wb");
+    if (probe == nullptr) {
+        const int error = errno;
+        return QStringLiteral("Le fichier PDF « %1 » ne peut pas être créé : %2.")
+            .arg(fileName, QString::fromLocal8Bit(FrenchReason(error)));
+    }
+    std::fclose(probe);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    QString error = PrintReport(printer, stream, font, color);
+    if (error.isEmpty() && QFile(fileName).size() == 0)
+        error = QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.").arg(fileName);
+    if (!error.isEmpty()) QFile::remove(fileName);
+    return error;
+}
+
+std::unique_ptr<QPrinter> PreviewPrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (printer->isValid()) return printer;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    return printer;
+}
+
+ReportPreviewDialog::ReportPreviewDialog(QPrinter* printer, std::string stream, const QFont& font, const QColor& color,
+                                         QWidget* parent)
+    : QPrintPreviewDialog(printer, parent) {
+    setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this, stream = std::move(stream), font, color](QPrinter* target) {
+                const QString error = PrintReport(*target, stream, font, color);
+                if (!error.isEmpty()) lastError_ = error;
+            });
 }
 
 QColor PrintFontColor(const QFontDialog& dialog) {

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPrintPreviewDialog>
 #include <QString>
 
+#include <memory>
 #include <string>
 
+class QDate;
 class QFontDialog;
 class QPrinter;
 
@@ -25,6 +28,36 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 
 // The same on the system's default printer.
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color);
+
+// The name offered for a PDF of the answers: the query's first term and the date, as in
+// "FRACTURE-2026-12-14.pdf", or "Talvane-2026-12-14.pdf" when the term is empty. Characters a
+// file name cannot hold on the usual desktops ("/", "\\", ":", "*", "?", quotes, "<", ">", "|")
+// become "_"; spaces inside the term become "-".
+QString DefaultPdfName(const QString& term, const QDate& date);
+
+// Writes a report stream into a PDF file through the same page flow, font and colour as
+// PrintReport, so that its pages are those a printer would print. Returns an empty string on
+// success, else the French message to show; on error no file is left behind.
+QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color);
+
+// The printer a preview lays its pages out for: the system's default printer when there is a
+// usable one, else a PDF printer (from which the preview's print button writes a PDF file).
+std::unique_ptr<QPrinter> PreviewPrinter();
+
+// Qt's print preview of a report: every page it shows, and a print started from it, goes through
+// PrintReport with the given font and colour.
+class ReportPreviewDialog : public QPrintPreviewDialog {
+    Q_OBJECT
+
+public:
+    ReportPreviewDialog(QPrinter* printer, std::string stream, const QFont& font, const QColor& color,
+                        QWidget* parent = nullptr);
+    // The message of the last print that failed from this preview, empty when none did.
+    const QString& LastError() const { return lastError_; }
+
+private:
+    QString lastError_;
+};
 
 // Shows the print font dialog modally, with a button to choose the colour as well. The dialog
 // keeps its former font (currentFont) and colour when the user cancels. Returns true when the

@@ -202,6 +202,12 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     QTest::keyClick(form.Fichier1, Qt::Key_Down);
     QTRY_COMPARE(form.Fichier1->activeAction(), form.Imprimer1);
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Imprimer la sélection en cours"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.ExporterPDF1);
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Enregistrer les réponses dans un fichier PDF"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.Apercu1);
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Voir les pages avant de les imprimer"));
     QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
     QTRY_COMPARE(form.Fichier1->activeAction(), form.Quitter1);
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Met fin à l'application"));

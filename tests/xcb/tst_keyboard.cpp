@@ -91,6 +91,7 @@ public:
                                                             {form.ToolButton8, "BEndClick"}};
         for (auto [action, name] : toolbar) connect(action, &QAction::triggered, this, note(name));
         connect(form.Fichier1, &QMenu::aboutToShow, this, note("menu Fichier"));
+        connect(form.Options1, &QMenu::aboutToShow, this, note("menu Options"));
         connect(form.Aide1, &QMenu::aboutToShow, this, note("menu Aide"));
     }
     QString ran() const { return ran_.join(QLatin1String(", ")); }
@@ -292,6 +293,12 @@ void TestKeyboard::accessKeys_data() {
         // The menu bar: F10, or Alt alone and then the letter.
         {"Requète F10", 0, "RB1", {"F10"}, "menu Fichier", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt, A", 0, "RB1", {"Alt", "A"}, "menu Aide", 0, "RB1", "CIM97.CSV"},
+        // No control or toolbar button carries the O: Alt+O opens the Options menu on every page.
+        {"Requète Alt+O", 0, "RB1", {"Alt+O"}, "menu Options", 0, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+O", 1, "RB1", {"Alt+O"}, "menu Options", 1, "RB1", "CIM97.CSV"},
+        {"Edition Alt+O", 2, "RB1", {"Alt+O"}, "menu Options", 2, "RB1", "CIM97.CSV"},
+        // The accent hint's Alt+S: nothing while the hint is not shown.
+        {"Résultat Alt+S", 1, "RB1", {"Alt+S"}, "", 1, "RB1", "CIM97.CSV"},
         // Result page: no control of its own carries a letter; the base buttons are out of sight.
         {"Résultat Alt+A", 1, "RB1", {"Alt+A"}, "affinerClick", 0, "RB1", "CIM97.CSV"},
         {"Résultat Alt+D", 1, "RB2", {"Alt+D"}, "", 1, "RB2", "CDAM97.CSV"},

@@ -1,0 +1,126 @@
+#include "LabelHighlight.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <string>
+
+#include "Cp1252.h"
+
+namespace {
+
+QTextCharFormat MatchFormat(const QPalette& palette, bool selected) {
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    if (!selected) {
+        QColor tint = palette.color(QPalette::Highlight);
+        tint.setAlpha(56);
+        format.setBackground(tint);
+    }
+    return format;
+}
+
+}  // namespace
+
+QList<talvane::TermHighlighter::Span> HighlightSpans(const talvane::TermHighlighter* highlighter, const QString& text) {
+    QList<talvane::TermHighlighter::Span> spans;
+    if (highlighter == nullptr || highlighter->Empty() || text.isEmpty()) return spans;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar ch : text) {
+        unsigned char byte = '?';
+        talvane::cp1252::FromUnicode(ch.unicode(), byte);
+        bytes.push_back(static_cast<char>(byte));
+    }
+    for (const auto& span : highlighter->Spans(bytes)) spans.append(span);
+    return spans;
+}
+
+void LabelHighlightDelegate::SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter) {
+    highlighter_ = std::move(highlighter);
+}
+
+QList<talvane::TermHighlighter::Span> LabelHighlightDelegate::Spans(const QModelIndex& index) const {
+    if (index.column() != 2) return {};
+    return HighlightSpans(highlighter_.get(), index.data(Qt::DisplayRole).toString());
+}
+
+void LabelHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const QList<talvane::TermHighlighter::Span> spans = Spans(index);
+    if (spans.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
+
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const QString text = opt.text;
+    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    textRect.adjust(margin, 0, -margin, 0);
+
+    // Background, selection and focus as usual, without the text.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QTextCharFormat format = MatchFormat(opt.palette, selected);
+    QList<QTextLayout::FormatRange> ranges;
+    for (const auto& span : spans) ranges.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
+    QTextLayout layout(text, opt.font);
+    layout.setFormats(ranges);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);  // one line, cut at the cell's edge as the grid does
+    layout.endLayout();
+
+    painter->save();
+    painter->setClipRect(textRect);
+    const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const qreal y = textRect.top() + (textRect.height() - (line.isValid() ? line.height() : 0)) / 2.0;
+    layout.draw(painter, QPointF(textRect.left(), y));
+    painter->restore();
+}
+
+void HighlightLabel::SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter) {
+    highlighter_ = std::move(highlighter);
+    update();
+}
+
+QList<talvane::TermHighlighter::Span> HighlightLabel::Spans() const {
+    return HighlightSpans(highlighter_.get(), text());
+}
+
+void HighlightLabel::paintEvent(QPaintEvent* event) {
+    const QList<talvane::TermHighlighter::Span> spans = Spans();
+    if (spans.isEmpty()) return QLabel::paintEvent(event);
+
+    // The frame and background as QLabel draws them, then the text wrapped to the label's width.
+    QFrame::paintEvent(event);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setPlainText(text());
+    document.setTextWidth(area.width());
+    const QTextCharFormat format = MatchFormat(palette(), false);
+    for (const auto& span : spans) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(static_cast<int>(span.start));
+        cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    QPainter painter(this);
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    document.documentLayout()->draw(&painter, context);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+#include "Highlight.h"
+
+// Where the terms of the last search stand in a shown label, in characters of the shown text
+// (each Windows-1252 byte is one character).
+QList<talvane::TermHighlighter::Span> HighlightSpans(const talvane::TermHighlighter* highlighter, const QString& text);
+
+// Paints the label column of the result grid with the parts that hold a term of the last search
+// in bold on a light tint of the palette's highlight colour. Only the painting changes: the
+// cells' text, copying, the answers file and the report stay as they are. Rows without a term
+// are painted by the plain delegate; the work per row is a search through the shown text, which
+// is cut at 2000 characters.
+class LabelHighlightDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter);
+    // The highlighted parts of a cell's shown text; none outside the label column.
+    QList<talvane::TermHighlighter::Span> Spans(const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::shared_ptr<const talvane::TermHighlighter> highlighter_;
+};
+
+// The full-label panel: a word-wrapped plain-text label that shows the terms of the last search
+// as the grid does. text() stays the plain label.
+class HighlightLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+    void SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter);
+    QList<talvane::TermHighlighter::Span> Spans() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<const talvane::TermHighlighter> highlighter_;
+};
