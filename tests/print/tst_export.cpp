@@ -16,26 +16,11 @@
 
 #include "../ui/WindowTestSupport.h"
 #include "Cp1252.h"
+#include "PrintTestSupport.h"
 #include "Printing.h"
 #include "Report.h"
 
 namespace {
-
-struct Rows final : talvane::ReportRows {
-    std::vector<std::pair<std::string, std::string>> cells;
-    std::string_view Code(std::int32_t row) const override { return cells.at(static_cast<std::size_t>(row)).first; }
-    std::string_view Label(std::int32_t row) const override { return cells.at(static_cast<std::size_t>(row)).second; }
-};
-
-QString Tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments << "failed:" << process.readAllStandardError();
-        return QStringLiteral("<%1 failed>").arg(program);
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The non-empty lines of a PDF's text, without the spaces around them.
 QStringList PdfLines(const QString& pdf) {
