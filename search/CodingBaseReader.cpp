@@ -270,13 +270,15 @@ bool CodingBaseReader::NextRawPiece(std::string_view& piece) {
     return !endOfContent_;
 }
 
-bool CodingBaseReader::Failed() const {
+void CodingBaseReader::NoteShrinking() const {
     if (mappingSlot_ >= 0 && gMappings[mappingSlot_].shrunk && error_.empty()) {
-        // Told by the guard after the bytes were looked at.
-        auto& self = const_cast<CodingBaseReader&>(*this);
-        self.errorNumber_ = EIO;
-        self.error_ = kShrunkReason;
+        errorNumber_ = EIO;
+        error_ = kShrunkReason;
     }
+}
+
+bool CodingBaseReader::Failed() const {
+    NoteShrinking();
     return !error_.empty();
 }
 

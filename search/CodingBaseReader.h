@@ -34,7 +34,6 @@ public:
     // unreadable, a directory, a FIFO, a device); Error() then tells why.
     bool Open(const std::string& fileName);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
 
     // True when no character is left or the next one is Ctrl-Z. May read, consumes nothing.
     // A read error also ends the content: check Failed().
@@ -54,8 +53,14 @@ public:
     // A read error happened (or the file shrank while mapped); reading has stopped.
     bool Failed() const;
     // The reason for the last failure (open or read), in French, and its system error number.
-    const std::string& Error() const { return error_; }
-    int ErrorNumber() const { return errorNumber_; }
+    const std::string& Error() const {
+        NoteShrinking();
+        return error_;
+    }
+    int ErrorNumber() const {
+        NoteShrinking();
+        return errorNumber_;
+    }
 
 private:
     bool Fill();  // reads more; false at end of content or on error
@@ -75,8 +80,11 @@ private:
     std::size_t end_ = 0;
     bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
     bool skipLeadingLf_ = false;  // the previous piece ended with a CR: an LF first is its line end
-    std::string error_;
-    int errorNumber_ = 0;
+    // The guard tells of a shrunk file only after its bytes were looked at: the failure is taken
+    // up when it is asked about.
+    void NoteShrinking() const;
+    mutable std::string error_;
+    mutable int errorNumber_ = 0;
 
     void SetError(int error);
 };

@@ -71,10 +71,6 @@ bool Encode(std::u16string_view text, std::string& out) {
     return true;
 }
 
-}  // namespace talvane::cp1252
-
-namespace talvane::cp1252 {
-
 std::string ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -120,10 +116,6 @@ bool FromUtf8(std::string_view text, std::string& out, bool upper) {
     return true;
 }
 
-}  // namespace talvane::cp1252
-
-namespace talvane::cp1252 {
-
 namespace {
 
 constexpr std::array<unsigned char, 256> MakeFoldTable() {
@@ -156,8 +148,6 @@ constexpr std::array<unsigned char, 256> kFoldTable = MakeFoldTable();
 }  // namespace
 
 unsigned char FoldLetter(unsigned char byte) { return kFoldTable[byte]; }
-
-const unsigned char* FoldTable() { return kFoldTable.data(); }
 
 void FoldInPlace(char* text, std::size_t size) {
     // Pieces of plain ASCII, by far the most common, have only a-z to raise: done without the

@@ -23,10 +23,6 @@ std::u16string Decode(std::string_view bytes);
 // False (and out left incomplete) when a character cannot be encoded.
 bool Encode(std::u16string_view text, std::string& out);
 
-}  // namespace talvane::cp1252
-
-namespace talvane::cp1252 {
-
 // Windows-1252 bytes as UTF-8.
 std::string ToUtf8(std::string_view bytes);
 // UTF-8 text as Windows-1252 bytes, each character raised to its capital within Windows-1252
@@ -34,17 +30,11 @@ std::string ToUtf8(std::string_view bytes);
 // Windows-1252 cannot hold.
 bool FromUtf8(std::string_view text, std::string& out, bool upper = false);
 
-}  // namespace talvane::cp1252
-
-namespace talvane::cp1252 {
-
 // Each byte's letter as a capital without its accent, one byte for one: a-z to A-Z, the accented
 // letters to their base letter (é è ê ë É È Ê Ë to E, à â ä to A, ç to C, î ï to I, ô ö to O,
 // ù û ü to U, ÿ Ÿ ý to Y, ñ to N, š to S, ž to Z, ...), œ to Œ and æ to Æ (one byte cannot
 // hold two letters); every other byte unchanged. Line ends, ';' and digits stay as they are.
 unsigned char FoldLetter(unsigned char byte);
-// The whole 256-byte table of FoldLetter.
-const unsigned char* FoldTable();
 // Every byte of the text through FoldLetter, in place.
 void FoldInPlace(char* text, std::size_t size);
 std::string Fold(std::string_view text);

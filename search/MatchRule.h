@@ -40,8 +40,6 @@ public:
     MatchRule& operator=(const MatchRule&) = delete;
 
     bool Matches(std::string_view line) const;
-    // No line can match (both groups are out).
-    bool MatchesNothing() const { return groups_.empty(); }
 
     // Where, in a block of many lines, the lines that can match are: each holds a term of a group,
     // the one of its terms the first block showed rarest (every term of a group must be in a line
@@ -80,8 +78,6 @@ public:
         std::size_t safeEnd_ = 0;
     };
     Candidates CandidatesIn(std::string_view block) const { return Candidates(*this, block); }
-
-    Folding folding() const { return folding_; }
 
 private:
     struct Group {

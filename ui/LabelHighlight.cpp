@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "Cp1252.h"
+#include "Cp1252Text.h"
 
 namespace {
 
@@ -30,14 +30,8 @@ QTextCharFormat MatchFormat(const QPalette& palette, bool selected) {
 QList<talvane::TermHighlighter::Span> HighlightSpans(const talvane::TermHighlighter* highlighter, const QString& text) {
     QList<talvane::TermHighlighter::Span> spans;
     if (highlighter == nullptr || highlighter->Empty() || text.isEmpty()) return spans;
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar ch : text) {
-        unsigned char byte = '?';
-        talvane::cp1252::FromUnicode(ch.unicode(), byte);
-        bytes.push_back(static_cast<char>(byte));
-    }
-    for (const auto& span : highlighter->Spans(bytes)) spans.append(span);
+    // One byte for each character, so that the spans' places are the text's.
+    for (const auto& span : highlighter->Spans(ToCp1252(text, '?'))) spans.append(span);
     return spans;
 }
 

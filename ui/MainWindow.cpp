@@ -33,6 +33,7 @@
 #include "BaseSelection.h"
 #include "BoxSupport.h"
 #include "Cp1252.h"
+#include "Cp1252Text.h"
 #include "FileIo.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
@@ -51,18 +52,15 @@ constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
 
 constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
 
-// The edits only ever hold characters of the code page; anything else would be dropped here.
-std::string ToBytes(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar ch : text) {
-        unsigned char byte = 0;
-        if (talvane::cp1252::FromUnicode(ch.unicode(), byte)) bytes.push_back(static_cast<char>(byte));
-    }
-    return bytes;
-}
+// The edits only ever hold characters of the code page; anything else would be left out here.
+std::string ToBytes(const QString& text) { return ToCp1252(text, '\0'); }
 
-QString FromCp1252(std::string_view bytes) { return QString::fromStdU16String(talvane::cp1252::Decode(bytes)); }
+QString WorkingFolder() { return QDir::toNativeSeparators(QDir::currentPath()); }
+
+// What a box about a file says under its text.
+QString FileDetails(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3").arg(fileName, WorkingFolder(), reason);
+}
 
 QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -335,14 +333,15 @@ void TForm1::ShowBox(QMessageBox::Icon icon, const QString& caption, const QStri
     box.exec();
 }
 
+void TForm1::ShowPrintingError(const QString& error) {
+    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+}
+
 void TForm1::ShowFileFailure(const QString& text, const QString& fileName, const QString& reason) {
-    ShowBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), text,
-            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
-                .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()), reason));
+    ShowBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), text, FileDetails(fileName, reason));
 }
 
 void TForm1::ShowCannotOpen(const QString& fileName, int errorNumber) {
-    const QString reason = FromSystem(talvane::FrenchReason(errorNumber));
     if (fileName == QLatin1String(talvane::kPreviousAnswersFile) && errorNumber == ENOENT) {
         ShowBox(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
                 QStringLiteral("Il n'y a pas encore de réponses déjà affichées."),
@@ -353,8 +352,7 @@ void TForm1::ShowCannotOpen(const QString& fileName, int errorNumber) {
     // The message the user knows, with the file, the folder and the reason under it. Only a start
     // without its base ends the program: later, the query typed so far stays.
     ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
-            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
-                .arg(fileName, QDir::toNativeSeparators(QDir::currentPath()), reason));
+            FileDetails(fileName, FromSystem(talvane::FrenchReason(errorNumber))));
     if (creating_) EndApplication(1);
 }
 
@@ -374,7 +372,7 @@ void TForm1::ShowBaseCount(const talvane::LineCount& count) {
                     .arg(file),
                 QStringLiteral("Enregistrez-la avec des fins de ligne Windows (CR LF), par exemple avec l'option "
                                "« Windows » ou « CR LF » de votre éditeur ou de votre tableur.\nDossier : %1")
-                    .arg(QDir::toNativeSeparators(QDir::currentPath())));
+                    .arg(WorkingFolder()));
     }
 }
 
@@ -463,7 +461,7 @@ void TForm1::Imprimer1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = talvane::PrintReportOnDefaultPrinter(report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+    ShowPrintingError(error);
 }
 
 void TForm1::ExporterPDF1Click() {
@@ -491,7 +489,7 @@ void TForm1::ExporterPDF1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = talvane::ExportReportToPdf(file, report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), error);
+    ShowPrintingError(error);
 }
 
 void TForm1::Apercu1Click() {
@@ -499,8 +497,7 @@ void TForm1::Apercu1Click() {
     talvane::ReportPreviewDialog preview(printer.get(), CurrentReport(), CurrentPrintFont(), CurrentPrintColor(), this);
     preview.setObjectName(QStringLiteral("ReportPreview"));
     preview.exec();
-    if (!preview.LastError().isEmpty())
-        ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), preview.LastError());
+    ShowPrintingError(preview.LastError());
 }
 
 void TForm1::IgnorerAccents1Click(bool on) {

@@ -109,6 +109,8 @@ private:
     void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details = {});
     // The missing-file message; at start-up it ends the program.
     void ShowCannotOpen(const QString& fileName, int errorNumber);
+    // What printing, the PDF export or the preview reported, when it failed.
+    void ShowPrintingError(const QString& error);
     // A failure of the system told in the window's words: the box names the file and its folder.
     void ShowFileFailure(const QString& text, const QString& fileName, const QString& reason);
     // After a base selection: the missing-file end, or a read error box; nothing when counted.

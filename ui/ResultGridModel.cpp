@@ -3,16 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Cp1252.h"
-
-namespace {
-
-QString FromBytes(std::string_view bytes) {
-    const std::u16string text = talvane::cp1252::Decode(bytes);
-    return QString::fromStdU16String(text);
-}
-
-}  // namespace
+#include "Cp1252Text.h"
 
 ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -135,13 +126,13 @@ std::string_view ResultGridModel::Label(int row) const {
 QString ResultGridModel::CellText(int row, int column) const {
     switch (column) {
         case 0:
-            return FromBytes(Marker(row));
+            return FromCp1252(Marker(row));
         case 1:
-            return FromBytes(Code(row));
+            return FromCp1252(Code(row));
         case 2: {
             const std::string_view label = Label(row);
-            if (label.size() <= kShownLabelLength) return FromBytes(label);
-            return FromBytes(label.substr(0, kShownLabelLength)) + QChar(0x2026);
+            if (label.size() <= kShownLabelLength) return FromCp1252(label);
+            return FromCp1252(label.substr(0, kShownLabelLength)) + QChar(0x2026);
         }
         default:
             return {};
