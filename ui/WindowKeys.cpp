@@ -44,14 +44,16 @@ bool InToolBar(const QWidget* widget) {
 
 bool Usable(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
 
+using DefaultButtons = QList<QPointer<QPushButton>>;
+
 // Enter where the focus is: nothing to do here (the control keeps the key), or a command.
-Command EnterCommand(QWidget* window, QWidget* focus) {
+Command EnterCommand(const DefaultButtons& defaults, QWidget* focus) {
     if (auto* button = qobject_cast<QPushButton*>(focus)) return [button] { button->click(); };
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) return {};
     if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr && !text->isReadOnly()) return {};
     // The pages behind the one in front are hidden, and so are their default buttons.
-    for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->isDefault() && Usable(button)) return [button] { button->click(); };
+    for (QPushButton* button : defaults)
+        if (button != nullptr && Usable(button)) return [button] { button->click(); };
     return {};
 }
 
@@ -111,17 +113,31 @@ public:
         return *keys;
     }
 
+    // The window's default buttons are the ones its form declares, taken once here. Qt moves the
+    // default flag of an auto-default button to whichever button takes the focus, and outside a
+    // dialog drops it for good when that button loses the focus again (one click on "Chercher"
+    // would end Enter for the run): the declared buttons are made plain default buttons, which
+    // keep the flag and its look whatever is clicked.
     void add(QWidget* window) {
-        windows_.removeAll(nullptr);
-        if (!windows_.contains(window)) windows_.append(window);
+        windows_.removeIf([](const KeyedWindow& keyed) { return keyed.window == nullptr; });
+        for (const KeyedWindow& keyed : windows_)
+            if (keyed.window == window) return;
+        KeyedWindow keyed{window, {}};
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!button->isDefault()) continue;
+            button->setAutoDefault(false);
+            keyed.defaults.append(button);
+        }
+        windows_.append(keyed);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || !windows_.contains(widget->window())) return false;
-        const Command command = CommandFor(widget, *static_cast<QKeyEvent*>(event));
+        const KeyedWindow* keyed = widget != nullptr ? Find(widget->window()) : nullptr;
+        if (keyed == nullptr) return false;
+        const Command command = CommandFor(*keyed, widget, *static_cast<QKeyEvent*>(event));
         if (!command) return false;
         // Claimed at the override step, so that no shortcut takes it; run when the key arrives.
         event->accept();
@@ -130,20 +146,31 @@ protected:
     }
 
 private:
+    struct KeyedWindow {
+        QPointer<QWidget> window;
+        DefaultButtons defaults;
+    };
+
     explicit WindowKeys(QObject* parent) : QObject(parent) {}
 
-    static Command CommandFor(QWidget* receiver, const QKeyEvent& key) {
+    const KeyedWindow* Find(const QWidget* window) const {
+        for (const KeyedWindow& keyed : windows_)
+            if (keyed.window == window) return &keyed;
+        return nullptr;
+    }
+
+    static Command CommandFor(const KeyedWindow& keyed, QWidget* receiver, const QKeyEvent& key) {
         // The menu bar in keyboard mode: its letters and Enter open its menus.
         if (qobject_cast<QMenuBar*>(receiver) != nullptr) return {};
         QWidget* window = receiver->window();
-        if (IsEnter(key)) return EnterCommand(window, receiver);
+        if (IsEnter(key)) return EnterCommand(keyed.defaults, receiver);
         if (IsAltLetter(key))
             return AccessKeyCommand(window, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))));
         if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) return MenuBarCommand(window);
         return {};
     }
 
-    QList<QPointer<QWidget>> windows_;
+    QList<KeyedWindow> windows_;
 };
 
 }  // namespace

@@ -111,6 +111,19 @@ QWidget* Page(TForm1& form, int index) {
 
 QRadioButton* Radio(TForm1& form, const QString& name) { return form.findChild<QRadioButton*>(name); }
 
+// xdotool acts through the X server's own keyboard and pointer (XTEST), as a user's hands do.
+bool Xdo(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
+
+// A left click of the real pointer on a point of a control (its middle by default).
+bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
+    if (at == QPoint(-1, -1)) at = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(at);
+    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QWidget* ToolButton(TForm1& form, QAction* action) { return form.ToolBar1->widgetForAction(action); }
+
 }  // namespace
 
 class TestKeyboard : public QObject {
@@ -131,6 +144,8 @@ private slots:
     void typingGoesToTrouve1WhenTheQueryPageComesBack_data();
     void typingGoesToTrouve1WhenTheQueryPageComesBack();
     void keysFromTheXServer();
+    void enterAfterClicks_data();
+    void enterAfterClicks();
     void screenReaderNames();
 
 private:
@@ -479,6 +494,81 @@ void TestKeyboard::keysFromTheXServer() {
     QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
     QCOMPARE(form->Trouve1->text(), QStringLiteral("ACTE"));
     QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CDAM97.CSV")));
+}
+
+void TestKeyboard::enterAfterClicks_data() {
+    QTest::addColumn<QString>("start");  // how the first search was started
+    QTest::addColumn<QString>("back");   // how the query page came back
+    const char* starts[] = {"Enter", "BFind clicked", "toolbar Chercher clicked", "Alt+C"};
+    const char* backs[] = {
+        "Enter", "affiner clicked", "Image9 clicked",          "toolbar Affiner clicked", "tab clicked",
+        "Alt+R", "Effacer clicked", "grid row clicked, Enter", "Edition, Ok clicked"};
+    for (const char* start : starts)
+        for (const char* back : backs)
+            QTest::newRow(qPrintable(QStringLiteral("%1, back by %2").arg(start, back))) << start << back;
+}
+
+// Mouse and keys mixed, from the X server: however the last search was started and the query
+// page came back, Enter on the query page searches and Enter on the result page runs "Affiner".
+void TestKeyboard::enterAfterClicks() {
+    QFETCH(QString, start);
+    QFETCH(QString, back);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("a")}));
+    QTRY_COMPARE(form->Trouve1->text(), QStringLiteral("A"));
+
+    if (start == QLatin1String("Enter"))
+        QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
+    else if (start == QLatin1String("BFind clicked"))
+        QVERIFY(ClickWithPointer(form->BFind));
+    else if (start == QLatin1String("toolbar Chercher clicked"))
+        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton1)));
+    else
+        QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("alt+c")}));
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+    QCOMPARE(form->Compteur->text(), QStringLiteral("3"));
+
+    QTabBar* tabs = form->PageControl1->tabBar();
+    if (back == QLatin1String("Enter")) {
+        QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
+    } else if (back == QLatin1String("affiner clicked")) {
+        QVERIFY(ClickWithPointer(form->affiner));
+    } else if (back == QLatin1String("Image9 clicked")) {
+        QVERIFY(ClickWithPointer(form->Image9));
+    } else if (back == QLatin1String("toolbar Affiner clicked")) {
+        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton5)));
+    } else if (back == QLatin1String("tab clicked")) {
+        QVERIFY(ClickWithPointer(tabs, tabs->tabRect(0).center()));
+    } else if (back == QLatin1String("Alt+R")) {
+        QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("alt+r")}));
+    } else if (back == QLatin1String("Effacer clicked")) {
+        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton2)));
+    } else if (back == QLatin1String("grid row clicked, Enter")) {
+        const QModelIndex cell = form->gridModel()->index(1, 2);
+        QVERIFY(ClickWithPointer(form->Grid1->viewport(), form->Grid1->visualRect(cell).center()));
+        QTRY_COMPARE(form->CCode->text(), QStringLiteral("A01"));
+        QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
+    } else {
+        QVERIFY(ClickWithPointer(tabs, tabs->tabRect(2).center()));
+        QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
+        QVERIFY(ClickWithPointer(form->BokEdit));
+    }
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+
+    // A narrower query ("A0": two lines), so that the count shows a new search ran.
+    QVERIFY(
+        Xdo({QStringLiteral("type"), form->Trouve1->text().isEmpty() ? QStringLiteral("a0") : QStringLiteral("0")}));
+    QTRY_COMPARE(form->Trouve1->text(), QStringLiteral("A0"));
+    QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
+    QCOMPARE(form->Compteur->text(), QStringLiteral("2"));
+    QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    // The page's default buttons keep their look all along.
+    for (QPushButton* button : {form->BFind, form->affiner, form->BokEdit}) QVERIFY(button->isDefault());
 }
 
 // What a screen reader is told: each query field by what the page shows around it, the tooltips
