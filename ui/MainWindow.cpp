@@ -244,6 +244,7 @@ void TForm1::WireHandlers() {
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 
     connect(Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
+    connect(Grid1, &ResultGridView::codeCopied, this, &TForm1::Grid1CodeCopied);
 }
 
 talvane::QueryFields TForm1::queryFields() const {
@@ -425,6 +426,11 @@ void TForm1::Grid1SelectCell(int ACol, int ARow) {
     CCode->repaint();
     ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
     ExcluTxt->repaint();
+}
+
+void TForm1::Grid1CodeCopied(const QString& code) {
+    ShowHint(code.isEmpty() ? QStringLiteral("Cette ligne n'a pas de code")
+                            : QStringLiteral("Code %1 copié").arg(code));
 }
 
 void TForm1::affinerClick() {

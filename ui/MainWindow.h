@@ -80,6 +80,7 @@ public slots:
     void RB2Click();
     void RB3Click();
     void Grid1SelectCell(int ACol, int ARow);
+    void Grid1CodeCopied(const QString& code);
     void affinerClick();
     void Quitter1Click();
     void BEndClick();

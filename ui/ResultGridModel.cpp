@@ -12,8 +12,10 @@ int ResultGridModel::rowCount(const QModelIndex& parent) const { return parent.i
 int ResultGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    return CellText(index.row(), index.column());
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return CellText(index.row(), index.column());
+    if (role == kWholeTextRole) return WholeCellText(index.row(), index.column());
+    return {};
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -137,6 +139,10 @@ QString ResultGridModel::CellText(int row, int column) const {
         default:
             return {};
     }
+}
+
+QString ResultGridModel::WholeCellText(int row, int column) const {
+    return column == 2 ? FromCp1252(Label(row)) : CellText(row, column);
 }
 
 void ResultGridModel::CompactIfWasteful() {

@@ -21,6 +21,8 @@ class ResultGridModel : public QAbstractTableModel {
 public:
     static constexpr int kColumnCount = 3;
     static constexpr int kInitialRowCount = 13;
+    // The role under which data() gives a cell's text whole, a long label uncut: what a copy takes.
+    static constexpr int kWholeTextRole = Qt::UserRole;
 
     explicit ResultGridModel(QObject* parent = nullptr);
 
@@ -58,6 +60,8 @@ public:
     // (with "…"), so that painting stays instant; the stored bytes stay whole for the report.
     QString CellText(int row, int column) const;
     static constexpr std::size_t kShownLabelLength = 2000;
+    // The text of a cell whole, decoded as CellText decodes it.
+    QString WholeCellText(int row, int column) const;
 
 private:
     // A row owns a slot of the arena, kept when the row is emptied or written again: a search

@@ -1,38 +1,82 @@
 #include "ResultGridView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <vector>
 
-ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent) {}
+#include "ResultGridModel.h"
+
+namespace {
+
+constexpr int kMarkerColumn = 0;
+constexpr int kCodeColumn = 1;
+constexpr int kLabelColumn = 2;
+
+}  // namespace
+
+ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent) {
+    // The keys work while the grid has the focus; the same entries make its context menu.
+    auto* copyRows = new QAction(QStringLiteral("&Copier les lignes"), this);
+    copyRows->setObjectName(QStringLiteral("CopierLignes"));
+    copyRows->setStatusTip(QStringLiteral("Copier les lignes choisies : code et libellé, séparés par une tabulation"));
+    copyRows->setShortcuts(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyRows, &QAction::triggered, this, &ResultGridView::CopyRows);
+    auto* copyCode = new QAction(QStringLiteral("Copier le &code"), this);
+    copyCode->setObjectName(QStringLiteral("CopierCode"));
+    copyCode->setStatusTip(QStringLiteral("Copier le code seul de la ligne en cours"));
+    copyCode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyCode->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyCode, &QAction::triggered, this, [this] {
+        if (currentIndex().isValid()) CopyCode(currentIndex().row());
+    });
+    addAction(copyRows);
+    addAction(copyCode);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
 QString ResultGridView::SelectedText() const {
     const auto* grid = model();
     if (grid == nullptr) return {};
-    QModelIndexList cells = selectionModel() != nullptr ? selectionModel()->selectedIndexes() : QModelIndexList();
-    if (cells.isEmpty() && currentIndex().isValid()) cells.append(currentIndex());
-    if (cells.isEmpty()) return {};
-    int top = cells.front().row(), bottom = top, left = cells.front().column(), right = left;
-    for (const QModelIndex& cell : cells) {
-        top = std::min(top, cell.row());
-        bottom = std::max(bottom, cell.row());
-        left = std::min(left, cell.column());
-        right = std::max(right, cell.column());
+    std::vector<int> rows;
+    if (selectionModel() != nullptr) {
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
     }
+    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    const auto cell = [grid](int row, int column) {
+        return grid->data(grid->index(row, column), ResultGridModel::kWholeTextRole).toString();
+    };
+    const bool marked =
+        std::any_of(rows.begin(), rows.end(), [&](int row) { return !cell(row, kMarkerColumn).isEmpty(); });
     QString text;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            if (column > left) text += QLatin1Char('\t');
-            const QModelIndex cell = grid->index(row, column);
-            if (selectionModel() == nullptr || selectionModel()->isSelected(cell) || cells.size() == 1)
-                text += grid->data(cell).toString();
-        }
-        text += QLatin1Char('\n');
+    for (const int row : rows) {
+        const QString marker = cell(row, kMarkerColumn), code = cell(row, kCodeColumn), label = cell(row, kLabelColumn);
+        if (marker.isEmpty() && code.isEmpty() && label.isEmpty()) continue;
+        if (marked) text += marker + QLatin1Char('\t');
+        text += code + QLatin1Char('\t') + label + QLatin1Char('\n');
     }
     return text;
+}
+
+void ResultGridView::CopyRows() {
+    const QString text = SelectedText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void ResultGridView::CopyCode(int row) {
+    if (model() == nullptr) return;
+    const QString code = model()->data(model()->index(row, kCodeColumn), ResultGridModel::kWholeTextRole).toString();
+    if (!code.isEmpty()) QApplication::clipboard()->setText(code);
+    emit codeCopied(code);
 }
 
 void ResultGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -49,11 +93,18 @@ void ResultGridView::mousePressEvent(QMouseEvent* event) {
         emit cellSelected(clicked.column(), clicked.row());
 }
 
-void ResultGridView::keyPressEvent(QKeyEvent* event) {
-    if (event == QKeySequence::Copy) {
-        QApplication::clipboard()->setText(SelectedText());
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
+void ResultGridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click is a click too: it sets the current cell as a click does.
+    mousePressEvent(event);
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && clicked.isValid()) CopyCode(clicked.row());
+}
+
+QModelIndex ResultGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // The marker column is 2 px wide: a current cell there would be out of sight, so the keys
+    // land on the code instead.
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && next.column() == kMarkerColumn && model()->columnCount() > kCodeColumn)
+        return model()->index(next.row(), kCodeColumn);
+    return next;
 }
