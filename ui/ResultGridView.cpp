@@ -21,7 +21,7 @@ constexpr int kLabelColumn = 2;
 
 ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent) {
     // The keys work while the grid has the focus; the same entries make its context menu.
-    auto* copyRows = new QAction(QStringLiteral("&Copier les lignes"), this);
+    auto* copyRows = new QAction(QStringLiteral("Copier les &lignes"), this);
     copyRows->setObjectName(QStringLiteral("CopierLignes"));
     copyRows->setStatusTip(QStringLiteral("Copier les lignes choisies : code et libellé, séparés par une tabulation"));
     copyRows->setShortcuts(QKeySequence::Copy);

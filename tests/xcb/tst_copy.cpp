@@ -295,9 +295,9 @@ void TestCopy::contextMenu_data() {
     QTest::addColumn<QString>("panel");  // empty: not looked at (the entries' hints pass through it)
 
     QTest::newRow("lines, on a row outside the block")
-        << QStringList{"click 0 2", "Shift+Down", "right-click 3 2"} << "&Copier les lignes" << Line(3, false) << "";
+        << QStringList{"click 0 2", "Shift+Down", "right-click 3 2"} << "Copier les &lignes" << Line(3, false) << "";
     QTest::newRow("lines, on the block") << QStringList{"click 0 2", "Shift+Down", "right-click 1 2"}
-                                         << "&Copier les lignes" << Lines(0, 1, true) << "";
+                                         << "Copier les &lignes" << Lines(0, 1, true) << "";
     QTest::newRow("code") << QStringList{"click 0 2", "right-click 4 2"} << "Copier le &code"
                           << "S720"
                           << "Code S720 copié";
@@ -314,7 +314,7 @@ void TestCopy::contextMenu() {
     MenuChooser chooser(entry);
     Do(*form, steps);
     QTRY_VERIFY(!chooser.shown().isEmpty());
-    QCOMPARE(chooser.shown(), (QStringList{"&Copier les lignes Ctrl+C", "Copier le &code Ctrl+Shift+C"}));
+    QCOMPARE(chooser.shown(), (QStringList{"Copier les &lignes Ctrl+C", "Copier le &code Ctrl+Shift+C"}));
     QVERIFY(chooser.chosen());
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);
