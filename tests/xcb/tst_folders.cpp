@@ -59,6 +59,15 @@ void TypePath(QWidget* window, const QString& path) {
     }
 }
 
+// Moves the pointer, through the platform, from the first field onto the frame of the base
+// buttons, beside the buttons: the window's hint panel then shows the frame's hint.
+void PointAtBaseFrame(TForm1& form) {
+    const QPoint frame = form.RBase->mapTo(&form, QPoint(10, form.RBase->height() - 8));
+    QCOMPARE(form.childAt(frame), form.RBase);
+    QTest::mouseMove(form.windowHandle(), form.Trouve1->mapTo(&form, form.Trouve1->rect().center()));
+    QTest::mouseMove(form.windowHandle(), frame);
+}
+
 std::unique_ptr<TForm1> ShowForm() {
     auto form = std::make_unique<TForm1>();
     form->show();
@@ -186,6 +195,8 @@ void TestFolders::changeFolder() {
     QVERIFY(form != nullptr);
     QCOMPARE(form->RBase->toolTip(), Native(start_));
     QCOMPARE(form->RBase->statusTip(), Native(start_));
+    PointAtBaseFrame(*form);
+    QTRY_COMPARE(form->statusPanelText(2), Native(start_));
     // The procedures selected: a change of folder selects the diagnostics.
     QTest::mouseClick(form->RB2, Qt::LeftButton);
     QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
@@ -208,6 +219,8 @@ void TestFolders::changeFolder() {
         QCOMPARE(form->state().BaseLineCount, static_cast<int>(kOtherDiagnostics.size()));
         QCOMPARE(form->RBase->toolTip(), Native(chosen));
         QCOMPARE(form->RBase->statusTip(), Native(chosen));
+        PointAtBaseFrame(*form);
+        QTRY_COMPARE(form->statusPanelText(2), Native(chosen));
         QCOMPARE(recent, (QStringList{chosen, start_}));
     } else {
         QCOMPARE(boxes.seen().size(), std::size_t{1});
