@@ -117,9 +117,9 @@ void ChooseFolder(QFileDialog* dialog, const QString& folder) {
     TypePath(dialog, folder);
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (edit->text() != folder) return;
-    for (int i = 0; i < 3 && dialog->isVisible(); ++i) {
+    for (int i = 0; i < 3; ++i) {
         Press(dialog, Qt::Key_Return);
-        QTest::qWait(50);
+        if (QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 200)) return;
     }
 }
 
