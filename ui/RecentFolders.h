@@ -7,8 +7,9 @@ class QSettings;
 
 namespace talvane {
 
-// The folders of bases the window was switched to from its menu, most recent first, the folder in
-// use included once it was chosen there. Each folder appears once, by its absolute path, and the
+// The folders of bases of the menu's "Dossiers récents", most recent first: at each change of
+// folder from the menu, the folder left and then the folder chosen come first, so the folder in
+// use heads the list once one was chosen. Each folder appears once, by its absolute path, and the
 // list keeps the last five.
 class RecentFolders {
 public:
