@@ -22,6 +22,12 @@ QString DemoFolder(const QString& programFolder) {
     return QString();
 }
 
+bool HoldsDiagnosticsBase(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QFileInfo base(QDir(folder).filePath(kBaseFileNames.front()));
+    return base.isFile() && base.isReadable();
+}
+
 FolderPreparation PrepareDataFolder(const QString& folder, const QString& demoFolder) {
     FolderPreparation result;
     const QDir dir(folder);

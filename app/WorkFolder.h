@@ -20,6 +20,9 @@ QString UserDataFolder();
 // neither folder is there.
 QString DemoFolder(const QString& programFolder);
 
+// True when `folder` is a folder holding a readable "CIM97.CSV": one the window can start in.
+bool HoldsDiagnosticsBase(const QString& folder);
+
 struct FolderPreparation {
     QString error;       // empty on success; otherwise a French sentence naming the folder or file
     QStringList copied;  // the bases copied from the demo folder

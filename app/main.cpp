@@ -9,9 +9,11 @@
 #include <cstdio>
 
 #include "MainWindow.h"
+#include "RecentFolders.h"
 #include "Startup.h"
 #include "TalvaneApplication.h"
 #include "Version.h"
+#include "WindowSettings.h"
 #include "WorkFolder.h"
 
 namespace {
@@ -33,10 +35,13 @@ constexpr const char* kUsage =
     "Options :\n"
     "  -h, --help, --aide   Affiche cette aide.\n"
     "  -v, --version        Affiche la version.\n"
-    "  --bureau             Travaille dans le dossier de l'utilisateur\n"
-    "                       ($XDG_DATA_HOME/talvane, sinon ~/.local/share/talvane),\n"
-    "                       créé au besoin et garni des bases de démonstration qui\n"
-    "                       lui manquent (ainsi démarre l'entrée du menu).\n"
+    "  --bureau             Travaille dans le dossier des bases choisi en dernier\n"
+    "                       dans la fenêtre (Fichier > Changer de dossier) s'il\n"
+    "                       contient encore CIM97.CSV, sinon dans le dossier de\n"
+    "                       l'utilisateur ($XDG_DATA_HOME/talvane, sinon\n"
+    "                       ~/.local/share/talvane), créé au besoin et garni des\n"
+    "                       bases de démonstration qui lui manquent (ainsi démarre\n"
+    "                       l'entrée du menu).\n"
     "  --dossier DOSSIER    Travaille dans DOSSIER au lieu du dossier courant.\n"
     "\n"
     "Commande :\n"
@@ -139,10 +144,14 @@ int main(int argc, char* argv[]) {
     }
     TalvaneApplication app(argc, argv);
     if (parser.isSet(desktopOption)) {
-        const QString folder = talvane::UserDataFolder();
-        const talvane::FolderPreparation prepared =
-            talvane::PrepareDataFolder(folder, talvane::DemoFolder(QCoreApplication::applicationDirPath()));
-        if (!prepared.error.isEmpty()) return FailBeforeWindow(prepared.error);
+        // The folder of bases last chosen in the window, else the user's data folder.
+        QString folder = talvane::RememberedFolder(talvane::WindowSettings());
+        if (!talvane::HoldsDiagnosticsBase(folder)) {
+            folder = talvane::UserDataFolder();
+            const talvane::FolderPreparation prepared =
+                talvane::PrepareDataFolder(folder, talvane::DemoFolder(QCoreApplication::applicationDirPath()));
+            if (!prepared.error.isEmpty()) return FailBeforeWindow(prepared.error);
+        }
         if (!QDir::setCurrent(folder))
             return FailBeforeWindow(QStringLiteral("Impossible d'ouvrir le dossier de travail « %1 ».").arg(folder));
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -32,21 +34,25 @@
 #include "AboutBox.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
+#include "ClockFormats.h"
+#include "CodingBaseReader.h"
 #include "Cp1252.h"
 #include "Cp1252Text.h"
 #include "FileIo.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
+#include "RecentFolders.h"
 #include "Report.h"
 #include "RunSearch.h"
+#include "WindowFileDialog.h"
 #include "WindowKeys.h"
+#include "WindowSettings.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// Where the window keeps what it remembers between runs (~/.config/talvane/talvane.conf).
-QSettings Settings() { return QSettings(QStringLiteral("talvane"), QStringLiteral("talvane")); }
+QSettings Settings() { return talvane::WindowSettings(); }
 constexpr const char* kPdfFolderKey = "pdf/dossier";
 constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
 
@@ -58,26 +64,12 @@ std::string ToBytes(const QString& text) { return ToCp1252(text, '\0'); }
 QString WorkingFolder() { return QDir::toNativeSeparators(QDir::currentPath()); }
 
 // What a box about a file says under its text.
-QString FileDetails(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3").arg(fileName, WorkingFolder(), reason);
+QString FileDetails(const QString& fileName, const QString& reason, const QString& folder = WorkingFolder()) {
+    return QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3").arg(fileName, folder, reason);
 }
 
 QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The user's long time format without its time-zone name: the clock panel shows the time alone.
-QString LongTimeFormat() {
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar ch = format.at(i);
-        if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (!quoted && ch == QLatin1Char('t')) continue;
-        out += ch;
-    }
-    return out.trimmed();
 }
 
 }  // namespace
@@ -115,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     WireHandlers();
     InstallWindowKeys(this);
+    ShowFolderInUse();
     Timer1->start();
     FormCreate();
 }
@@ -227,6 +220,11 @@ void TForm1::WireHandlers() {
     connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
     connect(ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
     connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
+    connect(OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
+    connect(ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
+    connect(DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
+    // The entry that opens the submenu gives the submenu's hint.
+    DossiersRecents1->menuAction()->setStatusTip(DossiersRecents1->statusTip());
 
     // A selection step runs only when its button becomes the selected one. Only the selected
     // base button is a stop of the Tab key, in its own place of the keyboard order; the others
@@ -257,7 +255,7 @@ QString TForm1::statusPanelText(int panel) const {
 }
 
 void TForm1::FormCreate() {
-    panels_[0]->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    panels_[0]->setText(talvane::ClockDate(QLocale::system(), QDate::currentDate()));
     // The date panel is 53 px wide unless this platform's font needs more to show the whole date.
     const int dateWidth = panels_[0]->fontMetrics().horizontalAdvance(panels_[0]->text()) +
                           2 * panels_[0]->frameWidth() + 2 * panels_[0]->indent() + 1;
@@ -274,7 +272,7 @@ void TForm1::FormCreate() {
     creating_ = false;
 }
 
-void TForm1::Timer1Timer() { panels_[1]->setText(QLocale::system().toString(QTime::currentTime(), LongTimeFormat())); }
+void TForm1::Timer1Timer() { panels_[1]->setText(talvane::ClockTime(QLocale::system(), QTime::currentTime())); }
 
 void TForm1::ShowHint(const QString& hint) {
     if (panels_[2]->text() != hint) panels_[2]->setText(hint);
@@ -479,11 +477,9 @@ void TForm1::ExporterPDF1Click() {
     }
     const QString name = talvane::DefaultPdfName(Trouve1->text(), QDate::currentDate());
 
-    // Qt's own save dialog, in French like the rest of the window.
-    QFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
-                       QStringLiteral("Documents PDF (*.pdf)"));
+    WindowFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
+                            QStringLiteral("Documents PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("ExportPdfDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
@@ -504,6 +500,77 @@ void TForm1::Apercu1Click() {
     preview.setObjectName(QStringLiteral("ReportPreview"));
     preview.exec();
     ShowPrintingError(preview.LastError());
+}
+
+void TForm1::OuvrirDossier1Click() {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::currentPath()))) return;
+    ShowBox(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
+            QStringLiteral("Le dossier des bases n'a pas pu être ouvert dans le gestionnaire de fichiers."),
+            QStringLiteral("Dossier : %1").arg(WorkingFolder()));
+}
+
+void TForm1::ChangerDossier1Click() {
+    WindowFileDialog dialog(this, QStringLiteral("Choisir le dossier des bases"), QDir::currentPath());
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    ChangeFolder(dialog.selectedFiles().constFirst());
+}
+
+void TForm1::DossiersRecents1Show() {
+    // Filled as it opens: an entry is never taken away while its own choice runs.
+    DossiersRecents1->clear();
+    const QString current = QDir::cleanPath(QDir::currentPath());
+    const talvane::RecentFolders recent = talvane::RecentFolders::Load(Settings());
+    for (const QString& folder : recent.folders()) {
+        const QString native = QDir::toNativeSeparators(folder);
+        QAction* entry = DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setStatusTip(QStringLiteral("Travailler sur les bases du dossier %1").arg(native));
+        entry->setCheckable(true);
+        entry->setChecked(folder == current);
+        connect(entry, &QAction::triggered, this, [this, folder] { ChangeFolder(folder); });
+    }
+    if (DossiersRecents1->isEmpty()) DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+}
+
+void TForm1::ChangeFolder(const QString& folder) {
+    if (ending_) return;
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString previous = QDir::currentPath();
+    // The base is opened in the new folder before anything changes.
+    talvane::CodingBaseReader base;
+    const bool opened =
+        base.Open(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile)).toLocal8Bit().toStdString());
+    const bool entered = opened && QDir::setCurrent(target);
+    QSettings settings = Settings();
+    talvane::RecentFolders recent = talvane::RecentFolders::Load(settings);
+    if (!entered) {
+        const int error = opened ? errno : base.ErrorNumber();
+        if (!QFileInfo(target).isDir()) {
+            recent.Remove(target);
+            recent.Save(settings);
+        }
+        ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
+                FileDetails(QString::fromLatin1(talvane::kDiagnosticsFile), FromSystem(talvane::FrenchReason(error)),
+                            QDir::toNativeSeparators(target)));
+        return;
+    }
+    // The folder left stays at hand for a way back.
+    recent.Add(previous);
+    recent.Add(QDir::currentPath());
+    recent.Save(settings);
+    talvane::RememberFolder(settings, QDir::currentPath());
+    ShowFolderInUse();
+    if (RB1->isChecked())
+        RB1Click();
+    else
+        RB1->setChecked(true);
+}
+
+void TForm1::ShowFolderInUse() {
+    RBase->setToolTip(WorkingFolder());
+    RBase->setStatusTip(WorkingFolder());
 }
 
 void TForm1::IgnorerAccents1Click(bool on) {

@@ -88,6 +88,9 @@ public slots:
     void Imprimer1Click();
     void ExporterPDF1Click();
     void Apercu1Click();
+    void OuvrirDossier1Click();
+    void ChangerDossier1Click();
+    void DossiersRecents1Show();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();
     void QuestionetRponses1Click();
@@ -114,6 +117,12 @@ private:
     void ShowPrintingError(const QString& error);
     // A failure of the system told in the window's words: the box names the file and its folder.
     void ShowFileFailure(const QString& text, const QString& fileName, const QString& reason);
+    // Works in `folder` from now on, as if started there, its diagnostics base selected. When the
+    // folder holds no readable "CIM97.CSV" (or cannot be entered) the missing-file box says so and
+    // nothing changes; a folder that has gone away leaves the recent folders.
+    void ChangeFolder(const QString& folder);
+    // The folder in use as the hint of the base buttons' group.
+    void ShowFolderInUse();
     // After a base selection: the missing-file end, or a read error box; nothing when counted.
     void ShowBaseCount(const talvane::LineCount& count);
     // The report of the answers on show, with the print font and colour in use.

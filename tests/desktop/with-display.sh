@@ -45,8 +45,10 @@ case $kind in
         export WAYLAND_DISPLAY=$socket
         ;;
     x11)
-        # -displayfd picks a free display number and writes it once the server accepts clients.
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" >"$runtime/server.log" 2>&1 &
+        # -displayfd picks a free display number and writes it once the server accepts clients;
+        # -noreset: a command may start several clients one after the other, and a reset after
+        # one left would refuse the next.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$runtime/display" >"$runtime/server.log" 2>&1 &
         server=$!
         for _ in $(seq 300); do [ -s "$runtime/display" ] && break; sleep 0.05; done
         [ -s "$runtime/display" ] || await "$runtime/display-never"

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "AboutBox.h"
+#include "ClockFormats.h"
 #include "QuestionsBox.h"
 #include "Startup.h"
 #include "WindowTestSupport.h"
@@ -22,7 +23,7 @@ namespace {
 
 const std::vector<std::string> kSmallBase = {"A00;CHOLERA", "A01;FIEVRES TYPHOIDE", "S72;FRACTURE DU FEMUR"};
 
-QString ShortDateToday() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+QString ShortDateToday() { return talvane::ClockDate(QLocale::system(), QDate::currentDate()); }
 
 QWidget* FocusAfterTab(QWidget* from) {
     QTest::keyClick(from, Qt::Key_Tab);
@@ -208,6 +209,16 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     QTest::keyClick(form.Fichier1, Qt::Key_Down);
     QTRY_COMPARE(form.Fichier1->activeAction(), form.Apercu1);
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Voir les pages avant de les imprimer"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.OuvrirDossier1);
+    QTRY_COMPARE(form.statusPanelText(2),
+                 QStringLiteral("Montrer le dossier des bases dans le gestionnaire de fichiers"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.ChangerDossier1);
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Travailler sur les bases d'un autre dossier"));
+    QTest::keyClick(form.Fichier1, Qt::Key_Down);
+    QTRY_COMPARE(form.Fichier1->activeAction(), form.DossiersRecents1->menuAction());
+    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Revenir à un dossier de bases déjà utilisé"));
     QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
     QTRY_COMPARE(form.Fichier1->activeAction(), form.Quitter1);
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Met fin à l'application"));
