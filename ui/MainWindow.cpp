@@ -297,9 +297,6 @@ void TForm1::FormCreate() {
     QSettings settings = Settings();
     const WindowGeometry start = StartGeometry(settings, {QPoint(3, 3), kDescribedWindowSize, {}, false});
     move(start.position);
-    ShowPage(TabSheet1);
-    Trouve1->setFocus();
-    // Hints reach ShowHint through the status-tip events caught in event().
     // The frame of the last run stands for this one's until the window manager tells it (see event()).
     outerSize_ = start.outerSize;
     frame_ = start.frame;
@@ -307,6 +304,9 @@ void TForm1::FormCreate() {
     resize(outerSize_.shrunkBy(frame_));
     if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     frameFitted_ = start.maximised;
+    ShowPage(TabSheet1);
+    Trouve1->setFocus();
+    // Hints reach ShowHint through the status-tip events caught in event().
     creating_ = false;
 }
 
