@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -42,8 +43,10 @@
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
+#include "RememberedGeometry.h"
 #include "Report.h"
 #include "RunSearch.h"
+#include "WidenToText.h"
 #include "WindowFileDialog.h"
 #include "WindowKeys.h"
 #include "WindowSettings.h"
@@ -98,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
     for (QLabel* label : {Label4, Lbase})
         label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+    SetupAnchors();
 
     // No menu for hiding the toolbar: the window keeps its fixed frame.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -191,6 +195,30 @@ void TForm1::SetupGrid() {
     Grid1->setCurrentIndex(gridModel_->index(0, 0));
 }
 
+void TForm1::SetupAnchors() {
+    const Qt::Edges sides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
+    anchors_.Add(PageControl1, sides | Qt::BottomEdge);
+    // The query page keeps its block of controls centred.
+    for (QWidget* control : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) anchors_.Add(control, {});
+    anchors_.Add(Grid1, sides | Qt::BottomEdge);
+    anchors_.Add(RTextLong, sides);
+    for (QWidget* control : std::initializer_list<QWidget*>{ExcluTxt, Image9, affiner, Image12})
+        anchors_.Add(control, topRight);
+    anchors_.Add(Bedit, sides);
+    anchors_.Add(Ledit, Qt::TopEdge);  // centred in the bevel
+    anchors_.Add(MemoEdit, sides | Qt::BottomEdge);
+    anchors_.Add(BokEdit, Qt::RightEdge | Qt::BottomEdge);
+    WidenToText(Compteur, Label1);
+}
+
+void TForm1::PlaceControls() {
+    const QSize growth = Anchors::Growth(size(), frame_, kDescribedWindowSize);
+    anchors_.Apply(growth);
+    // The label column takes the extra width.
+    Grid1->setColumnWidth(2, 500 + growth.width());
+}
+
 void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -264,11 +292,20 @@ void TForm1::FormCreate() {
     Grid1->setColumnWidth(0, 2);
     Grid1->setColumnWidth(1, 80);
     Grid1->setColumnWidth(2, 500);
-    move(3, 3);
+    // Where and how large the window was last time, as far as it still fits the screens.
+    QSettings settings = Settings();
+    const WindowGeometry start = StartGeometry(settings, {QPoint(3, 3), kDescribedWindowSize, {}, false});
+    move(start.position);
+    // The frame of the last run stands for this one's until the window manager tells it (see event()).
+    outerSize_ = start.outerSize;
+    frame_ = start.frame;
+    setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+    resize(outerSize_.shrunkBy(frame_));
+    if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+    frameFitted_ = start.maximised;
     ShowPage(TabSheet1);
     Trouve1->setFocus();
     // Hints reach ShowHint through the status-tip events caught in event().
-    resize(640, 450);
     creating_ = false;
 }
 
@@ -279,24 +316,36 @@ void TForm1::ShowHint(const QString& hint) {
 }
 
 bool TForm1::event(QEvent* event) {
-    // The window measures 640 x 450 with its frame. The window manager tells the frame's size
-    // only once the window is on screen: then the inside shrinks by it, unless the user has
-    // already resized the window.
-    if (!frameFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
-        windowHandle() != nullptr) {
-        const QMargins frame = windowHandle()->frameMargins();
-        if (!frame.isNull()) {
-            frameFitted_ = true;
-            if (size() == QSize(640, 450))
-                resize(640 - frame.left() - frame.right(), 450 - frame.top() - frame.bottom());
-        }
+    // The window's sizes (start, minimum) include its frame. The window manager tells the frame
+    // only once the window is on screen in its normal state (a maximised window's frame may lack its
+    // borders): then the inside takes the frame off the outer size, unless the user has already
+    // resized the window. A window that starts maximised keeps the frame of the last run.
+    const QEvent::Type type = event->type();
+    if (!frameFitted_ && (type == QEvent::Move || type == QEvent::Resize) && isVisible() &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        windowHandle() != nullptr && !windowHandle()->frameMargins().isNull()) {
+        frameFitted_ = true;
+        const bool untouched = size() == outerSize_.shrunkBy(frame_);
+        frame_ = windowHandle()->frameMargins();
+        setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+        if (untouched) resize(outerSize_.shrunkBy(frame_));
+        PlaceControls();
     }
-    if (event->type() == QEvent::StatusTip) {
+    if (type == QEvent::Resize) PlaceControls();
+    if (type == QEvent::StatusTip) {
         // Long hints go to the third panel, never as a temporary message over the panels.
         ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (isVisible()) {
+        QSettings settings = Settings();
+        RememberGeometry(settings, *this, frame_);
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Anchors.h"
 #include "BaseSelection.h"
 #include "LabelHighlight.h"
 #include "ResultGridModel.h"
@@ -24,6 +25,9 @@ class QTimer;
 inline constexpr const char* kApplicationTitle = "Talvane";
 // Rows a search (and the clear command) empties before writing its own: 0 to 500.
 inline constexpr int kClearedRowCount = 501;
+// The window's described size, frame included: every control has its described place at this size,
+// the window grows from it and is never smaller.
+inline constexpr QSize kDescribedWindowSize(640, 450);
 
 // The main window: query page, result page and advice page, with menu, toolbar and status bar.
 // It is also where a search delivers its answers.
@@ -102,6 +106,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -135,6 +140,10 @@ private:
     void SetupToolBar();
     void SetupStatusBar();
     void SetupGrid();
+    // The anchors of the controls that follow the window's size, and the counter that widens.
+    void SetupAnchors();
+    // Places the anchored controls for the window's present size.
+    void PlaceControls();
     void WireHandlers();
 
     talvane::SearchState state_;
@@ -145,7 +154,10 @@ private:
     bool creating_ = true;  // FormCreate has not finished: a missing base ends the program
     bool codeChangesPage_ = false;
     bool searching_ = false;
-    bool frameFitted_ = false;  // the 640 x 450 size has been made the outer size once the frame was known
+    Anchors anchors_;
+    QSize outerSize_ = kDescribedWindowSize;  // the size the window starts with, frame included
+    QMargins frame_;                          // the window's frame in its normal state
+    bool frameFitted_ = false;                // frame_ is this run's, or the last run's for a maximised start
 };
 
 extern TForm1* Form1;

@@ -37,7 +37,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void startUpState();
-    void barsFollowTheWidthPageControlDoesNot();
+    void barsAndPagesFollowTheWindow();
     void toolbarButtons();
     void hintOfControlReachesPanel2_data();
     void hintOfControlReachesPanel2();
@@ -95,7 +95,7 @@ void TestMainWindow::startUpState() {
     QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
 }
 
-void TestMainWindow::barsFollowTheWidthPageControlDoesNot() {
+void TestMainWindow::barsAndPagesFollowTheWindow() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
     TForm1 form;
@@ -111,7 +111,8 @@ void TestMainWindow::barsFollowTheWidthPageControlDoesNot() {
         QTRY_COMPARE(form.ToolBar1->width(), size.width());
         QCOMPARE(form.StatusBar1->width(), size.width());
         QCOMPARE(form.StatusBar1->geometry().bottom(), size.height() - 1);
-        QCOMPARE(form.PageControl1->size(), QSize(632, 339));
+        // The pages grow by as much as the window does, frame included.
+        QCOMPARE(form.PageControl1->size(), QSize(632, 339) + form.frameGeometry().size() - QSize(640, 450));
         QCOMPARE(form.PageControl1->mapTo(&form, QPoint(0, 0)), pageAt);
         // The hint panel takes what the two fixed panels leave.
         QVERIFY(form.statusPanel(2)->width() > size.width() - form.statusPanel(0)->width() - 53 - 40);
