@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunSearch.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -238,6 +239,57 @@ TEST_F(StoreTest, ALiveStoreKeepsItsAnswersWhileAnotherIsInterruptedAndAThirdSto
     Store last = StartStore(Output::Discarded);
     EXPECT_EQ(Wait(last), 0);
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// The window's search, its process killed or terminated while the answers are written (a
+// desktop session ending, the window killed from a task manager): the next store finds nothing
+// left and the previous answers whole.
+class StoppingSink : public testing::RecordingSink {
+public:
+    explicit StoppingSink(int ready) : ready_(ready) {}
+    bool PutRow(std::int32_t row, std::string_view, std::string_view) override {
+        if (row == 50000) {
+            if (::write(ready_, "!", 1) != 1) ::_exit(3);
+            ::pause();
+        }
+        return true;
+    }
+
+private:
+    int ready_;
+};
+
+TEST_F(StoreTest, TheWindowsSearchEndedByASignalLeavesNothingBehind) {
+    const std::string base = Base();
+    testing::WriteFile("CIM97.CSV", base);
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        testing::WriteFile("OUT.CSV", kPrevious);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            SearchState state;
+            state.CurrentSourceFile = "CIM97.CSV";
+            StoppingSink sink(ready[1]);
+            RunSearch(state, {"FRACTURE", "", "", "", "", ""}, sink);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the search never reached its 50,000th row";
+        ::close(ready[0]);
+        ::kill(pid, signal);
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(testing::ReadFile("OUT.CSV"), kPrevious) << signal;
+
+        Store next = StartStore(Output::Discarded);
+        EXPECT_EQ(Wait(next), 0) << testing::ReadFile("store.err");
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{}) << signal;
+        EXPECT_TRUE(testing::ReadFile("OUT.CSV") == base);
+    }
 }
 
 }  // namespace

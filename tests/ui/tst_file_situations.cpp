@@ -99,6 +99,12 @@ void TestFileSituations::situations_data() {
          Action::SelectProcedures, "fins de ligne Unix", std::nullopt},
         {"procedures base missing", [] { QVERIFY(QFile::remove("CDAM97.CSV")); }, Action::SelectProcedures,
          "Le fichier de données n'existe pas", std::nullopt},
+        {"procedures base a named pipe",
+         [] {
+             QVERIFY(QFile::remove("CDAM97.CSV"));
+             QVERIFY(::mkfifo("CDAM97.CSV", 0644) == 0);
+         },
+         Action::SelectProcedures, "Le fichier de données ne peut pas être lu", std::nullopt},
     };
     for (const Situation& row : rows) QTest::newRow(row.name) << row;
 }
