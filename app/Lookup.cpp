@@ -50,7 +50,10 @@ constexpr const char* kUsage =
     "  -h, --aide, --help\n"
     "                   affiche cette aide\n"
     "\n"
-    "Code de retour : 0 quand des lignes sont trouvées, 1 quand aucune, 2 en cas d'erreur.\n";
+    "Code de retour : 0 quand des lignes sont trouvées, 1 quand aucune, 2 en cas d'erreur.\n"
+    "Quand le lecteur de la sortie s'arrête avant la fin (| head), la recherche s'arrête\n"
+    "sans message par le signal SIGPIPE (code 141 dans le shell), les réponses de --stocker\n"
+    "enregistrées d'abord. Un terme qui n'est pas écrit en UTF-8 est lu en Windows-1252.\n";
 
 struct LookupOptions {
     std::string base = talvane::kDiagnosticsFile;
