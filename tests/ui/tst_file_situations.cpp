@@ -115,8 +115,12 @@ void TestFileSituations::situations() {
     WorkFolder::WriteBytes("CIM97.CSV", kCim);
     WorkFolder::WriteBytes("CDAM97.CSV", kCdam);
     situation.prepare();
-    const QByteArray cimBefore = WorkFolder::ReadBytes("CIM97.CSV");
-    const QByteArray cdamBefore = WorkFolder::ReadBytes("CDAM97.CSV");
+    // A base that is no regular file (a named pipe) is not read here: it would wait for a writer.
+    const auto bytesOf = [](const char* name) {
+        return QFileInfo(QString::fromLatin1(name)).isFile() ? WorkFolder::ReadBytes(name) : QByteArray();
+    };
+    const QByteArray cimBefore = bytesOf("CIM97.CSV");
+    const QByteArray cdamBefore = bytesOf("CDAM97.CSV");
 
     TForm1 form;
     form.show();
@@ -154,8 +158,8 @@ void TestFileSituations::situations() {
     }
     QVERIFY(!form.applicationEnding());
     QCOMPARE(form.Trouve1->text(), QStringLiteral("FRACTURE"));
-    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), cimBefore);
-    QCOMPARE(WorkFolder::ReadBytes("CDAM97.CSV"), cdamBefore);
+    QCOMPARE(bytesOf("CIM97.CSV"), cimBefore);
+    QCOMPARE(bytesOf("CDAM97.CSV"), cdamBefore);
     const QFileInfo answers(QStringLiteral("OUT.CSV"));
     if (situation.answers) {
         QVERIFY(answers.isFile() && !answers.isSymLink());
