@@ -32,6 +32,7 @@ std::string WindowProgram() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     if (argc > 1 && std::strcmp(argv[1], kLookupCommand) == 0) return RunLookup(argc, argv);
     const std::string window = WindowProgram();
     ::execv(window.c_str(), argv);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -49,7 +50,10 @@ constexpr const char* kUsage =
     "  -h, --aide, --help\n"
     "                   affiche cette aide\n"
     "\n"
-    "Code de retour : 0 quand des lignes sont trouvées, 1 quand aucune, 2 en cas d'erreur.\n";
+    "Code de retour : 0 quand des lignes sont trouvées, 1 quand aucune, 2 en cas d'erreur.\n"
+    "Quand le lecteur de la sortie s'arrête avant la fin (| head), la recherche s'arrête\n"
+    "sans message par le signal SIGPIPE (code 141 dans le shell), les réponses de --stocker\n"
+    "enregistrées d'abord. Un terme qui n'est pas écrit en UTF-8 est lu en Windows-1252.\n";
 
 struct LookupOptions {
     std::string base = talvane::kDiagnosticsFile;
@@ -64,9 +68,45 @@ struct LookupOptions {
 
 void Complain(const std::string& message) { std::fprintf(stderr, "talvane cherche : %s\n", message.c_str()); }
 
+// Text given by the user (a term, an option, a file name) as a terminal can show it: UTF-8
+// characters as they are, control characters and bytes that are not UTF-8 written \xHH.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t ch = 0;
+        const std::size_t length = talvane::cp1252::DecodeUtf8(text.substr(i), ch);
+        if (length > 0 && ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)) {
+            shown.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const std::size_t bytes = length > 0 ? length : 1;
+        for (std::size_t k = 0; k < bytes; ++k) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i + k]));
+            shown.append(escaped);
+        }
+        i += bytes;
+    }
+    return shown;
+}
+
+// "dossier /le/dossier", or why there is no folder to name (a working folder removed).
 std::string FolderOf(const std::string& file) {
-    std::error_code ignored;
-    return std::filesystem::absolute(file, ignored).parent_path().string();
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::absolute(file, failed).parent_path();
+    if (failed || folder.empty()) return "dossier courant introuvable";
+    return "dossier " + Shown(folder.string());
+}
+
+// A term as the bases' bytes, raised to capitals. A term that is not UTF-8 comes from a terminal
+// in Latin-1 or Windows-1252: its bytes are read as Windows-1252, the bases' own encoding.
+bool TermBytes(std::string_view argument, std::string& term) {
+    if (!talvane::cp1252::IsUtf8(argument)) {
+        term = talvane::cp1252::UpperBytes(argument);
+        return true;
+    }
+    return talvane::cp1252::FromUtf8(argument, term, /*upper=*/true);
 }
 
 // False (with the reason told) when the arguments make no look-up.
@@ -82,7 +122,7 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
             } else if (argument == "-h" || argument == "--aide" || argument == "--help") {
                 options.help = true;
             } else if (argument == "--base") {
-                if (++i >= argc) return Complain("--base attend un nom de fichier."), false;
+                if (++i >= argc || *argv[i] == '\0') return Complain("--base attend un nom de fichier."), false;
                 options.base = argv[i];
             } else if (argument == "--actes") {
                 options.base = talvane::kProceduresFile;
@@ -99,14 +139,13 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
             } else if (argument == "--stocker") {
                 options.store = true;
             } else {
-                return Complain("option inconnue « " + std::string(argument) + " ». Voir « talvane cherche --aide »."),
-                       false;
+                return Complain("option inconnue « " + Shown(argument) + " ». Voir « talvane cherche --aide »."), false;
             }
             continue;
         }
         std::string term;
-        if (!talvane::cp1252::FromUtf8(argument, term, /*upper=*/true))
-            return Complain("le terme « " + std::string(argument) +
+        if (!TermBytes(argument, term))
+            return Complain("le terme « " + Shown(argument) +
                             " » contient un caractère qu'une base (Windows-1252) ne peut pas contenir."),
                    false;
         (inSynonym ? synonymTerms : mainTerms).push_back(std::move(term));
@@ -121,14 +160,17 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
     return true;
 }
 
-// Standard output through a large buffer; remembers a failed write.
+// Standard output through a large buffer; remembers a failed write. Once its reader is gone
+// (EPIPE), nothing more is written.
 class Output {
 public:
     ~Output() { Flush(); }
     void Write(std::string_view text) {
+        if (failed_) return;
         if (buffer_.size() + text.size() > kSize) Flush();
         buffer_.append(text);
     }
+    bool ReaderGone() const { return failed_ && error_ == EPIPE; }
     bool Flush() {
         if (!failed_ && !talvane::WriteAll(STDOUT_FILENO, buffer_)) {
             failed_ = true;
@@ -153,6 +195,8 @@ public:
 
     bool Matched(const talvane::Match& match) override {
         if (answers_ != nullptr && !answers_->Append(match.line)) return false;
+        // Without a reader nothing is printed: the scan goes on only for the answers it stores.
+        if (out_.ReaderGone()) return answers_ != nullptr;
         if (options_.countOnly) return true;
         std::string_view text = match.line;
         if (!options_.raw) {
@@ -176,9 +220,39 @@ private:
 };
 
 int FileError(const std::string& what, const std::string& file, const std::string& reason) {
-    Complain(what + " « " + file + " » (dossier " + FolderOf(file) + ") : " + reason + ".");
+    Complain(what + " « " + Shown(file) + " » (" + FolderOf(file) + ") : " + reason + ".");
     return kError;
 }
+
+int OutputError(const Output& out) {
+    Complain("impossible d'écrire sur la sortie standard : " + talvane::FrenchReason(out.Error()) + ".");
+    return kError;
+}
+
+// A reader of the output that stops early (`| head`) ends the look-up as it ends grep and the
+// other tools it sits among: by SIGPIPE, without a word, unless SIGPIPE was ignored when the
+// look-up started; then it is a write error like any other. SIGPIPE itself is ignored meanwhile,
+// so that the answers being stored are stored whole first.
+class ClosedOutputRule {
+public:
+    ClosedOutputRule() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction previous {};
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        wasIgnored_ = (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN;
+    }
+    // Called last, the answers stored: ends the process when the reader is gone.
+    void EndIfReaderGone(Output& out) const {
+        if (wasIgnored_ || !out.ReaderGone()) return;
+        std::signal(SIGPIPE, SIG_DFL);
+        ::raise(SIGPIPE);
+    }
+
+private:
+    bool wasIgnored_ = false;
+};
 
 }  // namespace
 
@@ -190,6 +264,7 @@ int RunLookup(int argc, char* argv[]) {
         return kFound;
     }
 
+    const ClosedOutputRule closedOutput;
     Output out;
     if (options.baseLinesOnly) {
         const talvane::LineCount count = talvane::CountBaseLines(options.base);
@@ -197,7 +272,9 @@ int RunLookup(int argc, char* argv[]) {
             return FileError("impossible d'ouvrir", options.base, count.reason);
         if (!count.ok()) return FileError("erreur de lecture de", options.base, count.reason);
         out.Write(std::to_string(count.lines) + "\n");
-        return out.Flush() ? kFound : FileError("impossible d'écrire", "la sortie", talvane::FrenchReason(out.Error()));
+        if (out.Flush()) return kFound;
+        closedOutput.EndIfReaderGone(out);
+        return OutputError(out);
     }
 
     talvane::CodingBaseReader source;
@@ -216,6 +293,9 @@ int RunLookup(int argc, char* argv[]) {
     if (storing && !answers.Commit())
         return FileError("impossible d'écrire les réponses dans", talvane::kPreviousAnswersFile, answers.Error());
     if (options.countOnly) out.Write(std::to_string(outcome.matches) + "\n");
-    if (!out.Flush()) return FileError("impossible d'écrire", "la sortie", talvane::FrenchReason(out.Error()));
+    if (!out.Flush()) {
+        closedOutput.EndIfReaderGone(out);
+        return OutputError(out);
+    }
     return outcome.matches > 0 ? kFound : kNothingFound;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "FileIo.h"
 #include "MainWindow.h"
 #include "RecentFolders.h"
 #include "Startup.h"
@@ -86,6 +87,7 @@ int FailBeforeWindow(const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    talvane::TreatFileSizeLimitAsWriteError();
     // The window's options are read before the application object exists, so that --help,
     // --version and a wrong option answer without a display.
     QCommandLineParser parser;

@@ -1,16 +1,23 @@
 #include "AnswerFile.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "FileIo.h"
 #include "LineRules.h"
+#include "RemoveOnSignal.h"
 
 namespace talvane {
 
@@ -18,8 +25,91 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr std::string_view kLineEnd = lines::kWrittenLineEnd;
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr int kNameAttempts = 100;
+
+// Six letters or digits, different for every call in every process.
+std::string RandomSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+        static std::atomic<unsigned long long> counter{0};
+        unsigned long long seed =
+            static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<unsigned long long>(::getpid()) << 32) ^ counter.fetch_add(0x9E3779B9);
+        for (unsigned char& byte : bytes) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes) suffix.push_back(kLetters[byte % (sizeof kLetters - 1)]);
+    return suffix;
+}
+
+// Holds the folder's own lock while temporaries are looked over or a named one is created and
+// locked: a named temporary is thus never seen unlocked. Waits a little for the lock and goes on
+// without it rather than hang, should a stranger hold it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    int Fd() const { return fd_; }
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// Removes the temporaries whose writer is gone: those whose lock can be taken.
+void RemoveLeftovers(int folderFd, const std::string& prefix) {
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0) return;
+    DIR* folder = ::fdopendir(listFd);
+    if (folder == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > prefix.size() && name.starts_with(prefix)) names.emplace_back(name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : names) {
+        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {
+        }, named{};
+        // Still the file opened: a name is never removed for a file whose lock was not taken.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            ::unlinkat(folderFd, name.c_str(), 0);
+        ::close(fd);
+    }
+}
 
 }  // namespace
+
+AnswerFile::AnswerFile() = default;
 
 AnswerFile::~AnswerFile() { Abandon(); }
 
@@ -35,28 +125,87 @@ bool AnswerFile::Begin(const std::string& fileName) {
     errorNumber_ = 0;
     fileName_ = fileName;
     // A folder in the file's place would only refuse the answers at the end of the search.
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    struct stat previous {};
+    const bool exists = ::lstat(fileName.c_str(), &previous) == 0;
+    if (exists && S_ISDIR(previous.st_mode)) {
         Fail(EISDIR);
         return false;
     }
     const std::size_t slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-    std::string name = folder + ".OUT.CSV.XXXXXX";
-    std::vector<char> pattern(name.begin(), name.end());
-    pattern.push_back('\0');
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        Fail(errno);
-        return false;
+    folder_ = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    temporaryPrefix_.assign(1, '.');
+    temporaryPrefix_.append(fileName, slash == std::string::npos ? 0 : slash + 1).push_back('.');
+    {
+        const FolderLock lock(folder_);
+        if (lock.Locked()) RemoveLeftovers(lock.Fd(), temporaryPrefix_);
+        if (!CreateUnnamed(lock.Fd()) && !CreateNamed(lock.Fd())) return false;
     }
-    temporaryName_ = pattern.data();
-    // The answers get the permissions a newly created file gets, as they always had.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    if (exists && S_ISREG(previous.st_mode)) TakeRightsOf(previous);
     buffer_.reserve(kBufferSize);
     return true;
+}
+
+bool AnswerFile::CreateUnnamed(int folderFd) {
+    // The unnamed file takes a name at Commit through /proc: without it, a named one is used.
+    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    // 0666: the umask, or the folder's default ACL, apply as to any new file.
+    const int fd = folderFd >= 0
+                       ? ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
+                       : ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::flock(fd, LOCK_EX);  // unshared yet: granted at once
+    fd_ = fd;
+    return true;
+}
+
+bool AnswerFile::CreateNamed(int folderFd) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = temporaryPrefix_ + RandomSuffix();
+        const int fd = folderFd >= 0 ? ::openat(folderFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666)
+                                     : ::open((folder_ + name).c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            Fail(errno);
+            return false;
+        }
+        ::flock(fd, LOCK_EX);
+        fd_ = fd;
+        temporaryName_ = folder_ + name;
+        removedOnSignal_ = std::make_unique<RemoveOnSignal>(temporaryName_.c_str());
+        return true;
+    }
+    Fail(EEXIST);
+    return false;
+}
+
+bool AnswerFile::NameUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = folder_ + temporaryPrefix_ + RandomSuffix();
+        // Watched before it exists: an interruption between the link and the rename leaves nothing.
+        removedOnSignal_ = std::make_unique<RemoveOnSignal>(name.c_str());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporaryName_ = name;
+            return true;
+        }
+        removedOnSignal_.reset();
+        if (errno != EEXIST) {
+            Fail(errno);
+            return false;
+        }
+    }
+    Fail(EEXIST);
+    return false;
+}
+
+void AnswerFile::TakeRightsOf(const struct stat& previous) {
+    // Owner and group where allowed (a user may give the file a group of their own, not another
+    // owner); then the mode, then the access ACL, which sets the mode's group part anew.
+    if (::fchown(fd_, previous.st_uid, previous.st_gid) != 0) ::fchown(fd_, static_cast<uid_t>(-1), previous.st_gid);
+    ::fchmod(fd_, previous.st_mode & 07777);
+    std::array<char, 4096> acl{};
+    const ssize_t size = ::lgetxattr(fileName_.c_str(), kAccessAcl, acl.data(), acl.size());
+    if (size > 0) ::fsetxattr(fd_, kAccessAcl, acl.data(), static_cast<std::size_t>(size), 0);
 }
 
 bool AnswerFile::Append(std::string_view line) {
@@ -82,6 +231,16 @@ bool AnswerFile::Flush() {
 bool AnswerFile::Commit() {
     if (fd_ < 0) return false;
     bool ok = error_.empty() && Flush();
+    // On the disk before it takes the name: after a power cut, the previous answers or the new
+    // ones, never an empty file.
+    if (ok && ::fdatasync(fd_) != 0) {
+        Fail(errno);
+        ok = false;
+    }
+    if (ok && temporaryName_.empty()) ok = NameUnnamed();
+    // The lock stays held through a second descriptor until the rename: closing the first one
+    // reports a late write error (a network file system's), and the name is never seen unlocked.
+    const int lockHolder = ok ? ::dup(fd_) : -1;
     if (::close(fd_) != 0 && ok) {
         Fail(errno);
         ok = false;
@@ -91,8 +250,10 @@ bool AnswerFile::Commit() {
         Fail(errno);
         ok = false;
     }
-    if (!ok) ::unlink(temporaryName_.c_str());
+    if (!ok && !temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+    if (lockHolder >= 0) ::close(lockHolder);
     temporaryName_.clear();
+    removedOnSignal_.reset();
     return ok;
 }
 
@@ -101,6 +262,7 @@ void AnswerFile::Abandon() {
     fd_ = -1;
     if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
+    removedOnSignal_.reset();
     buffer_.clear();
 }
 

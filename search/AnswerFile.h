@@ -1,20 +1,37 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace talvane {
+
+class RemoveOnSignal;
 
 // Writes the answers of a search ("OUT.CSV"): each line as read, followed by CR LF, through a
 // large buffer.
 //
-// The new answers go to a temporary file in the same folder, which takes the answer file's name
-// in one step when they are complete (Commit). Until then the previous answers stay whole, a
-// failed search leaves them as they were, and a link named "OUT.CSV" is replaced, never written
-// through: whatever it pointed to, a base among others, is never touched.
+// The new answers are written where no one sees them until they are complete: a file without a
+// name in the answer file's folder where the file system allows it (O_TMPFILE), otherwise a
+// temporary ".OUT.CSV.xxxxxx" beside it, removed should the process end by a signal. On Commit
+// they are made durable, then take the answer file's name in one step. Until then the previous
+// answers stay whole, a failed or interrupted search leaves them as they were, and a link named
+// "OUT.CSV" is replaced, never written through: whatever it pointed to, a base among others, is
+// never touched.
+//
+// A replaced answer file keeps its permissions (mode and access ACL) and, where the system
+// allows it, its owner and group; a new one gets what any file created in that folder gets (the
+// umask, or the folder's default ACL). A link replaced gives nothing of its own or of its target:
+// the answers then come as a new file.
+//
+// Several writers may store in one folder at once (two windows and a terminal): each holds an
+// exclusive lock (flock) on its own file while it lives. Begin removes every temporary of that
+// folder whose writer is gone (one ended by SIGKILL, say), and never one a live writer holds.
 class AnswerFile {
 public:
-    AnswerFile() = default;
+    AnswerFile();
     ~AnswerFile();
     AnswerFile(const AnswerFile&) = delete;
     AnswerFile& operator=(const AnswerFile&) = delete;
@@ -24,8 +41,8 @@ public:
     bool Begin(const std::string& fileName);
     // The line as read, then CR LF. False once writing has failed.
     bool Append(std::string_view line);
-    // Writes what is left and puts the new answers in place of the previous ones. False when that
-    // failed: the previous answers then stay as they were.
+    // Writes what is left, makes it durable and puts the new answers in place of the previous
+    // ones. False when that failed: the previous answers then stay as they were.
     bool Commit();
     // Drops the new answers; the previous ones stay as they were.
     void Abandon();
@@ -37,9 +54,16 @@ public:
 private:
     bool Flush();
     void Fail(int error);
+    bool CreateUnnamed(int folderFd);
+    bool CreateNamed(int folderFd);
+    bool NameUnnamed();
+    void TakeRightsOf(const struct stat& previous);
 
     std::string fileName_;
-    std::string temporaryName_;
+    std::string folder_;  // with its final '/', or empty for the current folder
+    std::string temporaryPrefix_;
+    std::string temporaryName_;  // set while the new answers have a name of their own
+    std::unique_ptr<RemoveOnSignal> removedOnSignal_;
     int fd_ = -1;
     std::string buffer_;
     std::string error_;

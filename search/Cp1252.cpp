@@ -92,28 +92,64 @@ std::string ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::size_t DecodeUtf8(std::string_view text, char32_t& ch) {
+    if (text.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        ch = lead;
+        return 1;
+    }
+    // The shortest form only: the lead byte sets the length and the least value it may carry.
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || text.size() < length) return 0;
+    char32_t value = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    ch = value;
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t ch;
+        const std::size_t length = DecodeUtf8(text.substr(i), ch);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 bool FromUtf8(std::string_view text, std::string& out, bool upper) {
     out.clear();
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            ch = (ch << 6) | (next & 0x3F);
-        }
+        char32_t ch = 0;
+        const std::size_t length = DecodeUtf8(text.substr(i), ch);
+        if (length == 0) return false;
         i += length;
         unsigned char byte = 0;
         if (!FromUnicode(upper ? ToUpper(ch) : ch, byte)) return false;
         out.push_back(static_cast<char>(byte));
     }
     return true;
+}
+
+std::string UpperBytes(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        unsigned char upper = static_cast<unsigned char>(byte);
+        FromUnicode(ToUpper(ToUnicode(upper)), upper);
+        out.push_back(static_cast<char>(upper));
+    }
+    return out;
 }
 
 namespace {

@@ -25,10 +25,17 @@ bool Encode(std::u16string_view text, std::string& out);
 
 // Windows-1252 bytes as UTF-8.
 std::string ToUtf8(std::string_view bytes);
+// The character UTF-8 writes at the front of `text` and the number of its bytes, or 0 when the
+// front is not well-formed UTF-8: a stray or truncated sequence, an overlong form, a surrogate,
+// a value beyond U+10FFFF.
+std::size_t DecodeUtf8(std::string_view text, char32_t& ch);
+bool IsUtf8(std::string_view text);
 // UTF-8 text as Windows-1252 bytes, each character raised to its capital within Windows-1252
-// first when `upper` is set. False when the text is not UTF-8 or holds a character
-// Windows-1252 cannot hold.
+// first when `upper` is set. False when the text is not well-formed UTF-8 (as DecodeUtf8 reads
+// it) or holds a character Windows-1252 cannot hold.
 bool FromUtf8(std::string_view text, std::string& out, bool upper = false);
+// Windows-1252 bytes each raised to its capital within Windows-1252, as ToUpper does.
+std::string UpperBytes(std::string_view bytes);
 
 // Each byte's letter as a capital without its accent, one byte for one: a-z to A-Z, the accented
 // letters to their base letter (é è ê ë É È Ê Ë to E, à â ä to A, ç to C, î ï to I, ô ö to O,

@@ -1,8 +1,8 @@
 #include "FileIo.h"
 
 #include <cerrno>
-#include <cstring>
-#include <system_error>
+#include <csignal>
+#include <string>
 
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ std::string FrenchReason(int error) {
         case EINVAL:
             return "ce n'est pas un fichier ordinaire";
         case EFBIG:
-            return "fichier trop grand";
+            return "taille maximale de fichier dépassée";
         case EMFILE:
         case ENFILE:
             return "trop de fichiers ouverts";
@@ -42,10 +42,51 @@ std::string FrenchReason(int error) {
         case ETXTBSY:
         case EBUSY:
             return "fichier occupé";
+        case ENXIO:
+            return "ce n'est pas un fichier ordinaire (périphérique ou socket)";
+        case ENODEV:
+            return "périphérique introuvable";
+        case EPIPE:
+            return "le lecteur de la sortie s'est arrêté";
+        case EBADF:
+            return "descripteur de fichier non valide (sortie fermée ?)";
+        case EOPNOTSUPP:
+            return "opération non prise en charge par ce système de fichiers";
+        case ETIMEDOUT:
+            return "délai d'attente dépassé";
+        case ESTALE:
+            return "fichier réseau périmé (remonté ou supprimé sur le serveur)";
+        case EAGAIN:
+            return "ressource momentanément indisponible";
+        case EINTR:
+            return "interrompu par un signal";
+        case EEXIST:
+            return "le fichier existe déjà";
+        case EXDEV:
+            return "le fichier est sur un autre système de fichiers";
+        case EMLINK:
+            return "trop de liens";
+        case ENOTEMPTY:
+            return "dossier non vide";
+        case ENOLCK:
+            return "aucun verrou disponible";
+        case ENOTCONN:
+        case ECONNRESET:
+        case ECONNREFUSED:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH:
+            return "connexion réseau perdue";
+        case EOVERFLOW:
+            return "fichier trop grand pour être lu";
+        case ENOEXEC:
+            return "ce n'est pas un programme";
         default:
-            return std::generic_category().message(error);
+            return "erreur système n° " + std::to_string(error);
     }
 }
+
+void TreatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     ssize_t got;

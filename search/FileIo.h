@@ -8,10 +8,14 @@
 
 namespace talvane {
 
-// The reason for a system error, in French: our own words for the usual causes (no space,
-// read-only, permission, missing, a directory, an input/output error, no memory), the system's
-// text for the rest. Never depends on the process locale.
+// The reason for a system error, in French: our own words for every cause a user can meet (no
+// space, read-only, permission, missing, a directory, a device or socket, a closed output, ...),
+// and "erreur système n° N" for the rest. Never English, never depends on the process locale.
 std::string FrenchReason(int error);
+
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, as on a full disk, instead
+// of ending the process by SIGXFSZ. Both programs call it at start.
+void TreatFileSizeLimitAsWriteError();
 
 // read() that resumes after a signal. Returns the bytes read, 0 at the end, -1 with errno set.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);

@@ -60,6 +60,7 @@ constexpr const char* kPdfFolderKey = "pdf/dossier";
 constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
 
 constexpr const char* kCannotOpenText = "Le fichier de données n'existe pas";
+constexpr const char* kCannotReadText = "Le fichier de données ne peut pas être lu";
 
 // The edits only ever hold characters of the code page; anything else would be left out here.
 std::string ToBytes(const QString& text) { return ToCp1252(text, '\0'); }
@@ -399,7 +400,8 @@ void TForm1::ShowCannotOpen(const QString& fileName, int errorNumber) {
     }
     // The message the user knows, with the file, the folder and the reason under it. Only a start
     // without its base ends the program: later, the query typed so far stays.
-    ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
+    ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+            QString::fromUtf8(errorNumber == ENOENT ? kCannotOpenText : kCannotReadText),
             FileDetails(fileName, FromSystem(talvane::FrenchReason(errorNumber))));
     if (creating_) EndApplication(1);
 }

@@ -82,6 +82,62 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"CharacterNoBaseCanHold", "cherche '\xE2\x82\xAC\xE2\x9C\x93'", 2, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A term's bytes as searched: strict UTF-8, else Windows-1252 (a Latin-1 terminal).
+struct EncodingCase {
+    const char* name;
+    const char* term;  // bytes as the terminal gives them
+    int status;
+    const char* out;  // the lines found, as in the base (--brut --cp1252)
+    const char* err;  // part of the message, when refused
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class TermEncodingTest : public testing::InTempDir, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(TermEncodingTest, SearchesTheTermsBytesOrRefusesIt) {
+    testing::WriteFile("CIM97.CSV",
+                       "S72;FRACTURE DU F\xC9MUR\r\n"
+                       "K1;TYPE 1;C\r\n"
+                       "Q1;FR\xC1\x81"
+                       "CTURE\r\n"
+                       "T1;F\xC3 TRONQUE\r\n");
+    const EncodingCase& c = GetParam();
+    const Outcome run = Talvane(std::string("cherche --brut --cp1252 '") + c.term + "'");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.err[0] == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TermEncodingTest,
+                         ::testing::Values(EncodingCase{"Utf8", "f\xC3\xA9mur", 0, "S72;FRACTURE DU F\xC9MUR\n", ""},
+                                           EncodingCase{"Latin1ByteReadAsWindows1252", "f\xE9mur", 0,
+                                                        "S72;FRACTURE DU F\xC9MUR\n", ""},
+                                           EncodingCase{"OverlongLetterIsNotA",
+                                                        "FR\xC1\x81"
+                                                        "CTURE",
+                                                        0,
+                                                        "Q1;FR\xC1\x81"
+                                                        "CTURE\n",
+                                                        ""},
+                                           EncodingCase{"OverlongSemicolon",
+                                                        "1\xC0\xBB"
+                                                        "C",
+                                                        1, "", ""},
+                                           EncodingCase{"OverlongNul", "\xC0\x80", 1, "", ""},
+                                           EncodingCase{"Surrogate", "\xED\xA0\x80", 1, "", ""},
+                                           EncodingCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", 1, "", ""},
+                                           EncodingCase{"TruncatedSequence", "F\xC3", 0, "T1;F\xC3 TRONQUE\n", ""},
+                                           EncodingCase{"CharacterNoBaseCanHold", "\xE2\x9C\x93", 2, "",
+                                                        "le terme « \xE2\x9C\x93 » contient un caractère qu'une base"},
+                                           EncodingCase{"UnknownOptionShownEscaped", "--vite\xE9\x01", 2, "",
+                                                        "option inconnue « --vite\\xE9\\x01 »"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(LookupTest, HelpDescribesTheOptions) {
     const Outcome run = Talvane("cherche --aide");
     EXPECT_EQ(run.status, 0);
@@ -95,6 +151,18 @@ TEST_F(LookupTest, BaseThatCannotBeReadIsNamedWithItsFolderAndReason) {
     EXPECT_NE(missing.err.find("« NOPE.CSV »"), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find(std::filesystem::current_path().string()), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("fichier ou dossier introuvable"), std::string::npos) << missing.err;
+
+    const Outcome unnamed = Talvane("cherche --base '' A");
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.err.find("--base attend un nom de fichier"), std::string::npos) << unnamed.err;
+
+    // A working folder removed under the look-up: no folder to name.
+    std::filesystem::create_directory("gone");
+    const int removed = std::system(
+        ("cd gone && rmdir ../gone && '" + std::string(TALVANE_PROGRAM) + "' cherche A 2> ../lookup.err").c_str());
+    EXPECT_EQ(WEXITSTATUS(removed), 2);
+    EXPECT_NE(testing::ReadFile("lookup.err").find("(dossier courant introuvable)"), std::string::npos)
+        << testing::ReadFile("lookup.err");
 
     std::filesystem::create_directory("DIR.CSV");
     const Outcome directory = Talvane("cherche --base DIR.CSV --lignes");

@@ -50,5 +50,35 @@ TEST(Cp1252Test, UpperCaseStaysWithinTheCodePage) {
     }
 }
 
+TEST(Cp1252Test, Utf8IsDecodedStrictly) {
+    struct Case {
+        const char* bytes;
+        std::size_t length;  // of the first character, 0 when it is not well-formed
+        char32_t ch;
+    };
+    for (const Case c : {Case{"A", 1, U'A'}, Case{"\xC3\xA9", 2, U'\u00E9'}, Case{"\xE2\x82\xAC", 3, U'\u20AC'},
+                         Case{"\xF0\x9F\x98\x80", 4, U'\U0001F600'}, Case{"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF'},
+                         Case{"\xC1\x81", 0, 0},          // overlong A
+                         Case{"\xC0\xBB", 0, 0},          // overlong ';'
+                         Case{"\xE0\x80\xBB", 0, 0},      // overlong ';' in three bytes
+                         Case{"\xF0\x80\x80\xBB", 0, 0},  // and in four
+                         Case{"\xED\xA0\x80", 0, 0},      // surrogate half
+                         Case{"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+                         Case{"\xC3", 0, 0},              // truncated
+                         Case{"\xE2\x82", 0, 0}, Case{"\x80", 0, 0}, Case{"\xE9", 0, 0}, Case{"\xFF", 0, 0}}) {
+        char32_t ch = 0;
+        EXPECT_EQ(DecodeUtf8(c.bytes, ch), c.length) << c.bytes;
+        if (c.length > 0) {
+            EXPECT_EQ(ch, c.ch) << c.bytes;
+        }
+        std::string out;
+        EXPECT_EQ(IsUtf8(c.bytes), c.length > 0) << c.bytes;
+        if (c.length == 0) {
+            EXPECT_FALSE(FromUtf8(c.bytes, out)) << c.bytes;
+        }
+    }
+    EXPECT_EQ(UpperBytes("f\xE9mur \x9C\xFF\xDF"), "F\xC9MUR \x8C\x9F\xDF");
+}
+
 }  // namespace
 }  // namespace talvane::cp1252

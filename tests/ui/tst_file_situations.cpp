@@ -99,6 +99,12 @@ void TestFileSituations::situations_data() {
          Action::SelectProcedures, "fins de ligne Unix", std::nullopt},
         {"procedures base missing", [] { QVERIFY(QFile::remove("CDAM97.CSV")); }, Action::SelectProcedures,
          "Le fichier de données n'existe pas", std::nullopt},
+        {"procedures base a named pipe",
+         [] {
+             QVERIFY(QFile::remove("CDAM97.CSV"));
+             QVERIFY(::mkfifo("CDAM97.CSV", 0644) == 0);
+         },
+         Action::SelectProcedures, "Le fichier de données ne peut pas être lu", std::nullopt},
     };
     for (const Situation& row : rows) QTest::newRow(row.name) << row;
 }
@@ -109,8 +115,12 @@ void TestFileSituations::situations() {
     WorkFolder::WriteBytes("CIM97.CSV", kCim);
     WorkFolder::WriteBytes("CDAM97.CSV", kCdam);
     situation.prepare();
-    const QByteArray cimBefore = WorkFolder::ReadBytes("CIM97.CSV");
-    const QByteArray cdamBefore = WorkFolder::ReadBytes("CDAM97.CSV");
+    // A base that is no regular file (a named pipe) is not read here: it would wait for a writer.
+    const auto bytesOf = [](const char* name) {
+        return QFileInfo(QString::fromLatin1(name)).isFile() ? WorkFolder::ReadBytes(name) : QByteArray();
+    };
+    const QByteArray cimBefore = bytesOf("CIM97.CSV");
+    const QByteArray cdamBefore = bytesOf("CDAM97.CSV");
 
     TForm1 form;
     form.show();
@@ -148,8 +158,8 @@ void TestFileSituations::situations() {
     }
     QVERIFY(!form.applicationEnding());
     QCOMPARE(form.Trouve1->text(), QStringLiteral("FRACTURE"));
-    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), cimBefore);
-    QCOMPARE(WorkFolder::ReadBytes("CDAM97.CSV"), cdamBefore);
+    QCOMPARE(bytesOf("CIM97.CSV"), cimBefore);
+    QCOMPARE(bytesOf("CDAM97.CSV"), cdamBefore);
     const QFileInfo answers(QStringLiteral("OUT.CSV"));
     if (situation.answers) {
         QVERIFY(answers.isFile() && !answers.isSymLink());
