@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "WindowTestSupport.h"
+#include "XcbTestSupport.h"
 
 namespace {
 
@@ -42,24 +42,6 @@ QString Lines(int first, int last, bool withMarker) {
     QString text;
     for (int row = first; row <= last; ++row) text += Line(row, withMarker);
     return text;
-}
-
-void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-void PressKeys(QWidget* window, const QString& keys) {
-    const QKeySequence sequence(keys);
-    for (int i = 0; i < sequence.count(); ++i) Press(window, sequence[i].key(), sequence[i].keyboardModifiers());
-}
-
-bool RunXdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
-
-std::unique_ptr<TForm1> ShowForm() {
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
-    return form;
 }
 
 // The window after a search for "A", row 1 marked, the focus in the grid.
@@ -102,21 +84,21 @@ void Do(TForm1& form, const QStringList& steps) {
             const Qt::KeyboardModifiers modifiers = how == QLatin1String("click") ? Qt::NoModifier : Qt::ShiftModifier;
             QTest::mouseClick(form.windowHandle(), Qt::LeftButton, modifiers, CellPoint(form, number(1), number(2)));
         } else if (how == QLatin1String("double-click")) {
-            QVERIFY(RunXdotool(PointerAt(form, number(1), number(2))));
-            QVERIFY(RunXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+            QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
+            QVERIFY(Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
         } else if (how == QLatin1String("drag")) {
-            QVERIFY(RunXdotool(PointerAt(form, number(1), number(2))));
-            QVERIFY(RunXdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+            QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
+            QVERIFY(Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
             QTRY_COMPARE(form.Grid1->currentIndex(), form.gridModel()->index(number(1), number(2)));
-            QVERIFY(RunXdotool(PointerAt(form, number(3), number(4))));
-            QVERIFY(RunXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+            QVERIFY(Xdo(PointerAt(form, number(3), number(4))));
+            QVERIFY(Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
             QTRY_COMPARE(form.Grid1->currentIndex(), form.gridModel()->index(number(3), number(4)));
         } else if (how == QLatin1String("right-click")) {
-            QVERIFY(RunXdotool(PointerAt(form, number(1), number(2))));
-            QVERIFY(RunXdotool({QStringLiteral("click"), QStringLiteral("3")}));
+            QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
+            QVERIFY(Xdo({QStringLiteral("click"), QStringLiteral("3")}));
         } else {
-            PressKeys(&form, step);
+            PressKeys(&form, {step});
         }
     }
 }
@@ -150,9 +132,9 @@ private:
             return;
         }
         const QPoint at = menu->actionGeometry(chosen).center();
-        chosen_ = RunXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
-                              QString::number(menu->winId()), QString::number(at.x()), QString::number(at.y())}) &&
-                  RunXdotool({QStringLiteral("click"), QStringLiteral("1")});
+        chosen_ = Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                       QString::number(menu->winId()), QString::number(at.x()), QString::number(at.y())}) &&
+                  Xdo({QStringLiteral("click"), QStringLiteral("1")});
     }
 
     QString entry_;
@@ -181,14 +163,7 @@ private:
     std::unique_ptr<WorkFolder> folder_;
 };
 
-void TestCopy::initTestCase() {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3")) {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY2(maps.readAll().contains("libgtk-3"), "the gtk3 platform theme is not loaded");
-    }
-}
+void TestCopy::initTestCase() { VerifyPlatform(); }
 
 void TestCopy::init() {
     folder_ = std::make_unique<WorkFolder>();

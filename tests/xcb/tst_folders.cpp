@@ -16,7 +16,7 @@
 
 #include "RecentFolders.h"
 #include "WindowSettings.h"
-#include "WindowTestSupport.h"
+#include "XcbTestSupport.h"
 
 namespace {
 
@@ -36,19 +36,6 @@ void WriteFile(const QString& path, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) file.write((line + "\r\n").c_str());
 }
 
-// One key, pressed and released, as the platform hands it to the window with the focus.
-void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-// A key list such as {"F10", "H"}: F10 opens the Fichier menu, the letter is an access key.
-void PressKeys(QWidget* window, const QStringList& keys) {
-    for (const QString& key : keys) {
-        const QKeyCombination combination = QKeySequence(key)[0];
-        Press(window, combination.key(), combination.keyboardModifiers());
-    }
-}
-
 // Types a path key by key through the platform into the window with the focus.
 void TypePath(QWidget* window, const QString& path) {
     for (const QChar ch : path) {
@@ -66,13 +53,6 @@ void PointAtBaseFrame(TForm1& form) {
     QCOMPARE(form.childAt(frame), form.RBase);
     QTest::mouseMove(form.windowHandle(), form.Trouve1->mapTo(&form, form.Trouve1->rect().center()));
     QTest::mouseMove(form.windowHandle(), frame);
-}
-
-std::unique_ptr<TForm1> ShowForm() {
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
-    return form;
 }
 
 // Drives the file dialog a command opens, from within the dialog's own event loop: once a dialog
@@ -144,14 +124,7 @@ private:
     QString start_;  // the folder the window starts in
 };
 
-void TestFolders::initTestCase() {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3")) {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY2(maps.readAll().contains("libgtk-3"), "the gtk3 platform theme is not loaded");
-    }
-}
+void TestFolders::initTestCase() { VerifyPlatform(); }
 
 void TestFolders::init() {
     talvane::WindowSettings().remove(QStringLiteral("dossiers"));

@@ -19,7 +19,7 @@
 
 #include "AboutBox.h"
 #include "QuestionsBox.h"
-#include "WindowTestSupport.h"
+#include "XcbTestSupport.h"
 
 namespace {
 
@@ -40,33 +40,6 @@ void WriteBases() {
     WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
     WorkFolder::WriteBase("CDAM97.CSV", kProcedures);
     WorkFolder::WriteBase("OUT.CSV", kPreviousAnswers);
-}
-
-// One key, pressed and released, as the platform hands it to the window with the focus.
-void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-// A key list: "Alt+A", "F10", "Return", or "Alt" for Alt pressed and released alone.
-void PressKeys(QWidget* window, const QStringList& keys) {
-    for (const QString& key : keys) {
-        if (key == QLatin1String("Alt")) {
-            // The Alt key itself, carrying its own modifier while down, as X11 reports it.
-            QTest::keyPress(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
-            QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
-            continue;
-        }
-        const QKeyCombination combination = QKeySequence(key)[0];
-        QVERIFY2(combination.key() != Qt::Key_unknown, qPrintable(key));
-        Press(window, combination.key(), combination.keyboardModifiers());
-    }
-}
-
-std::unique_ptr<TForm1> ShowForm() {
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
-    return form;
 }
 
 // Names what the window ran, in the words of its handlers.
@@ -111,17 +84,6 @@ QWidget* Page(TForm1& form, int index) {
 
 QRadioButton* Radio(TForm1& form, const QString& name) { return form.findChild<QRadioButton*>(name); }
 
-// xdotool acts through the X server's own keyboard and pointer (XTEST), as a user's hands do.
-bool Xdo(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
-
-// A left click of the real pointer on a point of a control (its middle by default).
-bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
-    if (at == QPoint(-1, -1)) at = widget->rect().center();
-    const QPoint global = widget->mapToGlobal(at);
-    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QStringLiteral("1")});
-}
-
 QWidget* ToolButton(TForm1& form, QAction* action) { return form.ToolBar1->widgetForAction(action); }
 
 }  // namespace
@@ -152,15 +114,7 @@ private:
     std::unique_ptr<WorkFolder> folder_;
 };
 
-void TestKeyboard::initTestCase() {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    // A theme plugin that fails to load leaves Qt's own theme: make sure the one asked for runs.
-    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3")) {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY2(maps.readAll().contains("libgtk-3"), "the gtk3 platform theme is not loaded");
-    }
-}
+void TestKeyboard::initTestCase() { VerifyPlatform(); }
 
 // Each test in a fresh working folder holding the three files, given up after the test: two
 // folders alive at once would hand back the wrong working folder.

@@ -14,13 +14,12 @@
 
 #include <memory>
 
-#include "WindowTestSupport.h"
+#include "WindowSettings.h"
+#include "XcbTestSupport.h"
 
 namespace {
 
 constexpr QSize kDescribed(640, 450);
-
-QSettings Settings() { return QSettings(QStringLiteral("talvane"), QStringLiteral("talvane")); }
 
 // 1200 lines, each holding "LIBELLE".
 void WriteLargeBase() {
@@ -30,22 +29,10 @@ void WriteLargeBase() {
     WorkFolder::WriteBase("CIM97.CSV", lines);
 }
 
-// The window on screen, once the window manager has told its frame and the window took it off.
-std::unique_ptr<TForm1> ShowForm() {
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
-    if (!QTest::qWaitFor([&] { return !form->windowHandle()->frameMargins().isNull(); })) return nullptr;
-    return form;
-}
-
 // Asks the window manager, as a user dragging the border would, for this inside size.
 void ResizeThroughWindowManager(QWidget& window, QSize size) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(window.winId()),
-                                              QString::number(size.width()), QString::number(size.height())});
-    QVERIFY(xdotool.waitForFinished());
-    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY(Xdo({QStringLiteral("windowsize"), QString::number(window.winId()), QString::number(size.width()),
+                 QString::number(size.height())}));
 }
 
 // The rows the grid shows whole or in part.
@@ -117,13 +104,13 @@ private:
     std::unique_ptr<WorkFolder> folder_;
 };
 
-void TestLayout::initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+void TestLayout::initTestCase() { VerifyPlatform(); }
 
 // A fresh folder with the large base, and nothing remembered from an earlier test's window.
 void TestLayout::init() {
     folder_ = std::make_unique<WorkFolder>();
     WriteLargeBase();
-    Settings().remove(QStringLiteral("fenetre"));
+    talvane::WindowSettings().remove(QStringLiteral("fenetre"));
 }
 
 void TestLayout::cleanup() { folder_.reset(); }
@@ -335,7 +322,7 @@ void TestLayout::rememberedGeometryThatNoLongerFits() {
     QFETCH(QPoint, expectedPosition);
     QFETCH(QSize, expectedOuterSize);
     {
-        QSettings settings = Settings();
+        QSettings settings = talvane::WindowSettings();
         settings.setValue(QStringLiteral("fenetre/position"), position);
         settings.setValue(QStringLiteral("fenetre/taille"), outerSize);
     }
