@@ -65,7 +65,12 @@ constexpr const char* kCannotReadText = "Le fichier de données ne peut pas êtr
 // The edits only ever hold characters of the code page; anything else would be left out here.
 std::string ToBytes(const QString& text) { return ToCp1252(text, '\0'); }
 
-QString WorkingFolder() { return QDir::toNativeSeparators(QDir::currentPath()); }
+// A working folder deleted under the running program has no path left to tell.
+QString WorkingFolder() {
+    const QString path = QDir::currentPath();
+    return path.isEmpty() || !QFileInfo(path).isDir() ? QStringLiteral("(dossier courant introuvable)")
+                                                      : QDir::toNativeSeparators(path);
+}
 
 // What a box about a file says under its text.
 QString FileDetails(const QString& fileName, const QString& reason, const QString& folder = WorkingFolder()) {

@@ -65,6 +65,7 @@ private slots:
     void situations();
     void lineOfAHundredMegabytesShowsCutAndStoresWhole();
     void gridOutOfMemoryIsToldAsMemory();
+    void deletedWorkingFolderIsToldAsSuch();
 };
 
 Q_DECLARE_METATYPE(Situation)
@@ -230,6 +231,25 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
     QCOMPARE(form.gridModel()->rowCount(), 1);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray::fromStdString(kOldAnswers));
+    QVERIFY(!form.applicationEnding());
+}
+
+// The working folder removed while the window is open: the search cannot open its base, and the
+// box says the folder is gone rather than naming an empty one.
+void TestFileSituations::deletedWorkingFolderIsToldAsSuch() {
+    WorkFolder folder;
+    WorkFolder::WriteBytes("CIM97.CSV", kCim);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QDir(QDir::currentPath()).removeRecursively());
+    BoxAnswerer answerer;
+    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(answerer.seen()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
+             qPrintable(answerer.seen()[0].details));
     QVERIFY(!form.applicationEnding());
 }
 
