@@ -597,7 +597,7 @@ void TForm1::ChangeFolder(const QString& folder) {
     // The base is opened in the new folder before anything changes.
     talvane::CodingBaseReader base;
     const bool opened =
-        base.Open(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile)).toLocal8Bit().toStdString());
+        base.Open(QFile::encodeName(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile))).toStdString());
     const bool entered = opened && QDir::setCurrent(target);
     QSettings settings = Settings();
     talvane::RecentFolders recent = talvane::RecentFolders::Load(settings);
@@ -607,7 +607,8 @@ void TForm1::ChangeFolder(const QString& folder) {
             recent.Remove(target);
             recent.Save(settings);
         }
-        ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kCannotOpenText),
+        ShowBox(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+                QString::fromUtf8(error == ENOENT ? kCannotOpenText : kCannotReadText),
                 FileDetails(QString::fromLatin1(talvane::kDiagnosticsFile), FromSystem(talvane::FrenchReason(error)),
                             QDir::toNativeSeparators(target)));
         return;

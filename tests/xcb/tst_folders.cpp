@@ -139,16 +139,19 @@ void TestFolders::cleanup() { folder_.reset(); }
 void TestFolders::changeFolder_data() {
     QTest::addColumn<QString>("content");  // what the chosen folder holds
     QTest::addColumn<bool>("changes");
-    QTest::newRow("both bases") << "both" << true;
-    QTest::newRow("the diagnostics base alone") << "diagnostics" << true;
-    QTest::newRow("no CIM97.CSV") << "procedures" << false;
-    QTest::newRow("CIM97.CSV is a folder") << "folder named CIM97.CSV" << false;
-    QTest::newRow("unreadable folder") << "unreadable" << false;
+    QTest::addColumn<QString>("says");  // the box's text when the folder is refused
+    const QString cannotRead = QStringLiteral("Le fichier de données ne peut pas être lu");
+    QTest::newRow("both bases") << "both" << true << "";
+    QTest::newRow("the diagnostics base alone") << "diagnostics" << true << "";
+    QTest::newRow("no CIM97.CSV") << "procedures" << false << QString::fromUtf8(kCannotOpenText);
+    QTest::newRow("CIM97.CSV is a folder") << "folder named CIM97.CSV" << false << cannotRead;
+    QTest::newRow("unreadable folder") << "unreadable" << false << cannotRead;
 }
 
 void TestFolders::changeFolder() {
     QFETCH(QString, content);
     QFETCH(bool, changes);
+    QFETCH(QString, says);
     if (content == QLatin1String("unreadable") && ::geteuid() == 0)
         QSKIP("run as root, which reads a folder whatever its mode");
     QTemporaryDir other;
@@ -197,7 +200,7 @@ void TestFolders::changeFolder() {
         QCOMPARE(recent, (QStringList{chosen, start_}));
     } else {
         QCOMPARE(boxes.seen().size(), std::size_t{1});
-        QCOMPARE(boxes.seen().front().text, QString::fromUtf8(kCannotOpenText));
+        QCOMPARE(boxes.seen().front().text, says);
         QVERIFY2(boxes.seen().front().details.contains(Native(chosen)), qPrintable(boxes.seen().front().details));
         QVERIFY2(boxes.seen().front().details.contains(QStringLiteral("CIM97.CSV")),
                  qPrintable(boxes.seen().front().details));
