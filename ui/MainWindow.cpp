@@ -55,7 +55,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-QSettings Settings() { return talvane::WindowSettings(); }
 constexpr const char* kPdfFolderKey = "pdf/dossier";
 constexpr const char* kIgnoreAccentsKey = "recherche/ignorer_accents";
 
@@ -181,7 +180,7 @@ void TForm1::SetupAccentHint() {
     connect(AccentHint, &QPushButton::clicked, this, &TForm1::AccentHintClick);
 
     // The option of the Options menu, as the user left it.
-    IgnorerAccents1->setChecked(Settings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
+    IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
     state_.IgnoreAccents = IgnorerAccents1->isChecked();
 }
 
@@ -299,7 +298,7 @@ void TForm1::FormCreate() {
     Grid1->setColumnWidth(1, 80);
     Grid1->setColumnWidth(2, 500);
     // Where and how large the window was last time, as far as it still fits the screens.
-    QSettings settings = Settings();
+    QSettings settings = talvane::WindowSettings();
     const WindowGeometry start = StartGeometry(settings, {QPoint(3, 3), kDescribedWindowSize, {}, false});
     move(start.position);
     // The frame of the last run stands for this one's until the window manager tells it (see event()).
@@ -348,7 +347,7 @@ bool TForm1::event(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (isVisible()) {
-        QSettings settings = Settings();
+        QSettings settings = talvane::WindowSettings();
         RememberGeometry(settings, *this, frame_);
     }
     QMainWindow::closeEvent(event);
@@ -525,7 +524,7 @@ void TForm1::Imprimer1Click() {
 }
 
 void TForm1::ExporterPDF1Click() {
-    QSettings settings = Settings();
+    QSettings settings = talvane::WindowSettings();
     QString folder = settings.value(QLatin1String(kPdfFolderKey)).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -578,7 +577,7 @@ void TForm1::DossiersRecents1Show() {
     // Filled as it opens: an entry is never taken away while its own choice runs.
     DossiersRecents1->clear();
     const QString current = QDir::cleanPath(QDir::currentPath());
-    const talvane::RecentFolders recent = talvane::RecentFolders::Load(Settings());
+    const talvane::RecentFolders recent = talvane::RecentFolders::Load(talvane::WindowSettings());
     for (const QString& folder : recent.folders()) {
         const QString native = QDir::toNativeSeparators(folder);
         QAction* entry = DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -599,7 +598,7 @@ void TForm1::ChangeFolder(const QString& folder) {
     const bool opened =
         base.Open(QFile::encodeName(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile))).toStdString());
     const bool entered = opened && QDir::setCurrent(target);
-    QSettings settings = Settings();
+    QSettings settings = talvane::WindowSettings();
     talvane::RecentFolders recent = talvane::RecentFolders::Load(settings);
     if (!entered) {
         const int error = opened ? errno : base.ErrorNumber();
@@ -632,7 +631,7 @@ void TForm1::ShowFolderInUse() {
 
 void TForm1::IgnorerAccents1Click(bool on) {
     state_.IgnoreAccents = on;
-    Settings().setValue(QLatin1String(kIgnoreAccentsKey), on);
+    talvane::WindowSettings().setValue(QLatin1String(kIgnoreAccentsKey), on);
 }
 
 void TForm1::UpdateAccentHint(std::int32_t count) {
