@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -75,16 +77,32 @@ int Wait(Store& store) {
     return status;
 }
 
-// Whether the store holds its new answers open in the working folder: an unnamed file
-// ("/folder/#123 (deleted)") or a temporary beside OUT.CSV.
+// Whether a descriptor of the process is open for writing ("flags:" in octal, /proc/PID/fdinfo).
+bool OpenForWriting(const std::filesystem::path& fdinfo) {
+    // Read at once: the descriptor may be closed meanwhile, and its fdinfo gone with it.
+    char info[256] = {};
+    const int fd = ::open(fdinfo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t size = ::read(fd, info, sizeof info - 1);
+    ::close(fd);
+    if (size <= 0) return false;
+    const char* flags = std::strstr(info, "flags:");
+    return flags != nullptr && (std::strtoul(flags + 6, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether the store holds its new answers open for writing in the working folder: an unnamed
+// file ("/folder/#123 (deleted)") or a temporary beside OUT.CSV. A store opens other writers'
+// leftovers too, read-only, to test their locks: those are not its answers.
 bool WritesItsAnswers(pid_t pid) {
     const std::string folder = std::filesystem::current_path().string();
     const std::string unnamed = folder + "/#", named = folder + "/.OUT.CSV.";
     std::error_code failed;
-    const std::filesystem::path fds = std::filesystem::path("/proc") / std::to_string(pid) / "fd";
-    for (const auto& fd : std::filesystem::directory_iterator(fds, failed)) {
+    const std::filesystem::path proc = std::filesystem::path("/proc") / std::to_string(pid);
+    for (const auto& fd : std::filesystem::directory_iterator(proc / "fd", failed)) {
         const std::string target = std::filesystem::read_symlink(fd.path(), failed).string();
-        if (target.starts_with(unnamed) || target.starts_with(named)) return true;
+        if ((target.starts_with(unnamed) || target.starts_with(named)) &&
+            OpenForWriting(proc / "fdinfo" / fd.path().filename()))
+            return true;
     }
     return false;
 }
@@ -207,7 +225,9 @@ TEST_F(StoreTest, ALiveStoreKeepsItsAnswersWhileAnotherIsInterruptedAndAThirdSto
     // A writer that named its temporary and died (SIGKILL), and one alive that holds its lock.
     testing::WriteFile(".OUT.CSV.gone01", "S1;PARTIAL\r\n");
     testing::WriteFile(".OUT.CSV.alive1", "S2;BEING WRITTEN\r\n");
-    const int alive = ::open(".OUT.CSV.alive1", O_RDWR | O_CLOEXEC);
+    // Read-only: a store just forked holds a copy of it until its exec, which must not pass for
+    // its own answers.
+    const int alive = ::open(".OUT.CSV.alive1", O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(alive, LOCK_EX), 0);
 
     Store live = StartStore(Output::Unread);
