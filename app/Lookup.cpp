@@ -12,15 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "AnswerFile.h"
 #include "BaseSelection.h"
-#include "CodingBaseReader.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "LineParts.h"
-#include "MatchRule.h"
-#include "Scan.h"
-#include "SearchState.h"
+#include "LineRules.h"
+#include "Search.h"
 
 namespace {
 
@@ -40,13 +37,17 @@ constexpr const char* kUsage =
     "  --actes          lit CDAM97.CSV, les actes\n"
     "  --synonyme T4 [T5 [T6]]\n"
     "                   le synonyme et ses deux termes facultatifs\n"
-    "  --brut           écrit les lignes telles qu'elles sont dans la base\n"
+    "  --sans-accents   ignore les accents et la casse, comme l'option « Ignorer les\n"
+    "                   accents » de la fenêtre (FÉMUR trouve FEMUR et fémur)\n"
+    "  --brut           écrit les lignes telles qu'elles sont dans la base, chacune\n"
+    "                   terminée par CR LF comme dans les bases et dans OUT.CSV\n"
     "  --compte         n'écrit que le nombre de lignes trouvées\n"
     "  --lignes         n'écrit que le nombre de lignes de la base, comptées comme la fenêtre\n"
     "                   les compte, sans chercher\n"
     "  --cp1252         écrit en Windows-1252, comme les bases, au lieu d'UTF-8\n"
     "  --stocker        garde aussi les réponses dans OUT.CSV, comme la fenêtre (sinon OUT.CSV\n"
-    "                   n'est jamais touché)\n"
+    "                   n'est jamais touché) ; une base lue qui s'appelle OUT.CSV n'est\n"
+    "                   jamais réécrite\n"
     "  -h, --aide, --help\n"
     "                   affiche cette aide\n"
     "\n"
@@ -63,6 +64,7 @@ struct LookupOptions {
     bool baseLinesOnly = false;
     bool cp1252 = false;
     bool store = false;
+    bool ignoreAccents = false;
     bool help = false;
 };
 
@@ -138,6 +140,8 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
                 options.cp1252 = true;
             } else if (argument == "--stocker") {
                 options.store = true;
+            } else if (argument == "--sans-accents") {
+                options.ignoreAccents = true;
             } else {
                 return Complain("option inconnue « " + Shown(argument) + " ». Voir « talvane cherche --aide »."), false;
             }
@@ -190,13 +194,12 @@ private:
 
 class PrintingConsumer : public talvane::ScanConsumer {
 public:
-    PrintingConsumer(const LookupOptions& options, Output& out, talvane::AnswerFile* answers)
-        : options_(options), out_(out), answers_(answers) {}
+    // storing: the search goes on for the answers it stores once the output's reader is gone.
+    PrintingConsumer(const LookupOptions& options, Output& out, bool storing)
+        : options_(options), out_(out), storing_(storing) {}
 
     bool Matched(const talvane::Match& match) override {
-        if (answers_ != nullptr && !answers_->Append(match.line)) return false;
-        // Without a reader nothing is printed: the scan goes on only for the answers it stores.
-        if (out_.ReaderGone()) return answers_ != nullptr;
+        if (out_.ReaderGone()) return storing_;
         if (options_.countOnly) return true;
         std::string_view text = match.line;
         if (!options_.raw) {
@@ -208,14 +211,15 @@ public:
         // ASCII is the same in both encodings: only the other lines need converting.
         const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
         out_.Write(options_.cp1252 || ascii ? text : talvane::cp1252::ToUtf8(text));
-        out_.Write("\n");
+        // Raw lines end as in the bases and in OUT.CSV: the output is itself a base.
+        out_.Write(options_.raw ? talvane::lines::kWrittenLineEnd : "\n");
         return true;
     }
 
 private:
     const LookupOptions& options_;
     Output& out_;
-    talvane::AnswerFile* answers_;
+    bool storing_;
     std::string label_, text_;
 };
 
@@ -254,6 +258,18 @@ private:
     bool wasIgnored_ = false;
 };
 
+// As the window does after a search that found nothing: terms with accented letters cannot
+// match the bases, which are written without accents.
+void SuggestWithoutAccents(const talvane::QueryFields& fields) {
+    std::string plain;
+    for (const std::string& field : fields) {
+        if (!talvane::cp1252::HasAccentedLetter(field)) continue;
+        if (!plain.empty()) plain += ", ";
+        plain += Shown(talvane::cp1252::ToUtf8(talvane::cp1252::WithoutAccents(field)));
+    }
+    if (!plain.empty()) Complain("les bases sont écrites sans accents : essayez " + plain + " (ou --sans-accents).");
+}
+
 }  // namespace
 
 int RunLookup(int argc, char* argv[]) {
@@ -277,25 +293,30 @@ int RunLookup(int argc, char* argv[]) {
         return OutputError(out);
     }
 
-    talvane::CodingBaseReader source;
-    if (!source.Open(options.base)) return FileError("impossible d'ouvrir", options.base, source.Error());
-    // As in the window, a search over the previous answers never rewrites them.
-    const bool storing =
-        options.store && std::filesystem::path(options.base).filename() != talvane::kPreviousAnswersFile;
-    talvane::AnswerFile answers;
-    if (storing && !answers.Begin(talvane::kPreviousAnswersFile))
-        return FileError("impossible d'écrire les réponses dans", talvane::kPreviousAnswersFile, answers.Error());
-
-    const talvane::MatchRule rule(talvane::SearchTerms::FromFields(options.fields));
-    PrintingConsumer consumer(options, out, storing ? &answers : nullptr);
-    const talvane::ScanOutcome outcome = talvane::Scan(source, rule, consumer);
-    if (!outcome.readError.empty()) return FileError("erreur de lecture de", options.base, outcome.readError);
-    if (storing && !answers.Commit())
-        return FileError("impossible d'écrire les réponses dans", talvane::kPreviousAnswersFile, answers.Error());
+    talvane::SearchRequest request;
+    request.sourceFile = options.base;
+    request.fields = options.fields;
+    request.folding = options.ignoreAccents ? talvane::Folding::Accents : talvane::Folding::None;
+    request.storeAnswers = options.store;
+    const bool storing = talvane::StoresAnswers(request);
+    if (options.store && !storing)
+        Complain("la base « " + Shown(options.base) +
+                 " » porte le nom des réponses : elles ne sont pas enregistrées, une recherche dans les "
+                 "réponses ne les réécrit jamais.");
+    PrintingConsumer consumer(options, out, storing);
+    const talvane::SearchOutcome outcome = talvane::Search(request, consumer);
+    if (const talvane::SearchFailure& failure = outcome.failure) {
+        const bool answers = failure.file == talvane::SearchFailure::File::Answers;
+        return FileError(answers             ? "impossible d'écrire les réponses dans"
+                         : failure.atOpening ? "impossible d'ouvrir"
+                                             : "erreur de lecture de",
+                         failure.fileName, failure.reason);
+    }
     if (options.countOnly) out.Write(std::to_string(outcome.matches) + "\n");
     if (!out.Flush()) {
         closedOutput.EndIfReaderGone(out);
         return OutputError(out);
     }
+    if (outcome.matches == 0 && !options.ignoreAccents) SuggestWithoutAccents(options.fields);
     return outcome.matches > 0 ? kFound : kNothingFound;
 }

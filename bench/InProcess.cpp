@@ -12,9 +12,9 @@
 #include "BaseSelection.h"
 #include "PeakMemory.h"
 #include "Process.h"
-#include "RunSearch.h"
 #include "Stats.h"
 #include "SyntheticBase.h"
+#include "WindowSearch.h"
 
 namespace talvane::bench {
 
@@ -26,19 +26,18 @@ double TimeMs(const std::function<void()>& work) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-class CountingSink : public ResultSink {
+class CountingSink : public SearchDisplay {
 public:
     std::int32_t rows = 0;
     void ClearCounter() override {}
-    void ClearRows() override {}
+    void ClearRows(const std::string&) override {}
     void ResetCurrentCell() override {}
-    void CannotOpen(std::string_view, int) override { std::fprintf(stderr, "cannot open\n"), std::exit(1); }
     void SetProgress(std::int64_t) override {}
     bool PutRow(std::int32_t, std::string_view, std::string_view) override { return ++rows, true; }
     void WarnTooMany() override {}
     void Finish(std::int32_t) override {}
-    void ReportIoError(std::string_view, std::string_view reason) override {
-        std::fprintf(stderr, "error: %.*s\n", static_cast<int>(reason.size()), reason.data()), std::exit(1);
+    void ShowFailure(const SearchFailure& failure) override {
+        std::fprintf(stderr, "%s: %s\n", failure.fileName.c_str(), failure.reason.c_str()), std::exit(1);
     }
 };
 
@@ -47,7 +46,7 @@ class StoringSink : public CountingSink {
 public:
     std::string bytes;
     std::vector<std::uint64_t> offsets;
-    void ClearRows() override { bytes.clear(), offsets.clear(); }
+    void ClearRows(const std::string&) override { bytes.clear(), offsets.clear(); }
     bool PutRow(std::int32_t, std::string_view code, std::string_view label) override {
         offsets.push_back(bytes.size());
         bytes.append(code).push_back('\0');
@@ -56,6 +55,16 @@ public:
         return true;
     }
 };
+
+// The window's search of the selected source, storing its answers.
+void RunSearch(SearchState& state, const std::string& term, SearchDisplay& display, Folding folding = Folding::None) {
+    SearchRequest request;
+    request.sourceFile = state.CurrentSourceFile;
+    request.fields = {term, "", "", "", "", ""};
+    request.folding = folding;
+    request.storeAnswers = true;
+    RunWindowSearch(state, request, display);
+}
 
 void PrintRow(const char* what, const std::vector<double>& ours, const char* tool, const std::vector<double>& theirs) {
     std::printf("%-48s %10.1f  %-24s %10.1f %7.2f\n", what, Median(ours), tool, Median(theirs),
@@ -91,32 +100,30 @@ int RunInProcessBenchmark(const std::string& folder, int runs) {
     ours.clear(), theirs.clear();
     for (int i = 0; i < runs; ++i) {
         CountingSink few;
-        ours.push_back(TimeMs([&] { RunSearch(state, {kRareTerm, "", "", "", "", ""}, few); }));
+        ours.push_back(TimeMs([&] { RunSearch(state, kRareTerm, few); }));
         theirs.push_back(tool({"grep", "-F", "-c", kRareTerm, base}, "grep.count"));
     }
-    PrintRow("RunSearch, rare term (in process)", ours, "LC_ALL=C grep -F -c", theirs);
+    PrintRow("window search, rare term (in process)", ours, "LC_ALL=C grep -F -c", theirs);
 
     // The same with accents and case ignored: the terms and the base are compared folded.
-    SearchState folded = state;
-    folded.IgnoreAccents = true;
     ours.clear(), theirs.clear();
     for (int i = 0; i < runs; ++i) {
         CountingSink few;
-        ours.push_back(TimeMs([&] { RunSearch(folded, {kRareTerm, "", "", "", "", ""}, few); }));
+        ours.push_back(TimeMs([&] { RunSearch(state, kRareTerm, few, Folding::Accents); }));
         theirs.push_back(tool({"grep", "-F", "-i", "-c", kRareTerm, base}, "grep.count"));
     }
-    PrintRow("RunSearch, rare term, accents ignored (in pr.)", ours, "LC_ALL=C grep -F -i -c", theirs);
+    PrintRow("window search, rare term, accents ignored (in pr.)", ours, "LC_ALL=C grep -F -i -c", theirs);
 
     ours.clear(), theirs.clear();
     double peak = 0;
     StoringSink sink;  // kept from run to run, as the window keeps its grid
     for (int i = 0; i < runs; ++i) {
         ResetPeak();
-        ours.push_back(TimeMs([&] { RunSearch(state, {kCommonTerm, "", "", "", "", ""}, sink); }));
+        ours.push_back(TimeMs([&] { RunSearch(state, kCommonTerm, sink); }));
         peak = std::max(peak, PeakMiB());
         theirs.push_back(tool({"grep", "-F", kCommonTerm, base}, "grep.out"));
     }
-    PrintRow("RunSearch, half the lines, OUT.CSV (in process)", ours, "LC_ALL=C grep -F > file", theirs);
+    PrintRow("window search, half the lines, OUT.CSV (in process)", ours, "LC_ALL=C grep -F > file", theirs);
     std::printf("  peak resident memory %.0f MiB\n", peak);
     return 0;
 }

@@ -27,8 +27,7 @@ LineCount CountBaseLines(const std::string& fileName) {
         result.reason = reader.Error();
         result.errorNumber = reader.ErrorNumber();
     }
-    constexpr auto kMax = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
-    result.lines = static_cast<std::int32_t>(std::min(counter.Lines(), kMax));
+    result.lines = counter.Lines();
     result.foreignLineEnds = counter.OnlyForeignLineEnds();
     return result;
 }
@@ -38,7 +37,10 @@ namespace {
 LineCount SelectBase(SearchState& state, const char* fileName) {
     state.CurrentSourceFile = fileName;
     LineCount count = CountBaseLines(state.CurrentSourceFile);
-    if (count.status != LineCount::Status::CannotOpen) state.BaseLineCount = count.lines;
+    // The window's count holds 32 bits: a larger base counts as the largest it can hold.
+    constexpr auto kMax = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
+    if (count.status != LineCount::Status::CannotOpen)
+        state.BaseLineCount = static_cast<std::int32_t>(std::min(count.lines, kMax));
     return count;
 }
 

@@ -10,7 +10,7 @@ namespace talvane {
 struct LineCount {
     enum class Status { Ok, CannotOpen, ReadError };
     Status status = Status::Ok;
-    std::int32_t lines = 0;  // with ReadError: the lines counted before the error
+    std::int64_t lines = 0;  // with ReadError: the lines counted before the error
     std::string reason;      // the reason when not Ok, in French
     int errorNumber = 0;     // the system's error number when not Ok
     // The base holds LF line ends only, as other systems write them: it reads as one single line.

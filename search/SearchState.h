@@ -4,21 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "FileNames.h"
+
 namespace talvane {
 
-// The three files a search can read, by bare name in the working directory.
-inline constexpr const char* kDiagnosticsFile = "CIM97.CSV";
-inline constexpr const char* kProceduresFile = "CDAM97.CSV";
-inline constexpr const char* kPreviousAnswersFile = "OUT.CSV";
-
-// The one record shared by base selection, the search and the report.
+// What the window knows of its source and of its last search: set by the base selection and by
+// each search, read by the next search and by the report.
 struct SearchState {
     std::string CurrentSourceFile;   // "CIM97.CSV", "CDAM97.CSV" or "OUT.CSV"; empty before the first selection
     std::int32_t BaseLineCount = 0;  // lines counted when a base was last selected
-    std::int32_t LinesRead = 0;      // lines read by the running or last search
+    std::int32_t LinesRead = 0;      // lines read by the last search
     std::int32_t ResultCount = 0;    // matches of the last search
-    bool PrintFontChosen = false;    // the font dialog has been opened at least once
-    bool IgnoreAccents = false;      // searches compare terms and lines with case and accents folded
 };
 
 // The six query fields as Windows-1252 bytes: Trouve1 to Trouve6.

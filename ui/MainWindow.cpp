@@ -45,10 +45,10 @@
 #include "RecentFolders.h"
 #include "RememberedGeometry.h"
 #include "Report.h"
-#include "RunSearch.h"
 #include "WidenToText.h"
 #include "WindowFileDialog.h"
 #include "WindowKeys.h"
+#include "WindowSearch.h"
 #include "WindowSettings.h"
 
 TForm1* Form1 = nullptr;
@@ -81,6 +81,25 @@ QString FromSystem(std::string_view text) {
 }
 
 }  // namespace
+
+// The window's own steps of a search, lent to RunWindowSearch.
+class TForm1::Steps : public talvane::SearchDisplay {
+public:
+    explicit Steps(TForm1& window) : window_(window) {}
+    void ClearCounter() override { window_.ClearCounter(); }
+    void ClearRows(const std::string& sourceFile) override { window_.ClearRows(sourceFile); }
+    void ResetCurrentCell() override { window_.ResetCurrentCell(); }
+    void SetProgress(std::int64_t value) override { window_.SetProgress(value); }
+    bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
+        return window_.PutRow(row, code, label);
+    }
+    void WarnTooMany() override { window_.WarnTooMany(); }
+    void Finish(std::int32_t count) override { window_.Finish(count); }
+    void ShowFailure(const talvane::SearchFailure& failure) override { window_.ShowSearchFailure(failure); }
+
+private:
+    TForm1& window_;
+};
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ensureTalvaneResources();
@@ -120,6 +139,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Timer1->start();
     FormCreate();
 }
+
+std::unique_ptr<talvane::SearchDisplay> TForm1::SearchSteps() { return std::make_unique<Steps>(*this); }
 
 TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
@@ -181,7 +202,7 @@ void TForm1::SetupAccentHint() {
 
     // The option of the Options menu, as the user left it.
     IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
-    state_.IgnoreAccents = IgnorerAccents1->isChecked();
+    ignoreAccents_ = IgnorerAccents1->isChecked();
 }
 
 void TForm1::SetupGrid() {
@@ -448,12 +469,17 @@ void TForm1::BFindClick() {
     searching_ = true;
     const talvane::QueryFields fields = queryFields();
     // The rows of this search show its terms.
-    const auto highlighter = std::make_shared<const talvane::TermHighlighter>(
-        talvane::SearchTerms::FromFields(fields),
-        state_.IgnoreAccents ? talvane::Folding::Accents : talvane::Folding::None);
+    const talvane::Folding folding = ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None;
+    const auto highlighter =
+        std::make_shared<const talvane::TermHighlighter>(talvane::SearchTerms::FromFields(fields), folding);
     labelDelegate_->SetHighlighter(highlighter);
     RTextLong->SetHighlighter(highlighter);
-    talvane::RunSearch(state_, fields, *this);
+    talvane::SearchRequest request;
+    request.sourceFile = state_.CurrentSourceFile;
+    request.fields = fields;
+    request.folding = folding;
+    request.storeAnswers = true;
+    talvane::RunWindowSearch(state_, request, *SearchSteps());
     searching_ = false;
 }
 
@@ -499,7 +525,7 @@ void TForm1::BEndClick() { close(); }
 void TForm1::Choisirunefonte1Click() {
     talvane::ExecPrintFontDialog(*FontDialog1);
     // Confirmed or cancelled, every print from now on uses the dialog's font.
-    state_.PrintFontChosen = true;
+    PrintFontChosen = true;
 }
 
 std::string TForm1::CurrentReport() const {
@@ -508,11 +534,11 @@ std::string TForm1::CurrentReport() const {
 }
 
 QFont TForm1::CurrentPrintFont() const {
-    return state_.PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
+    return PrintFontChosen ? talvane::ChosenPrintFont(FontDialog1->currentFont()) : talvane::DefaultPrintFont();
 }
 
 QColor TForm1::CurrentPrintColor() const {
-    return state_.PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
+    return PrintFontChosen ? talvane::PrintFontColor(*FontDialog1) : QColor(Qt::black);
 }
 
 void TForm1::Imprimer1Click() {
@@ -630,13 +656,13 @@ void TForm1::ShowFolderInUse() {
 }
 
 void TForm1::IgnorerAccents1Click(bool on) {
-    state_.IgnoreAccents = on;
+    ignoreAccents_ = on;
     talvane::WindowSettings().setValue(QLatin1String(kIgnoreAccentsKey), on);
 }
 
 void TForm1::UpdateAccentHint(std::int32_t count) {
     QStringList plain;
-    if (count == 0 && !state_.IgnoreAccents) {
+    if (count == 0 && !ignoreAccents_) {
         for (const std::string& field : queryFields())
             if (talvane::cp1252::HasAccentedLetter(field)) plain << FromCp1252(talvane::cp1252::WithoutAccents(field));
     }
@@ -674,7 +700,7 @@ void TForm1::Apropos1Click() {
     FAbout->exec();
 }
 
-// ResultSink
+// The steps of a search
 
 void TForm1::ClearCounter() {
     Compteur->clear();
@@ -682,11 +708,11 @@ void TForm1::ClearCounter() {
     Compteur->repaint();
 }
 
-void TForm1::ClearRows() {
+void TForm1::ClearRows(const std::string& sourceFile) {
     gridModel_->ClearRows(0, kClearedRowCount);
     // A search can keep at most every line of its source: room for that much is taken at once
     // (address space only, until rows are written), so the rows never move while they come in.
-    const QFileInfo source(QString::fromLatin1(state_.CurrentSourceFile.c_str()));
+    const QFileInfo source(QFile::decodeName(sourceFile.c_str()));
     try {
         gridModel_->Reserve(static_cast<std::size_t>(std::max<qint64>(source.size(), 0)),
                             static_cast<std::size_t>(std::max(state_.BaseLineCount, 0)));
@@ -706,18 +732,6 @@ void TForm1::ResetCurrentCell() {
         if (row != 0) Grid1->setCurrentIndex(gridModel_->index(0, 0));
     }
     Grid1->viewport()->repaint();
-}
-
-void TForm1::CannotOpen(std::string_view fileName, int errorNumber) {
-    const QString file = FromSystem(fileName);
-    if (fileName == talvane::kPreviousAnswersFile && state_.CurrentSourceFile != talvane::kPreviousAnswersFile) {
-        ShowFileFailure(QStringLiteral("Les réponses ne peuvent pas être enregistrées dans « %1 » : la recherche "
-                                       "n'a pas été faite. Les réponses précédentes restent telles quelles.")
-                            .arg(file),
-                        file, FromSystem(talvane::FrenchReason(errorNumber)));
-        return;
-    }
-    ShowCannotOpen(file, errorNumber);
 }
 
 void TForm1::SetProgress(std::int64_t value) {
@@ -760,15 +774,22 @@ void TForm1::Finish(std::int32_t count) {
     ShowPage(TabSheet2);
 }
 
-void TForm1::ReportIoError(std::string_view fileName, std::string_view reason) {
-    const QString file = FromSystem(fileName);
-    const bool answers =
-        fileName == talvane::kPreviousAnswersFile && state_.CurrentSourceFile != talvane::kPreviousAnswersFile;
+void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {
+    const QString file = QFile::decodeName(failure.fileName.c_str());
+    const QString reason = FromSystem(failure.reason);
+    const bool answers = failure.file == talvane::SearchFailure::File::Answers;
+    if (failure.atOpening && !answers) return ShowCannotOpen(file, failure.errorNumber);
+    if (failure.atOpening)
+        return ShowFileFailure(
+            QStringLiteral("Les réponses ne peuvent pas être enregistrées dans « %1 » : la recherche "
+                           "n'a pas été faite. Les réponses précédentes restent telles quelles.")
+                .arg(file),
+            file, reason);
     ShowFileFailure(answers ? QStringLiteral("Les réponses n'ont pas pu être écrites dans « %1 » : la recherche a été "
                                              "interrompue. Les réponses précédentes restent telles quelles.")
                                   .arg(file)
                             : QStringLiteral("Le fichier « %1 » n'a pas pu être lu jusqu'au bout : la recherche a été "
                                              "interrompue.")
                                   .arg(file),
-                    file, FromSystem(reason));
+                    file, reason);
 }

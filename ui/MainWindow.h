@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "Anchors.h"
@@ -12,8 +13,9 @@
 #include "LabelHighlight.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
-#include "ResultSink.h"
+#include "Search.h"
 #include "SearchState.h"
+#include "WindowSearch.h"
 #include "ui_MainWindow.h"
 
 class QFontDialog;
@@ -30,17 +32,20 @@ inline constexpr int kClearedRowCount = 501;
 inline constexpr QSize kDescribedWindowSize(640, 450);
 
 // The main window: query page, result page and advice page, with menu, toolbar and status bar.
-// It is also where a search delivers its answers.
-class TForm1 : public QMainWindow, public talvane::ResultSink, public Ui::TForm1 {
+class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The shared search record: source file, line counts, result count, print-font flag.
+    // The selected source, its line count and the last search's counts.
     talvane::SearchState& state() { return state_; }
     const talvane::SearchState& state() const { return state_; }
+    // The steps of a search as this window shows them (see WindowSearch.h).
+    std::unique_ptr<talvane::SearchDisplay> SearchSteps();
+    // Whether the print font dialog has been opened: prints use its font from then on.
+    bool printFontChosen() const { return PrintFontChosen; }
     // The cells of Grid1.
     ResultGridModel* gridModel() const { return gridModel_; }
     // Paints the grid's label column with the terms of the last search standing out.
@@ -61,17 +66,6 @@ public:
     // Print font dialog: MS Sans Serif 8 pt until the user picks another.
     QFontDialog* FontDialog1 = nullptr;
     QTimer* Timer1 = nullptr;
-
-    // ResultSink.
-    void ClearCounter() override;
-    void ClearRows() override;
-    void ResetCurrentCell() override;
-    void CannotOpen(std::string_view fileName, int errorNumber) override;
-    void SetProgress(std::int64_t value) override;
-    bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override;
-    void WarnTooMany() override;
-    void Finish(std::int32_t count) override;
-    void ReportIoError(std::string_view fileName, std::string_view reason) override;
 
 public slots:
     void FormCreate();
@@ -146,7 +140,19 @@ private:
     void PlaceControls();
     void WireHandlers();
 
+    class Steps;
+    void ClearCounter();
+    void ClearRows(const std::string& sourceFile);
+    void ResetCurrentCell();
+    void SetProgress(std::int64_t value);
+    bool PutRow(std::int32_t row, std::string_view code, std::string_view label);
+    void WarnTooMany();
+    void Finish(std::int32_t count);
+    void ShowSearchFailure(const talvane::SearchFailure& failure);
+
     talvane::SearchState state_;
+    bool PrintFontChosen = false;  // the font dialog has been opened at least once
+    bool ignoreAccents_ = false;   // searches compare terms and lines with case and accents folded
     ResultGridModel* gridModel_ = nullptr;
     LabelHighlightDelegate* labelDelegate_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};

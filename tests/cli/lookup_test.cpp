@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "RunSearch.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -72,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"SynonymAlone", "cherche --synonyme EPAULE", 0, "S43;luxation de l'epaule\n"},
         LookupCase{"AccentRaisedAndShownInUtf8", "cherche 'libellé'", 0, "\xC3\x89T;libell\xC3\x89 accentu\xC3\x89\n"},
         LookupCase{"Cp1252Output", "cherche --cp1252 ACCENTU", 0, "\xC9T;libell\xC9 accentu\xC9\n"},
-        LookupCase{"RawLines", "cherche --brut 'S72.0'", 0, "S72.0;FRACTURE DU COL DU FEMUR\n"},
+        LookupCase{"RawLinesEndAsInTheBases", "cherche --brut 'S72.0'", 0, "S72.0;FRACTURE DU COL DU FEMUR\r\n"},
+        LookupCase{"AccentsIgnoredAsTheWindowCan", "cherche --sans-accents 'fémur' du", 0,
+                   "S72;fracture du femur\nS72.0;fracture du col du femur\n"},
         LookupCase{"CountOnly", "cherche --compte FEMUR", 0, "2\n"}, LookupCase{"NothingFound", "cherche ZZZ", 1, ""},
         LookupCase{"CountOfNothing", "cherche --compte ZZZ", 1, "0\n"},
         LookupCase{"ProceduresBase", "cherche --actes ACTE", 0, "AB001;acte\n"},
@@ -114,24 +115,26 @@ TEST_P(TermEncodingTest, SearchesTheTermsBytesOrRefusesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TermEncodingTest,
-                         ::testing::Values(EncodingCase{"Utf8", "f\xC3\xA9mur", 0, "S72;FRACTURE DU F\xC9MUR\n", ""},
+                         ::testing::Values(EncodingCase{"Utf8", "f\xC3\xA9mur", 0, "S72;FRACTURE DU F\xC9MUR\r\n", ""},
                                            EncodingCase{"Latin1ByteReadAsWindows1252", "f\xE9mur", 0,
-                                                        "S72;FRACTURE DU F\xC9MUR\n", ""},
+                                                        "S72;FRACTURE DU F\xC9MUR\r\n", ""},
                                            EncodingCase{"OverlongLetterIsNotA",
                                                         "FR\xC1\x81"
                                                         "CTURE",
                                                         0,
                                                         "Q1;FR\xC1\x81"
-                                                        "CTURE\n",
+                                                        "CTURE\r\n",
                                                         ""},
                                            EncodingCase{"OverlongSemicolon",
                                                         "1\xC0\xBB"
                                                         "C",
-                                                        1, "", ""},
-                                           EncodingCase{"OverlongNul", "\xC0\x80", 1, "", ""},
-                                           EncodingCase{"Surrogate", "\xED\xA0\x80", 1, "", ""},
-                                           EncodingCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", 1, "", ""},
-                                           EncodingCase{"TruncatedSequence", "F\xC3", 0, "T1;F\xC3 TRONQUE\n", ""},
+                                                        1, "",
+                                                        "essayez 1A\xC2\xBB"
+                                                        "C (ou --sans-accents)"},
+                                           EncodingCase{"OverlongNul", "\xC0\x80", 1, "", "essayez A\xE2\x82\xAC"},
+                                           EncodingCase{"Surrogate", "\xED\xA0\x80", 1, "", "essayez I"},
+                                           EncodingCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", 1, "", "essayez O"},
+                                           EncodingCase{"TruncatedSequence", "F\xC3", 0, "T1;F\xC3 TRONQUE\r\n", ""},
                                            EncodingCase{"CharacterNoBaseCanHold", "\xE2\x9C\x93", 2, "",
                                                         "le terme « \xE2\x9C\x93 » contient un caractère qu'une base"},
                                            EncodingCase{"UnknownOptionShownEscaped", "--vite\xE9\x01", 2, "",
@@ -141,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermEncodingTest,
 TEST_F(LookupTest, HelpDescribesTheOptions) {
     const Outcome run = Talvane("cherche --aide");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker"})
+    for (const char* option :
+         {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker", "--sans-accents"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -180,7 +184,7 @@ TEST_F(LookupTest, StoredAnswersAreTheWindowsOwn) {
     SearchState state;
     state.CurrentSourceFile = "CIM97.CSV";
     testing::RecordingSink sink;
-    RunSearch(state, {"FRACTURE", "", "", "LUXATION", "", ""}, sink);
+    testing::RunSearch(state, {"FRACTURE", "", "", "LUXATION", "", ""}, sink);
     EXPECT_EQ(sink.calls.back(), "finish 160");
     EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
     EXPECT_EQ(testing::ReadFile("CIM97.CSV"), base);
@@ -189,6 +193,28 @@ TEST_F(LookupTest, StoredAnswersAreTheWindowsOwn) {
     const Outcome narrowed = Talvane("cherche --stocker --base OUT.CSV --compte COL");
     EXPECT_EQ(narrowed.status, 0) << narrowed.err;
     EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
+    // Nor over a file of that name elsewhere; the look-up says so.
+    std::filesystem::create_directory("ailleurs");
+    testing::WriteFile("ailleurs/OUT.CSV", "K1;COL\r\n");
+    const Outcome elsewhere = Talvane("cherche --stocker --base ailleurs/OUT.CSV COL");
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(elsewhere.out, "K1;col\n");
+    EXPECT_NE(elsewhere.err.find("« ailleurs/OUT.CSV » porte le nom des réponses : elles ne sont pas enregistrées"),
+              std::string::npos)
+        << elsewhere.err;
+    EXPECT_EQ(testing::ReadFile("ailleurs/OUT.CSV"), "K1;COL\r\n");
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
+}
+
+// Nothing found with an accented term: standard error says why, as the window does.
+TEST_F(LookupTest, NothingFoundWithAccentsSuggestsTheTermsWithout) {
+    testing::WriteFile("CIM97.CSV", kBase);
+    const Outcome run = Talvane("cherche 'épaule' 'luxation'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "talvane cherche : les bases sont écrites sans accents : essayez EPAULE (ou --sans-accents).\n");
+    EXPECT_EQ(Talvane("cherche --sans-accents 'épaule' 'luxation'").out, "S43;luxation de l'epaule\n");
+    EXPECT_EQ(Talvane("cherche ZZZ").err, "") << "no accent, no advice";
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "RunSearch.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -292,7 +291,7 @@ TEST_F(StoreTest, TheWindowsSearchEndedByASignalLeavesNothingBehind) {
             SearchState state;
             state.CurrentSourceFile = "CIM97.CSV";
             StoppingSink sink(ready[1]);
-            RunSearch(state, {"FRACTURE", "", "", "", "", ""}, sink);
+            testing::RunSearch(state, {"FRACTURE", "", "", "", "", ""}, sink);
             ::_exit(0);
         }
         ::close(ready[1]);

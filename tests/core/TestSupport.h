@@ -17,7 +17,8 @@
 #include <unistd.h>
 
 #include "FileSizeLimit.h"
-#include "ResultSink.h"
+#include "Search.h"
+#include "WindowSearch.h"
 
 namespace talvane::testing {
 
@@ -62,19 +63,15 @@ inline std::vector<std::string> FilesHere() {
     return names;
 }
 
-class RecordingSink : public ResultSink {
+class RecordingSink : public SearchDisplay {
 public:
     std::vector<std::string> calls;
-    int lastErrorNumber = 0;      // of the last CannotOpen
+    int lastErrorNumber = 0;      // of the last failure
     std::int32_t refuseRow = -1;  // PutRow of this row fails, as a window out of memory does
 
     void ClearCounter() override { calls.push_back("clear counter"); }
-    void ClearRows() override { calls.push_back("clear rows"); }
+    void ClearRows(const std::string&) override { calls.push_back("clear rows"); }
     void ResetCurrentCell() override { calls.push_back("reset cell"); }
-    void CannotOpen(std::string_view fileName, int errorNumber) override {
-        calls.push_back("cannot open " + std::string(fileName));
-        lastErrorNumber = errorNumber;
-    }
     void SetProgress(std::int64_t value) override { calls.push_back("progress " + std::to_string(value)); }
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
         calls.push_back("row " + std::to_string(row) + " [" + std::string(code) + "] [" + std::string(label) + "]");
@@ -82,8 +79,10 @@ public:
     }
     void WarnTooMany() override { calls.push_back("warn"); }
     void Finish(std::int32_t count) override { calls.push_back("finish " + std::to_string(count)); }
-    void ReportIoError(std::string_view fileName, std::string_view reason) override {
-        calls.push_back("io error " + std::string(fileName) + ": " + std::string(reason));
+    void ShowFailure(const SearchFailure& failure) override {
+        calls.push_back(failure.atOpening ? "cannot open " + failure.fileName
+                                          : "io error " + failure.fileName + ": " + failure.reason);
+        lastErrorNumber = failure.errorNumber;
     }
 
     // The calls that start with the prefix.
@@ -94,5 +93,17 @@ public:
         return out;
     }
 };
+
+// A search as the window runs it, over the selected source, storing its answers.
+inline void RunSearch(SearchState& state, const QueryFields& fields, SearchDisplay& display, ReadSettings reading = {},
+                      Folding folding = Folding::None) {
+    SearchRequest request;
+    request.sourceFile = state.CurrentSourceFile;
+    request.fields = fields;
+    request.folding = folding;
+    request.storeAnswers = true;
+    request.reading = reading;
+    RunWindowSearch(state, request, display);
+}
 
 }  // namespace talvane::testing

@@ -10,7 +10,7 @@
 #include "BaseSelection.h"
 #include "CodingBaseReader.h"
 #include "LineRules.h"
-#include "RunSearch.h"
+#include "TestSupport.h"
 #include "TermFinder.h"
 #include "TestSupport.h"
 
@@ -121,7 +121,7 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         const std::size_t bufferSize = pick(3) == 0 ? CodingBaseReader::kDefaultBufferSize : 1 + pick(64);
         const auto access =
             pick(2) == 0 ? CodingBaseReader::Access::ReadOnly : CodingBaseReader::Access::MapWhenPossible;
-        RunSearch(state, fields, sink, bufferSize, access);
+        testing::RunSearch(state, fields, sink, {bufferSize, access});
 
         const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
         ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize << " read "

@@ -9,7 +9,7 @@
 #include "CodingBaseReader.h"
 #include "Cp1252.h"
 #include "MatchRule.h"
-#include "RunSearch.h"
+#include "TestSupport.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -96,9 +96,8 @@ protected:
         testing::WriteFile("CIM97.CSV", base);
         SearchState state;
         state.CurrentSourceFile = "CIM97.CSV";
-        state.IgnoreAccents = ignoreAccents;
         testing::RecordingSink sink;
-        RunSearch(state, fields, sink);
+        testing::RunSearch(state, fields, sink, {}, ignoreAccents ? Folding::Accents : Folding::None);
         return testing::ReadFile("OUT.CSV");
     }
 };

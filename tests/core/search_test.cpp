@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BaseSelection.h"
-#include "RunSearch.h"
+#include "FileIo.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -28,7 +28,7 @@ protected:
         state.CurrentSourceFile = source;
         if (baseLineCount >= 0) state.BaseLineCount = baseLineCount;
         testing::RecordingSink sink;
-        RunSearch(state, fields, sink);
+        testing::RunSearch(state, fields, sink);
         return sink;
     }
 
@@ -281,7 +281,7 @@ TEST_F(SearchTest, RowTheWindowCannotKeepStopsTheSearchWithoutAnAnswer) {
     state.ResultCount = 7;
     testing::RecordingSink sink;
     sink.refuseRow = 1;
-    RunSearch(state, Main("CHOLERA"), sink);
+    testing::RunSearch(state, Main("CHOLERA"), sink);
     EXPECT_EQ(sink.Only("row "), (Calls{"row 0 [A01] [cholera]", "row 1 [A02] [cholera]"}));
     EXPECT_TRUE(sink.Only("finish").empty());
     EXPECT_TRUE(sink.Only("io error").empty()) << "the window has told the user already";
@@ -332,7 +332,7 @@ TEST_F(SearchTest, LinelessGigabyteBaseUnderAMemoryLimit) {
         childState.CurrentSourceFile = "CIM97.CSV";
         childState.BaseLineCount = 1;
         testing::RecordingSink sink;
-        RunSearch(childState, {"A", "", "", "", "", ""}, sink);
+        testing::RunSearch(childState, {"A", "", "", "", "", ""}, sink);
         if (sink.calls.back() != "io error CIM97.CSV: mémoire insuffisante") ::_exit(13);
         ::_exit(0);
     }
@@ -342,6 +342,98 @@ TEST_F(SearchTest, LinelessGigabyteBaseUnderAMemoryLimit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
+
+}  // namespace
+}  // namespace talvane
+
+namespace talvane {
+namespace {
+
+// The core call itself, as both front ends meet it: what the consumer hears, and the failure.
+class Recorder : public ScanConsumer {
+public:
+    std::vector<std::string> calls;
+    bool LinesRead(std::int64_t lines) override {
+        calls.push_back("lines " + std::to_string(lines));
+        return true;
+    }
+    bool Matched(const Match& match) override {
+        calls.push_back("match " + std::to_string(match.lineNumber) + " " + std::string(match.line));
+        return true;
+    }
+};
+
+SearchRequest Request(const std::string& source, const std::string& term, bool store = true) {
+    SearchRequest request;
+    request.sourceFile = source;
+    request.fields = {term, "", "", "", "", ""};
+    request.storeAnswers = store;
+    return request;
+}
+
+TEST_F(SearchTest, ConsumerHearsTheLinesReadAndTheMatchesInFileOrder) {
+    testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI\r\nC;AUTRE\r\n");
+    Recorder recorder;
+    const SearchOutcome outcome = talvane::Search(Request("CIM97.CSV", "cholera"), recorder);
+    EXPECT_EQ(recorder.calls,
+              (Calls{"lines 0", "lines 1", "match 1 A00;CHOLERA", "lines 3", "match 3 B01;CHOLERA SAI", "lines 4"}));
+    EXPECT_EQ(outcome.linesRead, 4);
+    EXPECT_EQ(outcome.matches, 2);
+    EXPECT_TRUE(outcome.answersStored);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "A00;CHOLERA\r\nB01;CHOLERA SAI\r\n");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* source;
+    bool answersFolder;  // a folder stands where the answers go
+    SearchFailure::File file;
+    bool atOpening;
+    const char* fileName;
+    int errorNumber;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchFailureTest : public testing::InTempDir, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SearchFailureTest, NamesTheFileItsErrorAndWhen) {
+    const FailureCase& c = GetParam();
+    testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\n");
+    std::filesystem::create_symlink("/proc/self/mem", "MEM.CSV");
+    if (c.answersFolder) {
+        ASSERT_EQ(::mkdir("OUT.CSV", 0755), 0);
+    }
+    Recorder recorder;
+    const SearchOutcome outcome = talvane::Search(Request(c.source, "A"), recorder);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure.file, c.file);
+    EXPECT_EQ(outcome.failure.atOpening, c.atOpening);
+    EXPECT_EQ(outcome.failure.fileName, c.fileName);
+    EXPECT_EQ(outcome.failure.errorNumber, c.errorNumber);
+    EXPECT_EQ(outcome.failure.reason, FrenchReason(c.errorNumber));
+    EXPECT_FALSE(outcome.answersStored);
+    EXPECT_EQ(recorder.calls.empty(), c.atOpening) << "nothing is read from a source that failed to open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SearchFailureTest,
+                         ::testing::Values(FailureCase{"MissingSource", "NOPE.CSV", false, SearchFailure::File::Source,
+                                                       true, "NOPE.CSV", ENOENT},
+                                           FailureCase{"AnswersCannotBeCreated", "CIM97.CSV", true,
+                                                       SearchFailure::File::Answers, true, "OUT.CSV", EISDIR},
+                                           FailureCase{"SourceFailsWhileRead", "MEM.CSV", false,
+                                                       SearchFailure::File::Source, false, "MEM.CSV", EIO}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SearchTest, AFileNamedLikeTheAnswersIsNeverRewrittenByItsOwnSearch) {
+    for (const char* source : {"OUT.CSV", "./OUT.CSV", "sub/OUT.CSV"}) {
+        SearchRequest request = Request(source, "A");
+        EXPECT_FALSE(StoresAnswers(request)) << source;
+    }
+    EXPECT_TRUE(StoresAnswers(Request("out.csv", "A")));
+    EXPECT_FALSE(StoresAnswers(Request("CIM97.CSV", "A", false)));
+}
 
 }  // namespace
 }  // namespace talvane

@@ -364,7 +364,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->reject();
     });
     window_->Choisirunefonte1->trigger();
-    QVERIFY(window_->state().PrintFontChosen);
+    QVERIFY(window_->printFontChosen());
     window_->Imprimer1->trigger();
     QCOMPARE(boxes.seen, QStringList());
     const QString second = WaitForPdf(2);

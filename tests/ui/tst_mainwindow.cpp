@@ -275,7 +275,7 @@ void TestMainWindow::userPageChangeResetsProgressCommandsDoNot() {
     QCOMPARE(form.PGBar1->value(), 0);
 
     // Keyboard page change too.
-    form.SetProgress(40);
+    form.SearchSteps()->SetProgress(40);
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Left);
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
@@ -283,8 +283,8 @@ void TestMainWindow::userPageChangeResetsProgressCommandsDoNot() {
 
     // The clear command brings the query page forward and sets the bar to 0 by itself; a search
     // (a command) brings the result page forward and keeps its progress.
-    form.SetProgress(40);
-    form.Finish(0);
+    form.SearchSteps()->SetProgress(40);
+    form.SearchSteps()->Finish(0);
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
     QCOMPARE(form.PGBar1->value(), 40);
 }
@@ -326,7 +326,7 @@ void TestMainWindow::enterRunsDefaultButtonOfPageInFront() {
     QCOMPARE(form.MemoEdit->blockCount(), blocks + 1);
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
     // ...elsewhere on the page it is "Ok", which goes back to the query page.
-    form.SetProgress(30);
+    form.SearchSteps()->SetProgress(30);
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Return);
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);

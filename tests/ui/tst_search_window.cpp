@@ -1,6 +1,8 @@
 // The road of a search through the window: typed terms, the three sources, "OUT.CSV", the grid,
 // the counter, the detail labels, the 500-answer warning, clearing and narrowing.
 
+#include <cerrno>
+
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -380,7 +382,7 @@ void TestSearchWindow::affinerFromButtonPictureToolbarAndOk() {
     runSearch();
     // "Ok" of the advice page; the bar is set again after the tab click that reset it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-    form.SetProgress(100);
+    form.SearchSteps()->SetProgress(100);
     QTest::mouseClick(form.BokEdit, Qt::LeftButton);
     backOnQueryPage("Ok");
 }
@@ -391,12 +393,17 @@ void TestSearchWindow::sinkEdges() {
     // The bar's range bounds what it shows.
     const std::pair<std::int64_t, int> progress[] = {{0, 0}, {57, 57}, {100, 100}, {250, 100}, {-3, 0}};
     for (const auto& [given, shown] : progress) {
-        form.SetProgress(given);
+        form.SearchSteps()->SetProgress(given);
         QCOMPARE(form.PGBar1->value(), shown);
     }
     // A read error: a clear box naming the file and the reason, the program goes on.
     BoxAnswerer answerer;
-    form.ReportIoError("CIM97.CSV", "erreur d'entrée-sortie");
+    talvane::SearchFailure failure;
+    failure.file = talvane::SearchFailure::File::Source;
+    failure.fileName = "CIM97.CSV";
+    failure.errorNumber = EIO;
+    failure.reason = "erreur d'entrée-sortie";
+    form.SearchSteps()->ShowFailure(failure);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
     QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace talvane {
 
-SearchProgress::SearchProgress(std::int32_t baseLineCount, ResultSink& sink) : base_(baseLineCount), sink_(sink) {
-    sink_.SetProgress(0);
-    nextChange_ = NextChange(0);
-}
+SearchProgress::SearchProgress(std::int32_t baseLineCount, Show show)
+    : base_(baseLineCount), show_(std::move(show)), nextChange_(NextChange(0)) {}
 
 void SearchProgress::Advance(std::int64_t lines) {
+    if (!started_) {
+        started_ = true;
+        show_(0);
+    }
     while (lines >= nextChange_) {
         const std::int64_t value = Value(nextChange_);
-        sink_.SetProgress(value);
+        show_(value);
         nextChange_ = NextChange(std::min<std::int64_t>(value, 100));
     }
 }

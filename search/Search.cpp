@@ -1,0 +1,98 @@
+#include "Search.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "AnswerFile.h"
+#include "FileIo.h"
+
+namespace talvane {
+
+namespace {
+
+// Hands each match to the front end's consumer, then to the answers file.
+class StoringConsumer : public ScanConsumer {
+public:
+    StoringConsumer(ScanConsumer& consumer, AnswerFile* answers) : consumer_(consumer), answers_(answers) {}
+
+    bool LinesRead(std::int64_t lines) override {
+        if (consumer_.LinesRead(lines)) return true;
+        consumerStopped_ = true;
+        return false;
+    }
+    bool Matched(const Match& match) override {
+        if (!consumer_.Matched(match)) {
+            consumerStopped_ = true;
+            return false;
+        }
+        return answers_ == nullptr || answers_->Append(match.line);
+    }
+    bool ConsumerStopped() const { return consumerStopped_; }
+
+private:
+    ScanConsumer& consumer_;
+    AnswerFile* answers_;
+    bool consumerStopped_ = false;
+};
+
+SearchFailure Failure(SearchFailure::File file, bool atOpening, const std::string& fileName, int errorNumber,
+                      const std::string& reason) {
+    return {file, atOpening, fileName, errorNumber, reason};
+}
+
+}  // namespace
+
+bool StoresAnswers(const SearchRequest& request) {
+    return request.storeAnswers && std::filesystem::path(request.sourceFile).filename() != kPreviousAnswersFile;
+}
+
+SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
+    SearchOutcome outcome;
+    CodingBaseReader source(request.reading.blockSize, request.reading.access);
+    if (!source.Open(request.sourceFile)) {
+        outcome.failure =
+            Failure(SearchFailure::File::Source, true, request.sourceFile, source.ErrorNumber(), source.Error());
+        return outcome;
+    }
+    const bool storing = StoresAnswers(request);
+    AnswerFile answers;
+    if (storing && !answers.Begin(kPreviousAnswersFile)) {
+        outcome.failure =
+            Failure(SearchFailure::File::Answers, true, kPreviousAnswersFile, answers.ErrorNumber(), answers.Error());
+        return outcome;
+    }
+
+    const MatchRule rule(SearchTerms::FromFields(request.fields), request.folding);
+    StoringConsumer storingConsumer(consumer, storing ? &answers : nullptr);
+    ScanOutcome scan;
+    try {
+        // Told once the files are open, before anything is read: a front end shows its start.
+        if (storingConsumer.LinesRead(0)) scan = Scan(source, rule, storingConsumer);
+    } catch (const std::bad_alloc&) {
+        // A line too long for the memory left.
+        scan.readError = FrenchReason(ENOMEM);
+    }
+    outcome.linesRead = scan.linesRead;
+    outcome.matches = scan.matches;
+    if (storingConsumer.ConsumerStopped()) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    if (!scan.readError.empty()) {
+        const int error = source.ErrorNumber() != 0 ? source.ErrorNumber() : ENOMEM;
+        outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile, error, scan.readError);
+        return outcome;
+    }
+    if (storing) {
+        if (!answers.Commit()) {
+            outcome.failure = Failure(SearchFailure::File::Answers, false, kPreviousAnswersFile, answers.ErrorNumber(),
+                                      answers.Error());
+            return outcome;
+        }
+        outcome.answersStored = true;
+    }
+    return outcome;
+}
+
+}  // namespace talvane
