@@ -21,6 +21,7 @@
 #include "MatchRule.h"
 #include "Scan.h"
 #include "SearchState.h"
+#include "StandardOutput.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
     std::vector<std::string> mainTerms, synonymTerms;
     bool inSynonym = false;
     bool termsOnly = false;  // after "--": what follows are terms, even when they start with '-'
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!termsOnly && argument.starts_with("-") && argument.size() > 1) {
             if (argument == "--") {
@@ -259,10 +260,7 @@ private:
 int RunLookup(int argc, char* argv[]) {
     LookupOptions options;
     if (!Parse(argc, argv, options)) return kError;
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return kFound;
-    }
+    if (options.help) return talvane::WriteWholeOutput(kUsage);
 
     const ClosedOutputRule closedOutput;
     Output out;
