@@ -18,6 +18,7 @@
 #include "LineParts.h"
 #include "LineRules.h"
 #include "Search.h"
+#include "StandardOutput.h"
 
 namespace {
 
@@ -26,11 +27,14 @@ constexpr int kNothingFound = 1;
 constexpr int kError = 2;
 
 constexpr const char* kUsage =
-    "Utilisation : talvane cherche [options] TERME [TERME2 [TERME3]] [--synonyme T4 [T5 [T6]]]\n"
+    "Utilisation : talvane [--dossier DOSSIER | --bureau] cherche [options] TERME [TERME2 [TERME3]]\n"
+    "                      [--synonyme T4 [T5 [T6]]]\n"
     "\n"
     "Cherche dans une base les lignes qui contiennent TERME, TERME2 et TERME3, ou bien T4, T5\n"
     "et T6, avec la règle de la fenêtre (les lettres sont mises en majuscules), et écrit une\n"
-    "ligne CODE;LIBELLÉ par réponse, le libellé en minuscules comme dans la grille.\n"
+    "ligne CODE;LIBELLÉ par réponse, le libellé en minuscules comme dans la grille. La base\n"
+    "est lue dans le dossier de travail : le dossier courant, ou celui que choisit --dossier\n"
+    "ou --bureau (voir « talvane --help »).\n"
     "\n"
     "Options :\n"
     "  --base FICHIER   la base à lire (par défaut CIM97.CSV, les diagnostics)\n"
@@ -116,7 +120,7 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
     std::vector<std::string> mainTerms, synonymTerms;
     bool inSynonym = false;
     bool termsOnly = false;  // after "--": what follows are terms, even when they start with '-'
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!termsOnly && argument.starts_with("-") && argument.size() > 1) {
             if (argument == "--") {
@@ -275,10 +279,7 @@ void SuggestWithoutAccents(const talvane::QueryFields& fields) {
 int RunLookup(int argc, char* argv[]) {
     LookupOptions options;
     if (!Parse(argc, argv, options)) return kError;
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return kFound;
-    }
+    if (options.help) return talvane::WriteWholeOutput(kUsage);
 
     const ClosedOutputRule closedOutput;
     Output out;

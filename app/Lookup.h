@@ -4,6 +4,7 @@
 // the same terms and the same rule as the window, over the same core.
 inline constexpr const char* kLookupCommand = "cherche";
 
-// Runs the look-up with the program's arguments (argv[1] being kLookupCommand); returns the exit
-// status: 0 when lines were found, 1 when none, 2 on an error.
+// Runs the look-up with the arguments that follow kLookupCommand on the command line (argv[0] is
+// the first of them), in the current folder; returns the exit status: 0 when lines were found (or
+// the help written), 1 when none, 2 on an error.
 int RunLookup(int argc, char* argv[]);

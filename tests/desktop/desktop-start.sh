@@ -3,7 +3,8 @@
 # the session of with-display.sh (Wayland or X11), and checks that its main window comes up on the
 # display and that the data folder now holds the bases shipped in DEMO_FOLDER. Then the folder of
 # bases last chosen in the window: the next start works there while it holds CIM97.CSV, in the
-# data folder once it does not.
+# data folder once it does not. Last, a data folder that cannot be made: the terminal and a box
+# (a window titled Talvane) say so.
 #
 #   desktop-start.sh PROGRAM DEMO_FOLDER
 set -euo pipefail
@@ -42,10 +43,11 @@ else
     window_is_up() { xwininfo -name Talvane 2>/dev/null | grep -q 'Map State: IsViewable'; }
 fi
 
-# Starts the program from the menu, waits for its window, and leaves it running as $pid.
+# Starts the program from the menu (with DATA_HOME as $XDG_DATA_HOME, $work/data by default), waits
+# for its window, and leaves it running as $pid.
 start_from_menu() {
     : >"$work/log"
-    XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" "$program" --bureau >"$work/log" 2>&1 &
+    XDG_DATA_HOME="${1:-$work/data}" XDG_CONFIG_HOME="$work/config" "$program" --bureau >"$work/log" 2>&1 &
     pid=$!
     local up=false
     for _ in $(seq 600); do
@@ -90,3 +92,12 @@ start_from_menu
 expect_folder "$work/data/talvane" "dossier retenu sans CIM97.CSV"
 stop_program
 echo "$session : le dossier choisi dans la fenêtre est repris tant qu'il contient CIM97.CSV"
+
+# A file where the data folder's parent should be: no folder can be made there, even as root.
+printf 'pas un dossier' >"$work/fichier"
+rm -f "$work/config/talvane/talvane.conf"
+start_from_menu "$work/fichier"
+grep -qF "talvane : Impossible de créer le dossier de travail « $work/fichier/talvane »." "$work/log" ||
+    fail "$session" "le terminal ne dit pas que le dossier de travail ne peut pas être créé"
+stop_program
+echo "$session : un dossier de travail impossible à créer est dit sur le terminal et dans une boîte"

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MainWindow.h"
 #include "WorkFolder.h"
@@ -53,7 +55,21 @@ private:
     QTemporaryDir dir_;
 };
 
-QString ShippedDemo() { return talvane::DemoFolder(QCoreApplication::applicationDirPath()); }
+QString ShippedDemo() {
+    return QString::fromStdString(talvane::DemoFolder(QCoreApplication::applicationDirPath().toStdString()));
+}
+
+QString UserDataFolder() { return QString::fromStdString(talvane::UserDataFolder()); }
+
+talvane::FolderPreparation Prepare(const QString& folder) {
+    return talvane::PrepareDataFolder(folder.toStdString(), ShippedDemo().toStdString());
+}
+
+QStringList Names(const std::vector<std::string>& names) {
+    QStringList list;
+    for (const std::string& name : names) list << QString::fromStdString(name);
+    return list;
+}
 
 }  // namespace
 
@@ -69,15 +85,16 @@ private slots:
 
 void TestDesktopStart::firstStartSeedsLaterStartsKeep() {
     DataHome home;
-    const QString folder = talvane::UserDataFolder();
+    const QString folder = UserDataFolder();
     QCOMPARE(folder, home.path(QStringLiteral("data/talvane")));
     QVERIFY2(!ShippedDemo().isEmpty(), "share/talvane/demo beside the program's folder");
     QVERIFY(!QFileInfo::exists(folder));
 
-    talvane::FolderPreparation first = talvane::PrepareDataFolder(folder, ShippedDemo());
-    QCOMPARE(first.error, QString());
-    QCOMPARE(first.copied, talvane::kBaseFileNames);
-    for (const QString& base : talvane::kBaseFileNames) {
+    talvane::FolderPreparation first = Prepare(folder);
+    QCOMPARE(first.error, std::string());
+    QCOMPARE(Names(first.copied), (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("CDAM97.CSV")}));
+    for (const char* name : talvane::kBaseFileNames) {
+        const QString base = QString::fromLatin1(name);
         const QByteArray shipped = ReadAll(QDir(ShippedDemo()).filePath(base));
         QVERIFY(!shipped.isEmpty());
         QCOMPARE(ReadAll(QDir(folder).filePath(base)), shipped);
@@ -88,9 +105,9 @@ void TestDesktopStart::firstStartSeedsLaterStartsKeep() {
     const QByteArray edited("Z99;BASE DE L'UTILISATEUR\r\n");
     WriteAll(QDir(folder).filePath(QStringLiteral("CIM97.CSV")), edited);
     QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("CDAM97.CSV"))));
-    const talvane::FolderPreparation later = talvane::PrepareDataFolder(folder, ShippedDemo());
-    QCOMPARE(later.error, QString());
-    QCOMPARE(later.copied, QStringList{QStringLiteral("CDAM97.CSV")});
+    const talvane::FolderPreparation later = Prepare(folder);
+    QCOMPARE(later.error, std::string());
+    QCOMPARE(Names(later.copied), QStringList{QStringLiteral("CDAM97.CSV")});
     QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("CIM97.CSV"))), edited);
 }
 
@@ -98,16 +115,16 @@ void TestDesktopStart::unusableDataFolderIsNamed() {
     DataHome home;
     // A file where the data folder's parent should be: no folder can be made there, even as root.
     WriteAll(home.path(QStringLiteral("data")), "not a folder");
-    const QString folder = talvane::UserDataFolder();
-    const talvane::FolderPreparation prepared = talvane::PrepareDataFolder(folder, ShippedDemo());
-    QVERIFY2(prepared.error.contains(folder), qPrintable(prepared.error));
-    QVERIFY(prepared.copied.isEmpty());
+    const QString folder = UserDataFolder();
+    const talvane::FolderPreparation prepared = Prepare(folder);
+    QVERIFY2(prepared.error.find(folder.toStdString()) != std::string::npos, prepared.error.c_str());
+    QVERIFY(prepared.copied.empty());
 }
 
 void TestDesktopStart::searchInTheSeededFolder() {
     DataHome home;
-    const QString folder = talvane::UserDataFolder();
-    QCOMPARE(talvane::PrepareDataFolder(folder, ShippedDemo()).error, QString());
+    const QString folder = UserDataFolder();
+    QCOMPARE(Prepare(folder).error, std::string());
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder));
 
