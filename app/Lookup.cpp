@@ -14,11 +14,11 @@
 
 #include "AnswerFile.h"
 #include "BaseSelection.h"
-#include "CodingBaseReader.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "LineParts.h"
 #include "MatchRule.h"
+#include "OpenBlockSource.h"
 #include "Scan.h"
 #include "SearchState.h"
 
@@ -277,8 +277,8 @@ int RunLookup(int argc, char* argv[]) {
         return OutputError(out);
     }
 
-    talvane::CodingBaseReader source;
-    if (!source.Open(options.base)) return FileError("impossible d'ouvrir", options.base, source.Error());
+    const talvane::OpenedSource source = talvane::OpenBlockSource(options.base);
+    if (!source.blocks) return FileError("impossible d'ouvrir", options.base, source.reason);
     // As in the window, a search over the previous answers never rewrites them.
     const bool storing =
         options.store && std::filesystem::path(options.base).filename() != talvane::kPreviousAnswersFile;
@@ -288,7 +288,7 @@ int RunLookup(int argc, char* argv[]) {
 
     const talvane::MatchRule rule(talvane::SearchTerms::FromFields(options.fields));
     PrintingConsumer consumer(options, out, storing ? &answers : nullptr);
-    const talvane::ScanOutcome outcome = talvane::Scan(source, rule, consumer);
+    const talvane::ScanOutcome outcome = talvane::Scan(*source.blocks, rule, consumer);
     if (!outcome.readError.empty()) return FileError("erreur de lecture de", options.base, outcome.readError);
     if (storing && !answers.Commit())
         return FileError("impossible d'écrire les réponses dans", talvane::kPreviousAnswersFile, answers.Error());

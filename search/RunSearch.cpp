@@ -7,10 +7,10 @@
 #include <string>
 
 #include "AnswerFile.h"
-#include "CodingBaseReader.h"
 #include "FileIo.h"
 #include "LineParts.h"
 #include "MatchRule.h"
+#include "OpenBlockSource.h"
 #include "Scan.h"
 #include "SearchProgress.h"
 
@@ -62,22 +62,21 @@ private:
 }  // namespace
 
 void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink) {
-    RunSearch(state, fields, sink, CodingBaseReader::kDefaultBufferSize, CodingBaseReader::Access::MapWhenPossible);
+    RunSearch(state, fields, sink, SourceSettings{});
 }
 
-void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, std::size_t readBufferSize,
-               CodingBaseReader::Access access) {
+void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, const SourceSettings& settings) {
     sink.ClearCounter();
 
-    CodingBaseReader source(readBufferSize, access);
-    const bool sourceOpened = source.Open(state.CurrentSourceFile);
+    OpenedSource source = OpenBlockSource(state.CurrentSourceFile, settings);
+    const bool sourceOpened = source.blocks != nullptr;
     const bool storing = state.CurrentSourceFile != kPreviousAnswersFile;
     AnswerFile answers;
     const bool answersReady = !storing || !sourceOpened || answers.Begin(kPreviousAnswersFile);
 
     sink.ClearRows();
     sink.ResetCurrentCell();
-    if (!sourceOpened) return sink.CannotOpen(state.CurrentSourceFile, source.ErrorNumber());
+    if (!sourceOpened) return sink.CannotOpen(state.CurrentSourceFile, source.errorNumber);
     if (!answersReady) return sink.CannotOpen(kPreviousAnswersFile, answers.ErrorNumber());
 
     const MatchRule rule(SearchTerms::FromFields(fields), state.IgnoreAccents ? Folding::Accents : Folding::None);
@@ -85,12 +84,12 @@ void RunSearch(SearchState& state, const QueryFields& fields, ResultSink& sink, 
     WindowConsumer consumer(state, sink, storing ? &answers : nullptr);
     ScanOutcome outcome;
     try {
-        outcome = Scan(source, rule, consumer);
+        outcome = Scan(*source.blocks, rule, consumer);
     } catch (const std::bad_alloc&) {
         // A line too long for the memory left.
         outcome.readError = FrenchReason(ENOMEM);
     }
-    source.Close();
+    source.blocks.reset();
 
     // Whatever stopped the search, the rows shown are not an answer: none of them may be printed
     // as one, and the previous answers stay.
