@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "OpenBlockSource.h"
 #include "ResultSink.h"
 #include "SearchState.h"
