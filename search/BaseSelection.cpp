@@ -4,28 +4,29 @@
 #include <cstdint>
 #include <limits>
 
-#include "CodingBaseReader.h"
 #include "LineRules.h"
+#include "OpenBlockSource.h"
 
 namespace talvane {
 
 LineCount CountBaseLines(const std::string& fileName) {
     LineCount result;
-    CodingBaseReader reader;
-    if (!reader.Open(fileName)) {
+    const OpenedSource opened = OpenBlockSource(fileName);
+    if (!opened.blocks) {
         result.status = LineCount::Status::CannotOpen;
-        result.reason = reader.Error();
-        result.errorNumber = reader.ErrorNumber();
+        result.reason = opened.reason;
+        result.errorNumber = opened.errorNumber;
         return result;
     }
+    BlockSource& source = *opened.blocks;
     lines::LineCounter counter;
     std::string_view piece;
-    while (reader.NextRawPiece(piece) && counter.Add(piece)) {
+    while (source.NextRawPiece(piece) && counter.Add(piece)) {
     }
-    if (reader.Failed()) {
+    if (source.Failed()) {
         result.status = LineCount::Status::ReadError;
-        result.reason = reader.Error();
-        result.errorNumber = reader.ErrorNumber();
+        result.reason = source.Error();
+        result.errorNumber = source.ErrorNumber();
     }
     result.lines = counter.Lines();
     result.foreignLineEnds = counter.OnlyForeignLineEnds();

@@ -18,8 +18,8 @@ struct LineCount {
     bool ok() const { return status == Status::Ok; }
 };
 
-// Counts the lines of a coding base with the reader's line rules. Holds no line: memory stays
-// that of the read buffer whatever the file.
+// Counts the lines of a coding base with the line rules of LineRules.h. Holds no line: memory
+// stays that of one block whatever the file.
 LineCount CountBaseLines(const std::string& fileName);
 
 // The base buttons. Diagnostics and Procedures set the file name, then count it into

@@ -28,6 +28,20 @@ enum class Folding {
     Accents  // both sides through cp1252::FoldLetter first: case and accents make no difference
 };
 
+// What the block search looks for: one term of each group taking part. Every term of a group must
+// be in a line that matches, so the lines holding the group's rarest term are the fewest to
+// examine; which term that is, is a choice of speed only, and any gives the same answers. Valid
+// as long as the rule it was planned for.
+struct ScannedTerm {
+    const TermFinder* finder;
+    std::size_t length;
+    bool aloneInGroup;  // the group holds no other term: found whole in a line, the line matches
+};
+struct ScanPlan {
+    std::vector<ScannedTerm> terms;  // one for each group taking part, in the groups' order
+    std::size_t longestTerm = 0;     // of the terms above
+};
+
 // Which lines answer a query. A term occurs in a line when it is non-empty and stands, byte for
 // byte, anywhere in the raw line (code, semicolon and label). A line matches when all three
 // terms of the main group occur in it, or else all three of the synonym group; a group whose
@@ -39,60 +53,27 @@ public:
     MatchRule(const MatchRule&) = delete;
     MatchRule& operator=(const MatchRule&) = delete;
 
-    bool Matches(std::string_view line) const;
+    bool Folds() const { return folding_ == Folding::Accents; }
 
-    // Where, in a block of many lines, the lines that can match are: each holds a term of a group,
-    // the one of its terms the first block showed rarest (every term of a group must be in a line
-    // that matches, so the rarest is the one that leaves fewest lines to examine). Positions come
-    // in increasing order; a scan asks from where it stands.
-    class Candidates {
-    public:
-        // The first position at or after `from` where a group's scanned term occurs, or npos.
-        std::size_t Next(std::size_t from);
-        // Whether the line of the block that starts at `start` matches. The same answer as
-        // MatchRule::Matches, without looking again for a term the search has just found there.
-        bool Matches(std::string_view line, std::size_t start) const;
+    // Whether the line matches; with folding, the folded line is made in `scratch`, so that
+    // repeated calls need no new memory.
+    bool Matches(std::string_view line, std::string& scratch) const;
+    // Whether every term of a group occurs in the line as compared: the raw line, or with folding
+    // the line already folded.
+    bool AnyGroupOccursIn(std::string_view compared) const;
 
-    private:
-        friend class MatchRule;
-        Candidates(const MatchRule& rule, std::string_view block);
-
-        struct Pending {
-            const TermFinder* finder;
-            std::size_t termLength;
-            bool termAlone;  // the group holds no other term
-            std::size_t hit;
-            bool known;
-        };
-        std::size_t NextFolded(std::size_t from);
-        void FoldWindowAt(std::size_t start);
-
-        const MatchRule& rule_;
-        std::string_view block_;
-        std::vector<Pending> pending_;
-        // With folding, the terms are looked for in a folded copy of a window of the block:
-        // block_[windowStart_, windowStart_ + window_.size()). A hit counts only before
-        // safeEnd_, past which a term may run beyond the window; the next window starts there.
-        std::string window_;
-        std::size_t windowStart_ = 0;
-        std::size_t safeEnd_ = 0;
-    };
-    Candidates CandidatesIn(std::string_view block) const { return Candidates(*this, block); }
+    // Plans the block search from the start of the content: a sample of its first block shows
+    // how often each term occurs.
+    ScanPlan PlanFor(std::string_view firstBlock) const;
 
 private:
     struct Group {
         std::vector<std::string> distinctTerms;  // the defaults repeat terms: each is looked for once
         std::vector<TermFinder> finders;         // one for each distinct term
-        std::size_t scanned = 0;                 // the term the block search looks for
     };
-    // Picks each group's scanned term from how often its terms occur in the sample. A choice of
-    // speed only: any term of the group gives the same answers.
-    void ChooseScannedTerms(std::string_view sample) const;
 
-    mutable std::vector<Group> groups_;
-    mutable bool scannedTermsChosen_ = false;
+    std::vector<Group> groups_;
     Folding folding_ = Folding::None;
-    std::size_t longestTerm_ = 0;  // of all the groups' terms, any of which the block search may look for
 };
 
 }  // namespace talvane

@@ -22,8 +22,9 @@ struct Slot {
 };
 Slot gSlots[kSlots];
 
-// The signals whose default action ends the process and that a handler can catch. SIGBUS is the
-// base reader's (it guards its mappings), SIGKILL and SIGSTOP cannot be caught.
+// The signals whose default action ends the process and that a handler can catch. SIGBUS is
+// MappedFile's (its guard keeps the mapping of a shrinking file readable), SIGKILL and SIGSTOP
+// cannot be caught.
 constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGFPE,
                             SIGSEGV, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU,
                             SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "CodingBaseReader.h"
+#include "BlockSource.h"
 #include "MatchRule.h"
 
 namespace talvane {
@@ -38,8 +38,8 @@ struct ScanOutcome {
     std::string readError;  // why reading failed (French), empty when the whole source was read
 };
 
-// Reads the open source to its end, or until the consumer stops it, handing every line that
-// matches the rule to the consumer in file order.
-ScanOutcome Scan(CodingBaseReader& source, const MatchRule& rule, ScanConsumer& consumer);
+// Reads the source to its end, or until the consumer stops it, handing every line that matches
+// the rule to the consumer in file order. The block search is planned from the first block.
+ScanOutcome Scan(BlockSource& source, const MatchRule& rule, ScanConsumer& consumer);
 
 }  // namespace talvane

@@ -49,10 +49,10 @@ bool StoresAnswers(const SearchRequest& request) {
 
 SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     SearchOutcome outcome;
-    CodingBaseReader source(request.reading.blockSize, request.reading.access);
-    if (!source.Open(request.sourceFile)) {
+    OpenedSource source = OpenBlockSource(request.sourceFile, request.reading);
+    if (source.blocks == nullptr) {
         outcome.failure =
-            Failure(SearchFailure::File::Source, true, request.sourceFile, source.ErrorNumber(), source.Error());
+            Failure(SearchFailure::File::Source, true, request.sourceFile, source.errorNumber, source.reason);
         return outcome;
     }
     const bool storing = StoresAnswers(request);
@@ -68,7 +68,7 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     ScanOutcome scan;
     try {
         // Told once the files are open, before anything is read: a front end shows its start.
-        if (storingConsumer.LinesRead(0)) scan = Scan(source, rule, storingConsumer);
+        if (storingConsumer.LinesRead(0)) scan = Scan(*source.blocks, rule, storingConsumer);
     } catch (const std::bad_alloc&) {
         // A line too long for the memory left.
         scan.readError = FrenchReason(ENOMEM);
@@ -80,7 +80,7 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
         return outcome;
     }
     if (!scan.readError.empty()) {
-        const int error = source.ErrorNumber() != 0 ? source.ErrorNumber() : ENOMEM;
+        const int error = source.blocks->ErrorNumber() != 0 ? source.blocks->ErrorNumber() : ENOMEM;
         outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile, error, scan.readError);
         return outcome;
     }

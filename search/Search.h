@@ -4,19 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "CodingBaseReader.h"
 #include "MatchRule.h"
+#include "OpenBlockSource.h"
 #include "Scan.h"
 #include "SearchState.h"
 
 namespace talvane {
-
-// How the source is read. The defaults are the program's; tests choose small blocks, which put
-// line ends across reads, and reading instead of mapping.
-struct ReadSettings {
-    std::size_t blockSize = CodingBaseReader::kDefaultBufferSize;
-    CodingBaseReader::Access access = CodingBaseReader::Access::MapWhenPossible;
-};
 
 struct SearchRequest {
     std::string sourceFile;  // a base, or the previous answers
@@ -25,7 +18,9 @@ struct SearchRequest {
     // Whether the matched lines replace the previous answers ("OUT.CSV" in the working folder).
     // A search whose source is named like the answers never rewrites them: see StoresAnswers.
     bool storeAnswers = false;
-    ReadSettings reading;
+    // How the source is read. The defaults are the program's; tests choose small blocks, which
+    // put line ends across reads, and reading instead of mapping.
+    SourceSettings reading;
 };
 
 // Whether a search with this request replaces the previous answers: asked for, and its source is

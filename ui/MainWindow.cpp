@@ -36,10 +36,10 @@
 #include "BaseSelection.h"
 #include "BoxSupport.h"
 #include "ClockFormats.h"
-#include "CodingBaseReader.h"
 #include "Cp1252.h"
 #include "Cp1252Text.h"
 #include "FileIo.h"
+#include "OpenBlockSource.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
@@ -620,14 +620,14 @@ void TForm1::ChangeFolder(const QString& folder) {
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
     const QString previous = QDir::currentPath();
     // The base is opened in the new folder before anything changes.
-    talvane::CodingBaseReader base;
-    const bool opened =
-        base.Open(QFile::encodeName(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile))).toStdString());
+    const talvane::OpenedSource base = talvane::OpenBlockSource(
+        QFile::encodeName(QDir(target).filePath(QLatin1String(talvane::kDiagnosticsFile))).toStdString());
+    const bool opened = base.blocks != nullptr;
     const bool entered = opened && QDir::setCurrent(target);
     QSettings settings = talvane::WindowSettings();
     talvane::RecentFolders recent = talvane::RecentFolders::Load(settings);
     if (!entered) {
-        const int error = opened ? errno : base.ErrorNumber();
+        const int error = opened ? errno : base.errorNumber;
         if (!QFileInfo(target).isDir()) {
             recent.Remove(target);
             recent.Save(settings);

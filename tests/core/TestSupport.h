@@ -95,7 +95,7 @@ public:
 };
 
 // A search as the window runs it, over the selected source, storing its answers.
-inline void RunSearch(SearchState& state, const QueryFields& fields, SearchDisplay& display, ReadSettings reading = {},
+inline void RunSearch(SearchState& state, const QueryFields& fields, SearchDisplay& display, SourceSettings reading = {},
                       Folding folding = Folding::None) {
     SearchRequest request;
     request.sourceFile = state.CurrentSourceFile;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BaseSelection.h"
-#include "CodingBaseReader.h"
+#include "LineByLineReader.h"
 #include "LineRules.h"
 #include "TestSupport.h"
 #include "TermFinder.h"
@@ -118,14 +118,13 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         state.BaseLineCount = baseLineCount;
         testing::RecordingSink sink;
         // Small reads put line ends, and lines, across the blocks the search works on.
-        const std::size_t bufferSize = pick(3) == 0 ? CodingBaseReader::kDefaultBufferSize : 1 + pick(64);
-        const auto access =
-            pick(2) == 0 ? CodingBaseReader::Access::ReadOnly : CodingBaseReader::Access::MapWhenPossible;
+        const std::size_t bufferSize = pick(3) == 0 ? BlockSource::kDefaultBlockSize : 1 + pick(64);
+        const auto access = pick(2) == 0 ? SourceSettings::Access::ReadOnly : SourceSettings::Access::MapWhenPossible;
         testing::RunSearch(state, fields, sink, {bufferSize, access});
 
         const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
         ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize << " read "
-                                              << (access == CodingBaseReader::Access::ReadOnly);
+                                              << (access == SourceSettings::Access::ReadOnly);
         ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
         ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
         ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
@@ -146,10 +145,9 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
                   content.find('\r') == std::string::npos && content.find('\n') != std::string::npos)
             << "round " << round;
 
-        // The line-by-line reader at an odd buffer size gives the same lines, read or mapped.
-        CodingBaseReader reader(
-            1 + pick(9), pick(2) == 0 ? CodingBaseReader::Access::ReadOnly : CodingBaseReader::Access::MapWhenPossible);
-        ASSERT_TRUE(reader.Open("CIM97.CSV"));
+        // The line-by-line reader at an odd buffer size gives the same lines.
+        testing::LineByLineReader reader("CIM97.CSV", 1 + pick(9));
+        ASSERT_TRUE(reader.Opened());
         std::vector<std::string> lines;
         while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
         ASSERT_EQ(lines, PlainLines(bytes)) << "round " << round;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CodingBaseReader.h"
 #include "Cp1252.h"
+#include "FoldedCandidates.h"
 #include "MatchRule.h"
 #include "TestSupport.h"
 #include "TestSupport.h"
@@ -137,7 +137,7 @@ TEST_F(FoldedSearchTest, AccentsAndCaseMakeNoDifferenceOnlyWhenAsked) {
 // Through the whole search: a term near the 256 KiB marks of the file, where the reader's
 // blocks end, is found once, with its line.
 TEST_F(FoldedSearchTest, TermNearTheEdgesOfTheReadBlocks) {
-    constexpr std::size_t kWindow = 256 * 1024;
+    constexpr std::size_t kWindow = FoldedCandidates::kWindowSize;
     for (const std::size_t edge : {kWindow, 2 * kWindow - 5}) {
         for (std::size_t shift = 0; shift < 8; ++shift) {
             // Filler lines, then the line whose term "fémur" starts `shift` bytes before the edge.
@@ -160,7 +160,7 @@ TEST_F(FoldedSearchTest, TermNearTheEdgesOfTheReadBlocks) {
 // The folded search looks for first terms in folded windows of a block: every occurrence is
 // found once, in order, also where it runs across the edge between two windows.
 TEST(FoldedCandidatesTest, EveryOccurrenceAcrossTheWindowEdges) {
-    constexpr std::size_t kWindow = 256 * 1024;
+    constexpr std::size_t kWindow = FoldedCandidates::kWindowSize;
     const std::string femur = Bytes(u"fémur"), col = Bytes(u"Çol");
     for (std::size_t shift = 0; shift < 8; ++shift) {
         std::string block(3 * kWindow, 'B');
@@ -178,7 +178,8 @@ TEST(FoldedCandidatesTest, EveryOccurrenceAcrossTheWindowEdges) {
 
         SearchTerms terms = SearchTerms::FromFields({"FEMUR", "", "", "COL", "", ""});
         const MatchRule rule(terms, Folding::Accents);
-        MatchRule::Candidates candidates = rule.CandidatesIn(block);
+        const ScanPlan plan = rule.PlanFor(block);
+        FoldedCandidates candidates(rule, plan, block);
         std::vector<std::size_t> found;
         for (std::size_t hit = candidates.Next(0); hit != std::string_view::npos; hit = candidates.Next(hit + 1))
             found.push_back(hit);

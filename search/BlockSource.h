@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace talvane {
+
+// The content of a coding base (or "OUT.CSV") handed out in large blocks of whole lines, with the
+// line rules of LineRules.h, for scans that look for terms over a whole block at once. Lines have
+// no length limit.
+//
+// Every kind cuts its bytes the same way; a kind only says where more bytes come from: a mapping
+// (MappedFile), reads through a buffer, or a text already in memory.
+class BlockSource {
+public:
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 18;
+
+    virtual ~BlockSource() = default;
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+
+    // The next piece of content: whole lines, each ended by CR (optionally CR LF) except the last
+    // line of the content, which may have no line end. False when no content is left or on a
+    // failure. The view stays valid until the next call.
+    bool NextBlock(std::string_view& block);
+    // The next bytes as they are, lines cut anywhere and a Ctrl-Z left in place, for counts that
+    // apply the line rules themselves: memory stays that of one block. False at the physical end
+    // or on a failure. A source is read either this way or by NextBlock, never both.
+    bool NextRawPiece(std::string_view& piece);
+
+    // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.
+    bool Failed() const { return ErrorNumber() != 0; }
+    // The system's error number of the failure, 0 when none.
+    int ErrorNumber() const;
+    // The reason for the failure in French, empty when none.
+    std::string Error() const;
+
+protected:
+    // blockSize: how many bytes are read, or looked at, at a time (at least 1).
+    explicit BlockSource(std::size_t blockSize);
+
+    // Makes more bytes readable after the window [begin_, end_) of data_, keeping the window's
+    // bytes (data_ may move). False at the physical end or on a failure.
+    virtual bool Extend() = 0;
+    // The bytes already handed out no longer hold their content (a mapped file shrank).
+    virtual bool ContentLost() const { return false; }
+    // A read failed with this system error number.
+    void SetReadError(int errorNumber);
+
+    const std::size_t blockSize_;
+    const char* data_ = nullptr;
+    std::size_t begin_ = 0;  // the bytes not yet handed out: [begin_, end_)
+    std::size_t end_ = 0;
+
+private:
+    bool Fill();  // Extend, then the line rules on the fresh bytes; false at end of content
+
+    bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
+    bool skipLeadingLf_ = false;  // the last block ended with a CR: an LF first is its line end
+    int readError_ = 0;
+};
+
+// A text already in memory, which must outlive the source.
+class MemoryBlockSource : public BlockSource {
+public:
+    explicit MemoryBlockSource(std::string_view content, std::size_t blockSize = kDefaultBlockSize);
+
+protected:
+    bool Extend() override;
+
+private:
+    std::string_view content_;
+};
+
+}  // namespace talvane

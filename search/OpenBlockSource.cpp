@@ -1,0 +1,110 @@
+#include "OpenBlockSource.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileIo.h"
+#include "MappedFile.h"
+
+namespace talvane {
+
+namespace {
+
+// A mapped file, looked at in place: a line of any length costs no memory of ours. Should the
+// file shrink while it is read, the reading fails with a clear reason instead of a crash.
+class MappedBlockSource : public MemoryBlockSource {
+public:
+    // The view of the mapping stays valid when the mapping moves into the source.
+    MappedBlockSource(MappedFile file, std::size_t blockSize)
+        : MemoryBlockSource(file.Bytes(), blockSize), file_(std::move(file)) {}
+
+protected:
+    bool ContentLost() const override { return file_.Shrunk(); }
+
+private:
+    MappedFile file_;
+};
+
+// A file read through a buffer of one block, which doubles while a line is longer.
+class ReadBlockSource : public BlockSource {
+public:
+    ReadBlockSource(int fd, std::size_t blockSize)
+        : BlockSource(blockSize), fd_(fd), buffer_(new char[blockSize_]), capacity_(blockSize_) {
+        data_ = buffer_.get();
+    }
+    ~ReadBlockSource() override { ::close(fd_); }
+
+protected:
+    bool Extend() override {
+        // The bytes not handed out (a line not yet complete) go to the front, with room to grow.
+        if (begin_ > 0) {
+            std::memmove(buffer_.get(), data_ + begin_, end_ - begin_);
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == capacity_) {
+            std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+            std::memcpy(larger.get(), buffer_.get(), end_);
+            buffer_ = std::move(larger);
+            capacity_ *= 2;
+            data_ = buffer_.get();
+        }
+        const ssize_t got = ReadSome(fd_, buffer_.get() + end_, capacity_ - end_);
+        if (got < 0) {
+            SetReadError(errno);
+            return false;
+        }
+        if (got == 0) return false;
+        end_ += static_cast<std::size_t>(got);
+        return true;
+    }
+
+private:
+    const int fd_;
+    std::unique_ptr<char[]> buffer_;  // left uninitialised: every byte used is read first
+    std::size_t capacity_;
+};
+
+OpenedSource Refused(int errorNumber) {
+    OpenedSource opened;
+    opened.errorNumber = errorNumber;
+    opened.reason = FrenchReason(errorNumber);
+    return opened;
+}
+
+}  // namespace
+
+OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& settings) {
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below anyway.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return Refused(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Refused(error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Refused(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    OpenedSource opened;
+    MappedFile file;
+    if (settings.access == SourceSettings::Access::MapWhenPossible &&
+        file.Map(fd, static_cast<std::size_t>(info.st_size))) {
+        ::close(fd);  // the mapping keeps the file
+        opened.blocks = std::make_unique<MappedBlockSource>(std::move(file), settings.blockSize);
+    } else {
+        opened.blocks = std::make_unique<ReadBlockSource>(fd, settings.blockSize);
+    }
+    return opened;
+}
+
+}  // namespace talvane
