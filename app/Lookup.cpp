@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BaseSelection.h"
@@ -115,6 +116,21 @@ bool TermBytes(std::string_view argument, std::string& term) {
     return talvane::cp1252::FromUtf8(argument, term, /*upper=*/true);
 }
 
+// The options that only switch something on.
+bool LookupOptions::*FlagNamed(std::string_view argument) {
+    static constexpr std::pair<std::string_view, bool LookupOptions::*> kFlags[] = {
+        {"--brut", &LookupOptions::raw},
+        {"--compte", &LookupOptions::countOnly},
+        {"--lignes", &LookupOptions::baseLinesOnly},
+        {"--cp1252", &LookupOptions::cp1252},
+        {"--stocker", &LookupOptions::store},
+        {"--sans-accents", &LookupOptions::ignoreAccents},
+    };
+    for (const auto& [name, flag] : kFlags)
+        if (argument == name) return flag;
+    return nullptr;
+}
+
 // False (with the reason told) when the arguments make no look-up.
 bool Parse(int argc, char* argv[], LookupOptions& options) {
     std::vector<std::string> mainTerms, synonymTerms;
@@ -134,18 +150,8 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
                 options.base = talvane::kProceduresFile;
             } else if (argument == "--synonyme") {
                 inSynonym = true;
-            } else if (argument == "--brut") {
-                options.raw = true;
-            } else if (argument == "--compte") {
-                options.countOnly = true;
-            } else if (argument == "--lignes") {
-                options.baseLinesOnly = true;
-            } else if (argument == "--cp1252") {
-                options.cp1252 = true;
-            } else if (argument == "--stocker") {
-                options.store = true;
-            } else if (argument == "--sans-accents") {
-                options.ignoreAccents = true;
+            } else if (bool LookupOptions::*const flag = FlagNamed(argument)) {
+                options.*flag = true;
             } else {
                 return Complain("option inconnue « " + Shown(argument) + " ». Voir « talvane cherche --aide »."), false;
             }
