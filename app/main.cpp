@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <cstdio>
 
 #include "FileIo.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
 #include "RecentFolders.h"
 #include "Startup.h"
 #include "TalvaneApplication.h"
@@ -80,7 +80,7 @@ QString FrenchError(const QCommandLineParser& parser) {
 // start from the menu, which has no terminal.
 int FailBeforeWindow(const QString& text) {
     Print(stderr, QStringLiteral("talvane : %1\n").arg(text));
-    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle), text);
+    talvane::MessageBox::Show(nullptr, QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text);
     return 2;
 }
 

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,6 +39,7 @@
 #include "Cp1252.h"
 #include "Cp1252Text.h"
 #include "FileIo.h"
+#include "MessageBox.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
@@ -381,9 +381,7 @@ void TForm1::EndApplication(int status) {
 }
 
 void TForm1::ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, isVisible() ? this : nullptr);
-    if (!details.isEmpty()) box.setInformativeText(details);
-    box.exec();
+    talvane::MessageBox::Show(isVisible() ? this : nullptr, icon, caption, text, details);
 }
 
 void TForm1::ShowPrintingError(const QString& error) {

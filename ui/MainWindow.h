@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "Anchors.h"
 #include "BaseSelection.h"
 #include "LabelHighlight.h"
+#include "MessageBox.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
 #include "ResultSink.h"
