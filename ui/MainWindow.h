@@ -3,7 +3,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "Anchors.h"
@@ -14,12 +16,16 @@
 #include "ResultGridView.h"
 #include "ResultSink.h"
 #include "SearchState.h"
-#include "ui_MainWindow.h"
 
 class QFontDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
+class UpperCaseEdit;
+
+namespace Ui {
+class TForm1;
+}
 
 // The title of the application: the caption of its plain message boxes.
 inline constexpr const char* kApplicationTitle = "Talvane";
@@ -31,7 +37,7 @@ inline constexpr QSize kDescribedWindowSize(640, 450);
 
 // The main window: query page, result page and advice page, with menu, toolbar and status bar.
 // It is also where a search delivers its answers.
-class TForm1 : public QMainWindow, public talvane::ResultSink, public Ui::TForm1 {
+class TForm1 : public QMainWindow, public talvane::ResultSink {
     Q_OBJECT
 
 public:
@@ -145,7 +151,11 @@ private:
     // Places the anchored controls for the window's present size.
     void PlaceControls();
     void WireHandlers();
+    // The query's six fields, Trouve1 to Trouve6, in the order of queryFields().
+    std::array<UpperCaseEdit*, 6> QueryEdits() const;
 
+    // The controls, by the names of the window description (Trouve1, Grid1, ...).
+    std::unique_ptr<Ui::TForm1> ui;
     talvane::SearchState state_;
     ResultGridModel* gridModel_ = nullptr;
     LabelHighlightDelegate* labelDelegate_ = nullptr;

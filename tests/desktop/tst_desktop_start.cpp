@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "MainWindow.h"
+#include "../ui/WindowTestSupport.h"
 #include "WorkFolder.h"
 
 namespace {
@@ -121,12 +121,12 @@ void TestDesktopStart::searchInTheSeededFolder() {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The terms are set, not typed: typing is covered on every platform by the window tests,
         // and a headless compositor has no seat, which Qt 6.4's Wayland input method needs for keys.
-        form.Trouve1->setText(QStringLiteral("FRACTURE"));
-        form.Trouve2->setText(QStringLiteral("FEMUR"));
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        Control<UpperCaseEdit>(form, "Trouve1")->setText(QStringLiteral("FRACTURE"));
+        Control<UpperCaseEdit>(form, "Trouve2")->setText(QStringLiteral("FEMUR"));
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
 
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-        QCOMPARE(form.Compteur->text(), QString::number(expected.size()));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+        QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString::number(expected.size()));
         QStringList shown;
         for (int row = 0; row < form.gridModel()->rowCount(); ++row)
             shown << form.gridModel()->index(row, 1).data().toString();

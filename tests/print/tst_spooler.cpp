@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "../ui/WindowTestSupport.h"
 #include "Cp1252.h"
-#include "MainWindow.h"
 
 namespace {
 
@@ -310,9 +310,9 @@ void TestSpooler::cleanup() {
 void TestSpooler::cleanupTestCase() { spooler->Stop(); }
 
 void TestSpooler::Search(const QString& term) {
-    window_->Trouve1->setFocus();
-    QTest::keyClicks(window_->Trouve1, term);
-    QTest::mouseClick(window_->BFind, Qt::LeftButton);
+    Control<UpperCaseEdit>(*window_, "Trouve1")->setFocus();
+    QTest::keyClicks(Control<UpperCaseEdit>(*window_, "Trouve1"), term);
+    QTest::mouseClick(Control<QPushButton>(*window_, "BFind"), Qt::LeftButton);
 }
 
 void TestSpooler::printsTheResultThroughTheSpooler() {
@@ -324,7 +324,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     QCOMPARE(window_->state().ResultCount, 2);
 
     BoxWatcher boxes;
-    QTest::keyClick(window_->Grid1, Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
+    QTest::keyClick(Control<ResultGridView>(*window_, "Grid1"), Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
     QCOMPARE(boxes.seen, QStringList());
 
     const QString pdf = WaitForPdf(1);
@@ -363,9 +363,9 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
         window_->FontDialog1->reject();
     });
-    window_->Choisirunefonte1->trigger();
+    Control<QAction>(*window_, "Choisirunefonte1")->trigger();
     QVERIFY(window_->state().PrintFontChosen);
-    window_->Imprimer1->trigger();
+    Control<QAction>(*window_, "Imprimer1")->trigger();
     QCOMPARE(boxes.seen, QStringList());
     const QString second = WaitForPdf(2);
     QVERIFY2(!second.isEmpty(), qPrintable(spooler->Log()));
@@ -378,8 +378,8 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
         window_->FontDialog1->accept();
     });
-    window_->Choisirunefonte1->trigger();
-    window_->Imprimer1->trigger();
+    Control<QAction>(*window_, "Choisirunefonte1")->trigger();
+    Control<QAction>(*window_, "Imprimer1")->trigger();
     QCOMPARE(boxes.seen, QStringList());
     const QString third = WaitForPdf(3);
     QVERIFY2(!third.isEmpty(), qPrintable(spooler->Log()));
@@ -394,7 +394,7 @@ void TestSpooler::refusedJobShowsTheError() {
 
     Search("fracture");
     BoxWatcher boxes;
-    window_->Imprimer1->trigger();
+    Control<QAction>(*window_, "Imprimer1")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
     const QString expected =
         QString::fromUtf8("Talvane | Le travail d'impression a été refusé par l'imprimante « %1 » : ")
@@ -414,14 +414,14 @@ void TestSpooler::withoutPrinterShowsTheErrorAndGoesOn() {
 
     Search("fracture");
     BoxWatcher boxes;
-    window_->Imprimer1->trigger();
+    Control<QAction>(*window_, "Imprimer1")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
     QCOMPARE(boxes.seen.first(),
              QString::fromUtf8("Talvane | Aucune imprimante n'est installée : l'impression est impossible."));
 
     // The program goes on: the window answers the next command.
     QVERIFY(window_->isVisible());
-    QTest::mouseClick(window_->BFind, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*window_, "BFind"), Qt::LeftButton);
     QCOMPARE(window_->state().ResultCount, 2);
     QTest::qWait(200);
     QCOMPARE(PdfFiles().size(), before);

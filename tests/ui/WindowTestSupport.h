@@ -1,23 +1,59 @@
-// Shared by the main-window test programs: a temporary working folder holding small bases, and a
-// helper that answers the modal message boxes a command opens.
+// Shared by the main-window test programs: the window's controls by their names, a temporary
+// working folder holding small bases, and a helper that answers the modal message boxes a command
+// opens.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "LabelHighlight.h"
 #include "MainWindow.h"
+#include "NoAutoSelectEdit.h"
+#include "ResultGridView.h"
+#include "UpperCaseEdit.h"
+
+// The control of `window` that has this object name (the name of the window description: "Trouve1",
+// "Grid1", "Fichier1", ...) and this class, leaving out the boxes the window owns. A control that is
+// missing, or not alone with its name, ends the test program with a message that names it.
+template <class T>
+T* Control(const QWidget& window, const char* objectName) {
+    QList<T*> found = window.findChildren<T*>(QLatin1String(objectName));
+    found.removeIf([&window](const T* control) {
+        for (const QObject* owner = control->parent(); owner != nullptr && owner != &window; owner = owner->parent())
+            if (qobject_cast<const QDialog*>(owner) != nullptr) return true;
+        return false;
+    });
+    if (found.size() != 1)
+        qFatal("%s: %lld controls named %s of class %s in the window, not one", window.metaObject()->className(),
+               static_cast<long long>(found.size()), objectName, T::staticMetaObject.className());
+    return found.front();
+}
 
 // A fresh working folder for one test; the previous folder comes back at the end.
 class WorkFolder {

@@ -127,21 +127,21 @@ void TestFileSituations::situations() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     BoxAnswerer answerer;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     switch (situation.action) {
         case Action::SearchDiagnostics:
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SearchProcedures:
-            QTest::mouseClick(form.RB2, Qt::LeftButton);
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SearchPreviousAnswers:
-            QTest::mouseClick(form.RB3, Qt::LeftButton);
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SelectProcedures:
-            QTest::mouseClick(form.RB2, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
             break;
     }
     situation.undo();
@@ -158,7 +158,7 @@ void TestFileSituations::situations() {
             QVERIFY2(box.details.contains(QDir::currentPath()), qPrintable(box.details));
     }
     QVERIFY(!form.applicationEnding());
-    QCOMPARE(form.Trouve1->text(), QStringLiteral("FRACTURE"));
+    QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("FRACTURE"));
     QCOMPARE(bytesOf("CIM97.CSV"), cimBefore);
     QCOMPARE(bytesOf("CDAM97.CSV"), cdamBefore);
     const QFileInfo answers(QStringLiteral("OUT.CSV"));
@@ -181,15 +181,15 @@ void TestFileSituations::lineOfAHundredMegabytesShowsCutAndStoresWhole() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
     const QString shown = form.gridModel()->CellText(0, 2);
     QCOMPARE(static_cast<std::size_t>(shown.size()), ResultGridModel::kShownLabelLength + 1);
     QVERIFY(shown.startsWith(QStringLiteral("fracture xxx")));
     QVERIFY(shown.endsWith(QChar(0x2026)));
-    form.Grid1->setCurrentIndex(form.gridModel()->index(0, 1));
-    QCOMPARE(form.RTextLong->text(), shown);
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(0, 1));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), shown);
     QCOMPARE(form.gridModel()->Label(0).size(), line.size() - 4);  // the report prints it whole
     QCOMPARE(QFileInfo(QStringLiteral("OUT.CSV")).size(), static_cast<qint64>(line.size() + 2));
 }
@@ -207,7 +207,7 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     BoxAnswerer answerer;
     rlimit previous{};
     QVERIFY(::getrlimit(RLIMIT_AS, &previous) == 0);
@@ -220,7 +220,7 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     // Room for the base's mapping and the search's buffers, not for the grid's copy of the answers.
     const rlimit tight{mappedNow + base.size() + 40 * 1024 * 1024, previous.rlim_max};
     QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QVERIFY(::setrlimit(RLIMIT_AS, &previous) == 0);
 
     QCOMPARE(answerer.seen().size(), std::size_t{2});  // the 500-answer warning, then the memory box
@@ -228,7 +228,7 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
              qPrintable(answerer.seen()[1].text));
     QVERIFY(!answerer.seen()[1].text.contains(QStringLiteral("CIM97.CSV")));
     QCOMPARE(form.state().ResultCount, 0);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
     QCOMPARE(form.gridModel()->rowCount(), 1);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray::fromStdString(kOldAnswers));
     QVERIFY(!form.applicationEnding());
@@ -244,8 +244,8 @@ void TestFileSituations::deletedWorkingFolderIsToldAsSuch() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QDir(QDir::currentPath()).removeRecursively());
     BoxAnswerer answerer;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), std::size_t{1});
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
     QVERIFY2(answerer.seen()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
