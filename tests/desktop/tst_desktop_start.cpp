@@ -4,10 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -142,24 +140,15 @@ void TestDesktopStart::missingBaseBoxNamesTheFolder() {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
 
-    QString text, informative;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            informative = box->informativeText();
-            box->accept();
-        }
-    });
-    poll.start();
+    talvane::MessageBox::Recorder boxes;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    poll.stop();
     QDir::setCurrent(previous);
 
     QVERIFY(form->applicationEnding());
-    QCOMPARE(text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(informative.contains(QDir::toNativeSeparators(empty.path())), qPrintable(informative));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.boxes()[0].details.contains(QDir::toNativeSeparators(empty.path())),
+             qPrintable(boxes.boxes()[0].details));
 }
 
 QTEST_MAIN(TestDesktopStart)

@@ -255,14 +255,15 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
 
     // A file that cannot be written (no one may create files at the top of /sys): a French box,
     // and the window goes on.
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     const auto unwritable = [&](QFileDialog& dialog) {
         dialog.selectFile(QStringLiteral("/sys/reponses.pdf"));
         SaveButton(dialog)->click();
     };
     QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, unwritable));
-    QCOMPARE(boxes.seen().size(), std::size_t{1});
-    QVERIFY2(boxes.seen()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")), qPrintable(boxes.seen()[0].text));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY2(boxes.boxes()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")),
+             qPrintable(boxes.boxes()[0].text));
 }
 
 void TestExport::windowPreviewShowsTheAnswersPages() {

@@ -1,9 +1,7 @@
-// Shared by the main-window test programs: the window's controls by their names, a temporary
-// working folder holding small bases, and a helper that answers the modal message boxes a command
-// opens.
+// Shared by the main-window test programs: the window's controls by their names, and a temporary
+// working folder holding small bases.
 #pragma once
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -14,9 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +20,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -34,6 +29,7 @@
 #include "FileSizeLimit.h"
 #include "LabelHighlight.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
 #include "NoAutoSelectEdit.h"
 #include "ResultGridView.h"
 #include "UpperCaseEdit.h"
@@ -83,46 +79,6 @@ public:
 private:
     QString previous_;
     QTemporaryDir dir_;
-};
-
-// Watches for modal message boxes while it lives, notes their caption and text, and presses
-// their OK button.
-class BoxAnswerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-        QString details;                 // the informative text under the main one
-        bool mainWindowVisible = false;  // was any TForm1 on screen when the box came up
-    };
-
-    BoxAnswerer() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
-        timer_.start();
-    }
-
-    const std::vector<Seen>& seen() const { return seen_; }
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == answered_) return;
-        answered_ = box;
-        Seen seen{box->windowTitle(), box->text(), box->informativeText(), false};
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible()) seen.mainWindowVisible = true;
-        seen_.push_back(seen);
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok != nullptr && box->buttons().size() == 1)
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->reject();  // not the one-button box expected: close it, the caller sees why
-    }
-
-    QTimer timer_;
-    QPointer<QMessageBox> answered_;
-    std::vector<Seen> seen_;
 };
 
 // Types a text key by key, characters outside ASCII included (each as one key event carrying

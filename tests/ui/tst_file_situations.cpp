@@ -126,7 +126,7 @@ void TestFileSituations::situations() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     switch (situation.action) {
         case Action::SearchDiagnostics:
@@ -148,11 +148,11 @@ void TestFileSituations::situations() {
 
     const QString says = QString::fromUtf8(situation.boxSays);
     if (says.isEmpty()) {
-        QCOMPARE(answerer.seen().size(), std::size_t{0});
+        QCOMPARE(boxes.boxes().size(), std::size_t{0});
     } else {
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
-        const auto& box = answerer.seen()[0];
-        QCOMPARE(box.title, QStringLiteral("Talvane"));
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        const auto& box = boxes.boxes()[0];
+        QCOMPARE(box.caption, QStringLiteral("Talvane"));
         QVERIFY2(box.text.contains(says), qPrintable(box.text));
         if (!says.startsWith(QStringLiteral("pas encore")))
             QVERIFY2(box.details.contains(QDir::currentPath()), qPrintable(box.details));
@@ -208,7 +208,7 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     rlimit previous{};
     QVERIFY(::getrlimit(RLIMIT_AS, &previous) == 0);
     std::size_t mappedNow = 0;
@@ -223,10 +223,9 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QVERIFY(::setrlimit(RLIMIT_AS, &previous) == 0);
 
-    QCOMPARE(answerer.seen().size(), std::size_t{2});  // the 500-answer warning, then the memory box
-    QVERIFY2(answerer.seen()[1].text.contains(QStringLiteral("Mémoire insuffisante")),
-             qPrintable(answerer.seen()[1].text));
-    QVERIFY(!answerer.seen()[1].text.contains(QStringLiteral("CIM97.CSV")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{2});  // the 500-answer warning, then the memory box
+    QVERIFY2(boxes.boxes()[1].text.contains(QStringLiteral("Mémoire insuffisante")), qPrintable(boxes.boxes()[1].text));
+    QVERIFY(!boxes.boxes()[1].text.contains(QStringLiteral("CIM97.CSV")));
     QCOMPARE(form.state().ResultCount, 0);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
     QCOMPARE(form.gridModel()->rowCount(), 1);
@@ -243,13 +242,13 @@ void TestFileSituations::deletedWorkingFolderIsToldAsSuch() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QDir(QDir::currentPath()).removeRecursively());
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(answerer.seen()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
-             qPrintable(answerer.seen()[0].details));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
+             qPrintable(boxes.boxes()[0].details));
     QVERIFY(!form.applicationEnding());
 }
 

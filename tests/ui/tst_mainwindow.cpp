@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -353,14 +355,14 @@ void TestMainWindow::shortcutCtrlQClosesWindow() {
 void TestMainWindow::missingDiagnosticsBaseAtCreation() {
     WorkFolder folder;
     WorkFolder::WriteBase("CDAM97.CSV", kSmallBase);  // only the other base
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     TForm1 form;
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
-    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
+    QVERIFY(!boxes.boxes()[0].overWindow);
     QVERIFY(form.applicationEnding());
     QVERIFY(!form.isVisible());
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
@@ -368,12 +370,12 @@ void TestMainWindow::missingDiagnosticsBaseAtCreation() {
 
 void TestMainWindow::startWithoutBaseReturnsNonZeroBeforeAnyWindow() {
     WorkFolder folder;
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     const int status = RunTalvane(*qApp);
     QCOMPARE(status, 1);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(!boxes.boxes()[0].overWindow);
     QCOMPARE(Form1, nullptr);
     QVERIFY(QDir().entryList(QDir::Files).isEmpty());  // nothing written
 }
@@ -402,7 +404,7 @@ void TestMainWindow::startAndQuitRunsTheEventLoop() {
 void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     bool stillRunning = false;
     QTimer::singleShot(0, [&] {
         // Previous answers before any search: there is no "OUT.CSV".
@@ -416,9 +418,9 @@ void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     });
     QCOMPARE(RunTalvane(*qApp), 0);
     QVERIFY(stillRunning);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -175,11 +175,11 @@ void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A"));
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
     QVERIFY(!form.applicationEnding());
     QCOMPARE(ending.size(), 0);
     QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("A"));
@@ -188,7 +188,7 @@ void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     // The program goes on: a search over the base gives the answers a next search can narrow.
     QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
     QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
 }
@@ -198,13 +198,13 @@ void TestSearchWindow::missingProceduresBaseIsNamedAndTheProgramGoesOn() {
     WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
     TForm1 form;
     form.show();
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("CDAM97.CSV")));
-    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("CDAM97.CSV")));
+    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
     QVERIFY(!form.applicationEnding());
 }
 
@@ -223,11 +223,11 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("MALADIE"));
     {
-        BoxAnswerer answerer;
+        talvane::MessageBox::Recorder boxes;
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
-        QCOMPARE(answerer.seen()[0].title, QStringLiteral("Attention"));
-        QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kTooManyText));
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Attention"));
+        QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kTooManyText));
     }
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1200"));
     QCOMPARE(form.gridModel()->rowCount(), 1200);
@@ -329,9 +329,9 @@ void TestSearchWindow::clearCommand() {
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve4"), QStringLiteral("x"));
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve6"), QStringLiteral("y"));
     {
-        BoxAnswerer answerer;
+        talvane::MessageBox::Recorder boxes;
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
     }
     ClickCell(form, 3, 2);
     const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
@@ -399,12 +399,12 @@ void TestSearchWindow::sinkEdges() {
         QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), shown);
     }
     // A read error: a clear box naming the file and the reason, the program goes on.
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     form.ReportIoError("CIM97.CSV", "erreur d'entrée-sortie");
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
-    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
+    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QVERIFY(!form.applicationEnding());
 }
@@ -412,7 +412,7 @@ void TestSearchWindow::sinkEdges() {
 void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     Fixture f;
     TForm1& form = *f.form;
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
 
     // Writing the answers fails: this process may write no file past 10 bytes.
     {
@@ -420,8 +420,8 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
         QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     }
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« OUT.CSV »")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« OUT.CSV »")));
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
@@ -432,14 +432,14 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     QVERIFY(QFile::remove(QStringLiteral("CDAM97.CSV")));
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("CDAM97.CSV")));
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{2});
-    QVERIFY(answerer.seen()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{2});
+    QVERIFY(boxes.boxes()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
     QVERIFY(!form.applicationEnding());
 
     // And while it is searched.
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{3});
-    QVERIFY(answerer.seen()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{3});
+    QVERIFY(boxes.boxes()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QVERIFY(!form.applicationEnding());
 }

@@ -179,7 +179,7 @@ void TestFolders::changeFolder() {
     QTest::mouseClick(Control<QRadioButton>(*form, "RB2"), Qt::LeftButton);
     QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
 
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, chosen); });
     PressKeys(form.get(), {"F10", "H"});
     QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -190,7 +190,7 @@ void TestFolders::changeFolder() {
 
     const QStringList recent = talvane::RecentFolders::Load(talvane::WindowSettings()).folders();
     if (changes) {
-        QCOMPARE(boxes.seen().size(), std::size_t{0});
+        QCOMPARE(boxes.boxes().size(), std::size_t{0});
         QCOMPARE(QDir::currentPath(), chosen);
         QVERIFY(Control<QRadioButton>(*form, "RB1")->isChecked());
         QCOMPARE(form->state().CurrentSourceFile, std::string("CIM97.CSV"));
@@ -201,11 +201,11 @@ void TestFolders::changeFolder() {
         QTRY_COMPARE(form->statusPanelText(2), Native(chosen));
         QCOMPARE(recent, (QStringList{chosen, start_}));
     } else {
-        QCOMPARE(boxes.seen().size(), std::size_t{1});
-        QCOMPARE(boxes.seen().front().text, says);
-        QVERIFY2(boxes.seen().front().details.contains(Native(chosen)), qPrintable(boxes.seen().front().details));
-        QVERIFY2(boxes.seen().front().details.contains(QStringLiteral("CIM97.CSV")),
-                 qPrintable(boxes.seen().front().details));
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.boxes().front().text, says);
+        QVERIFY2(boxes.boxes().front().details.contains(Native(chosen)), qPrintable(boxes.boxes().front().details));
+        QVERIFY2(boxes.boxes().front().details.contains(QStringLiteral("CIM97.CSV")),
+                 qPrintable(boxes.boxes().front().details));
         QCOMPARE(QDir::currentPath(), start_);
         QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
         QCOMPARE(form->state().CurrentSourceFile, std::string("CDAM97.CSV"));
@@ -240,7 +240,7 @@ void TestFolders::recentFolders() {
     Press(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, gone); });
     PressKeys(form.get(), {"F10", "H"});
     QVERIFY(driver.reached());
@@ -267,9 +267,9 @@ void TestFolders::recentFolders() {
     PressKeys(form.get(), {"F10", "R"});
     QTRY_VERIFY(Control<QMenu>(*form, "DossiersRecents1")->isVisible());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
-    QCOMPARE(boxes.seen().size(), std::size_t{1});
-    QCOMPARE(boxes.seen().front().text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY2(boxes.seen().front().details.contains(Native(gone)), qPrintable(boxes.seen().front().details));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes().front().text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY2(boxes.boxes().front().details.contains(Native(gone)), qPrintable(boxes.boxes().front().details));
     QCOMPARE(QDir::currentPath(), start_);
     QVERIFY(!form->applicationEnding());
     QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).folders(), QStringList{start_});
@@ -283,13 +283,25 @@ void TestFolders::openTheFolderInTheFileManager() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
 
-    // No program to open folders with: a box names the folder.
+    // No program to open folders with: a box names the folder. It is the real box, over the window,
+    // which the user closes with Enter.
     {
+        BoxesAnsweredByKey boxes;  // finds xdotool while the PATH still has it
         qputenv("PATH", QFile::encodeName(bin.path()));
-        BoxAnswerer boxes;
         PressKeys(form.get(), {"F10", "D"});
-        QCOMPARE(boxes.seen().size(), std::size_t{1});
-        QVERIFY2(boxes.seen().front().details.contains(Native(start_)), qPrintable(boxes.seen().front().details));
+        QVERIFY(!boxes.stuck());
+        QCOMPARE(boxes.met().size(), std::size_t{1});
+        const BoxesAnsweredByKey::Met& box = boxes.met().front();
+        QVERIFY(box.keySent);
+        QVERIFY(box.overWindow);
+        QVERIFY(box.onlyOk);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.caption, QStringLiteral("Talvane"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Le dossier des bases n'a pas pu être ouvert dans le gestionnaire de fichiers."));
+        QVERIFY2(box.details.contains(Native(start_)), qPrintable(box.details));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_VERIFY(form->isActiveWindow());
     }
 
     // The desktop's opener gets the folder's URL.
@@ -302,7 +314,7 @@ void TestFolders::openTheFolderInTheFileManager() {
     opener.close();
     QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     PressKeys(form.get(), {"F10", "D"});
     QTRY_VERIFY(QFileInfo::exists(opened));
     QFile written(opened);
@@ -312,7 +324,7 @@ void TestFolders::openTheFolderInTheFileManager() {
     const QUrl url = QUrl::fromEncoded(arguments.front());
     QVERIFY(url.isLocalFile());
     QCOMPARE(url.toLocalFile(), start_);
-    QCOMPARE(boxes.seen().size(), std::size_t{0});
+    QCOMPARE(boxes.boxes().size(), std::size_t{0});
 }
 
 void TestFolders::typedSystemFoldersDoNotFreeze_data() {

@@ -157,7 +157,7 @@ void TestLayout::growsWithTheWindow() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
     QTRY_COMPARE(form->frameGeometry().size(), kDescribed);
-    BoxAnswerer answerer;  // the warning about more than 500 answers
+    talvane::MessageBox::Recorder boxes;  // the warning about more than 500 answers
     Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("LIBELLE"));
     form->BFindClick();
     QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QStringLiteral("1200"));
@@ -227,7 +227,7 @@ void TestLayout::counterHoldsItsCount() {
     QVERIFY(form != nullptr);
     QLineEdit* counter = Control<NoAutoSelectEdit>(*form, "Compteur");
     if (search) {
-        BoxAnswerer answerer;
+        talvane::MessageBox::Recorder boxes;
         Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("LIBELLE"));
         form->BFindClick();
     } else {
