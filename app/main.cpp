@@ -8,6 +8,7 @@
 
 #include "FileIo.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
 #include "StartFailure.h"
 #include "Startup.h"
 #include "TalvaneApplication.h"
@@ -19,7 +20,8 @@ int main(int argc, char* argv[]) {
     if (argc == 3 && std::strcmp(argv[1], kStartFailureOption) == 0) {
         // Tied to the desktop entry as the window is, so that a compositor shows its name and icon.
         app.setDesktopFileName(QString::fromLatin1(kTalvaneAppId));
-        QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle), QString::fromLocal8Bit(argv[2]));
+        talvane::MessageBox::Show(nullptr, QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                                  QString::fromLocal8Bit(argv[2]));
         return 2;
     }
     return RunTalvane(app);

@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -32,6 +35,20 @@ constexpr int kSettleMs = 300;
 // A search that has not been painted by then is a failure of the sample.
 constexpr int kSearchTimeoutMs = 60'000;
 
+[[noreturn]] void GiveUp(const char* why) {
+    std::printf("failed %s\n", why);
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+// A control of the window by its name; a sample without it fails.
+template <class T>
+T* Control(const TForm1& window, const char* name) {
+    T* control = window.findChild<T*>(QLatin1String(name));
+    if (control == nullptr) GiveUp("a control of the window is missing");
+    return control;
+}
+
 // The application object of a sample. It times a search from the arrival of the Return key that
 // starts it (the first delivery of the key event, to the window) to the end of the outermost event
 // in which the grid was painted on the result page: the search has then closed OUT.CSV, shown
@@ -41,6 +58,13 @@ public:
     using Done = std::function<void(double ms, double boxMs)>;
 
     TimedApplication(int& argc, char** argv) : QApplication(argc, argv) { clock_.start(); }
+
+    // The window's controls the timing looks at, found once by their names.
+    void Watch(TForm1& window) {
+        gridViewport_ = Control<QAbstractItemView>(window, "Grid1")->viewport();
+        pages_ = Control<QTabWidget>(window, "PageControl1");
+        resultPage_ = Control<QWidget>(window, "TabSheet2");
+    }
 
     // The next Return key starts a timed search; `done` is called once its answers are painted.
     void Arm(Done done) {
@@ -73,8 +97,8 @@ public:
             }
         }
         const bool result = QApplication::notify(receiver, event);
-        if (running_ && type == QEvent::Paint && Form1 != nullptr && receiver == Form1->Grid1->viewport() &&
-            Form1->PageControl1->currentWidget() == Form1->TabSheet2)
+        if (running_ && type == QEvent::Paint && gridViewport_ != nullptr && receiver == gridViewport_ &&
+            pages_->currentWidget() == resultPage_)
             painted_ = true;
         --depth_;
         if (running_ && painted_ && depth_ == 0) {
@@ -89,6 +113,9 @@ public:
 private:
     QElapsedTimer clock_;
     Done done_;
+    QWidget* gridViewport_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QWidget* resultPage_ = nullptr;
     int depth_ = 0;
     bool armed_ = false, running_ = false, painted_ = false, boxShown_ = false;
     qint64 keyNs_ = 0, boxShownNs_ = 0, boxNs_ = 0;
@@ -98,12 +125,6 @@ private:
 bool WindowReady() {
     return Form1 != nullptr && Form1->windowHandle() != nullptr && Form1->windowHandle()->isExposed() &&
            Form1->isActiveWindow() && QApplication::activeModalWidget() == nullptr;
-}
-
-[[noreturn]] void GiveUp(const char* why) {
-    std::printf("failed %s\n", why);
-    std::fflush(stdout);
-    std::_Exit(3);
 }
 
 // "THP_enabled" of this process as the kernel tells it (0 once disabled for the process).
@@ -162,7 +183,7 @@ int RunWindowProcess(int argc, char** argv, const std::string& folder, const std
         if (static_cast<int>(done.size()) == searches) return QCoreApplication::exit(0);
         // Back to the query page with the same term, as the user's "Affiner" does.
         Form1->affinerClick();
-        Form1->Trouve1->setFocus();
+        Control<QLineEdit>(*Form1, "Trouve1")->setFocus();
         whenReady();
     };
     pressReturn = [&] {
@@ -193,8 +214,10 @@ int RunWindowProcess(int argc, char** argv, const std::string& folder, const std
     QTimer::singleShot(0, [&] {
         // The program's own start-up has made and shown the window by now.
         if (Form1 == nullptr) GiveUp("no window");
-        Form1->Trouve1->setText(QString::fromLatin1(term.c_str()));
-        Form1->Trouve1->setFocus();
+        app.Watch(*Form1);
+        auto* query = Control<QLineEdit>(*Form1, "Trouve1");
+        query->setText(QString::fromLatin1(term.c_str()));
+        query->setFocus();
         whenReady();
     });
     const int status = RunTalvane(app);

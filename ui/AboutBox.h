@@ -1,27 +1,20 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
+
+#include "InfoBox.h"
 
 namespace Ui {
 class TFAbout;
 }
 
-// The About box: the program's name, version and notices. Created hidden at
-// start-up and only shown and hidden afterwards, so it keeps its state.
-class TFAbout : public QDialog {
+// The About box: the program's name, version and notices.
+class TFAbout : public InfoBox {
     Q_OBJECT
 
 public:
     explicit TFAbout(QWidget* parent = nullptr);
     ~TFAbout() override;
-
-    void setVisible(bool visible) override;
-
-public slots:
-    // OK button (and Enter, OK being the default button): hides the box.
-    void Button1Click();
 
 private:
     // The controls, by the names of the window description (Button1, ...).

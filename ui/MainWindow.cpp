@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "ui_MainWindow.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -13,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,6 +41,7 @@
 #include "Cp1252Text.h"
 #include "FileIo.h"
 #include "OpenBlockSource.h"
+#include "MessageBox.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
@@ -101,9 +103,9 @@ private:
     TForm1& window_;
 };
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
     ensureTalvaneResources();
-    setupUi(this);
+    ui->setupUi(this);
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
@@ -121,17 +123,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Timer1->setInterval(1000);
 
     // Labels that take the size of their text.
-    for (QLabel* label : {Label8, TFind, Label3, Label2, Label5, Label7, Label6, LProgress, Ledit}) label->adjustSize();
+    for (QLabel* label :
+         {ui->Label8, ui->TFind, ui->Label3, ui->Label2, ui->Label5, ui->Label7, ui->Label6, ui->LProgress, ui->Ledit})
+        label->adjustSize();
     // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
-    for (QLabel* label : {Label4, Lbase})
+    for (QLabel* label : {ui->Label4, ui->Lbase})
         label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
     SetupAnchors();
 
     // No menu for hiding the toolbar: the window keeps its fixed frame.
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    Image9->installEventFilter(this);
-    Image9->setCursor(Qt::PointingHandCursor);
+    ui->Image9->installEventFilter(this);
+    ui->Image9->setCursor(Qt::PointingHandCursor);
 
     WireHandlers();
     InstallWindowKeys(this);
@@ -147,10 +151,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::SetupToolBar() {
-    ToolBar1->setFixedHeight(40);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: 1px solid palette(mid); spacing: 0px; padding: 1px; }"));
-    for (QAction* action : ToolBar1->actions()) {
-        auto* button = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+    ui->ToolBar1->setFixedHeight(40);
+    ui->ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { border: 1px solid palette(mid); spacing: 0px; padding: 1px; }"));
+    for (QAction* action : ui->ToolBar1->actions()) {
+        auto* button = qobject_cast<QToolButton*>(ui->ToolBar1->widgetForAction(action));
         if (button == nullptr) continue;
         button->setObjectName(action->objectName());
         button->setFixedSize(65, 36);
@@ -160,10 +165,10 @@ void TForm1::SetupToolBar() {
 }
 
 void TForm1::SetupStatusBar() {
-    StatusBar1->setFixedHeight(19);
+    ui->StatusBar1->setFixedHeight(19);
     const char* const texts[3] = {"Date", "Heure", "KAV 98' - Morvelle -"};
     for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(texts[i]), StatusBar1);
+        auto* panel = new QLabel(QString::fromUtf8(texts[i]), ui->StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -176,14 +181,14 @@ void TForm1::SetupStatusBar() {
         panel->setAccessibleName(i == 0   ? QStringLiteral("Date")
                                  : i == 1 ? QStringLiteral("Heure")
                                           : QStringLiteral("Aide"));
-        StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
+        ui->StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
         panels_[i] = panel;
     }
 }
 
 void TForm1::SetupAccentHint() {
     // Over the lower half of the full-label panel, which is empty when nothing was found.
-    AccentHint = new QPushButton(TabSheet2);
+    AccentHint = new QPushButton(ui->TabSheet2);
     AccentHint->setObjectName(QStringLiteral("AccentHint"));
     AccentHint->setFlat(true);
     AccentHint->setAutoDefault(false);
@@ -201,84 +206,85 @@ void TForm1::SetupAccentHint() {
     connect(AccentHint, &QPushButton::clicked, this, &TForm1::AccentHintClick);
 
     // The option of the Options menu, as the user left it.
-    IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
-    ignoreAccents_ = IgnorerAccents1->isChecked();
+    ui->IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
+    ignoreAccents_ = ui->IgnorerAccents1->isChecked();
 }
 
 void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
-    Grid1->setModel(gridModel_);
-    labelDelegate_ = new LabelHighlightDelegate(Grid1);
-    Grid1->setItemDelegateForColumn(2, labelDelegate_);
-    QHeaderView* rows = Grid1->verticalHeader();
+    ui->Grid1->setModel(gridModel_);
+    labelDelegate_ = new LabelHighlightDelegate(ui->Grid1);
+    ui->Grid1->setItemDelegateForColumn(2, labelDelegate_);
+    QHeaderView* rows = ui->Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(16);
     rows->setDefaultSectionSize(16);
-    Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Grid1->horizontalHeader()->setMinimumSectionSize(1);
+    ui->Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->Grid1->horizontalHeader()->setMinimumSectionSize(1);
     // A cell's text is cut at the cell's edge, without an ellipsis, as in a classic text grid.
-    Grid1->setTextElideMode(Qt::ElideNone);
-    Grid1->setCurrentIndex(gridModel_->index(0, 0));
+    ui->Grid1->setTextElideMode(Qt::ElideNone);
+    ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
 }
 
 void TForm1::SetupAnchors() {
     const Qt::Edges sides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
     const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
-    anchors_.Add(PageControl1, sides | Qt::BottomEdge);
+    anchors_.Add(ui->PageControl1, sides | Qt::BottomEdge);
     // The query page keeps its block of controls centred.
-    for (QWidget* control : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) anchors_.Add(control, {});
-    anchors_.Add(Grid1, sides | Qt::BottomEdge);
-    anchors_.Add(RTextLong, sides);
-    for (QWidget* control : std::initializer_list<QWidget*>{ExcluTxt, Image9, affiner, Image12})
+    for (QWidget* control : ui->TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        anchors_.Add(control, {});
+    anchors_.Add(ui->Grid1, sides | Qt::BottomEdge);
+    anchors_.Add(ui->RTextLong, sides);
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->ExcluTxt, ui->Image9, ui->affiner, ui->Image12})
         anchors_.Add(control, topRight);
-    anchors_.Add(Bedit, sides);
-    anchors_.Add(Ledit, Qt::TopEdge);  // centred in the bevel
-    anchors_.Add(MemoEdit, sides | Qt::BottomEdge);
-    anchors_.Add(BokEdit, Qt::RightEdge | Qt::BottomEdge);
-    WidenToText(Compteur, Label1);
+    anchors_.Add(ui->Bedit, sides);
+    anchors_.Add(ui->Ledit, Qt::TopEdge);  // centred in the bevel
+    anchors_.Add(ui->MemoEdit, sides | Qt::BottomEdge);
+    anchors_.Add(ui->BokEdit, Qt::RightEdge | Qt::BottomEdge);
+    WidenToText(ui->Compteur, ui->Label1);
 }
 
 void TForm1::PlaceControls() {
     const QSize growth = Anchors::Growth(size(), frame_, kDescribedWindowSize);
     anchors_.Apply(growth);
     // The label column takes the extra width.
-    Grid1->setColumnWidth(2, 500 + growth.width());
+    ui->Grid1->setColumnWidth(2, 500 + growth.width());
 }
 
 void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!codeChangesPage_) PageControl1Change();
         // Back on the query page the user types the query: the focus goes to the first field,
         // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
-        const bool walkingTabs = !codeChangesPage_ && PageControl1->tabBar()->hasFocus();
-        if (PageControl1->currentWidget() == TabSheet1 && !walkingTabs) Trouve1->setFocus();
+        const bool walkingTabs = !codeChangesPage_ && ui->PageControl1->tabBar()->hasFocus();
+        if (ui->PageControl1->currentWidget() == ui->TabSheet1 && !walkingTabs) ui->Trouve1->setFocus();
     });
 
-    connect(ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
-    connect(BFind, &QPushButton::clicked, this, &TForm1::BFindClick);
-    connect(ToolButton2, &QAction::triggered, this, &TForm1::BeffacerClick);
-    connect(ToolButton3, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
-    connect(Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
-    connect(ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
-    connect(Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
-    connect(ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
-    connect(Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
-    connect(IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
-    connect(ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
-    connect(affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
-    connect(BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
-    connect(ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
-    connect(QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
-    connect(ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
-    connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
-    connect(ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
-    connect(Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
-    connect(OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
-    connect(ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
-    connect(DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
+    connect(ui->ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
+    connect(ui->BFind, &QPushButton::clicked, this, &TForm1::BFindClick);
+    connect(ui->ToolButton2, &QAction::triggered, this, &TForm1::BeffacerClick);
+    connect(ui->ToolButton3, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(ui->Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(ui->ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ui->Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ui->ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
+    connect(ui->Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
+    connect(ui->IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
+    connect(ui->ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
+    connect(ui->affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui->BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui->ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(ui->QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(ui->ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(ui->Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(ui->ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
+    connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
+    connect(ui->OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
+    connect(ui->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
+    connect(ui->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
     // The entry that opens the submenu gives the submenu's hint.
-    DossiersRecents1->menuAction()->setStatusTip(DossiersRecents1->statusTip());
+    ui->DossiersRecents1->menuAction()->setStatusTip(ui->DossiersRecents1->statusTip());
 
     // A selection step runs only when its button becomes the selected one. Only the selected
     // base button is a stop of the Tab key, in its own place of the keyboard order; the others
@@ -289,19 +295,25 @@ void TForm1::WireHandlers() {
             if (on) (this->*step)();
         });
     };
-    selectionStep(RB1, &TForm1::RB1Click);
-    selectionStep(RB2, &TForm1::RB2Click);
-    selectionStep(RB3, &TForm1::RB3Click);
-    for (QRadioButton* button : {RB1, RB2, RB3})
+    selectionStep(ui->RB1, &TForm1::RB1Click);
+    selectionStep(ui->RB2, &TForm1::RB2Click);
+    selectionStep(ui->RB3, &TForm1::RB3Click);
+    for (QRadioButton* button : {ui->RB1, ui->RB2, ui->RB3})
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 
-    connect(Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
-    connect(Grid1, &ResultGridView::codeCopied, this, &TForm1::Grid1CodeCopied);
+    connect(ui->Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
+    connect(ui->Grid1, &ResultGridView::codeCopied, this, &TForm1::Grid1CodeCopied);
+}
+
+std::array<UpperCaseEdit*, 6> TForm1::QueryEdits() const {
+    return {ui->Trouve1, ui->Trouve2, ui->Trouve3, ui->Trouve4, ui->Trouve5, ui->Trouve6};
 }
 
 talvane::QueryFields TForm1::queryFields() const {
-    return {ToBytes(Trouve1->text()), ToBytes(Trouve2->text()), ToBytes(Trouve3->text()),
-            ToBytes(Trouve4->text()), ToBytes(Trouve5->text()), ToBytes(Trouve6->text())};
+    talvane::QueryFields fields;
+    const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) fields[i] = ToBytes(edits[i]->text());
+    return fields;
 }
 
 QString TForm1::statusPanelText(int panel) const {
@@ -314,10 +326,10 @@ void TForm1::FormCreate() {
     const int dateWidth = panels_[0]->fontMetrics().horizontalAdvance(panels_[0]->text()) +
                           2 * panels_[0]->frameWidth() + 2 * panels_[0]->indent() + 1;
     panels_[0]->setFixedWidth(std::max(53, dateWidth));
-    RB1->setChecked(true);
-    Grid1->setColumnWidth(0, 2);
-    Grid1->setColumnWidth(1, 80);
-    Grid1->setColumnWidth(2, 500);
+    ui->RB1->setChecked(true);
+    ui->Grid1->setColumnWidth(0, 2);
+    ui->Grid1->setColumnWidth(1, 80);
+    ui->Grid1->setColumnWidth(2, 500);
     // Where and how large the window was last time, as far as it still fits the screens.
     QSettings settings = talvane::WindowSettings();
     const WindowGeometry start = StartGeometry(settings, {QPoint(3, 3), kDescribedWindowSize, {}, false});
@@ -329,8 +341,8 @@ void TForm1::FormCreate() {
     resize(outerSize_.shrunkBy(frame_));
     if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     frameFitted_ = start.maximised;
-    ShowPage(TabSheet1);
-    Trouve1->setFocus();
+    ShowPage(ui->TabSheet1);
+    ui->Trouve1->setFocus();
     // Hints reach ShowHint through the status-tip events caught in event().
     creating_ = false;
 }
@@ -375,9 +387,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image9 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui->Image9 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Image9->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && ui->Image9->rect().contains(mouse->position().toPoint())) {
             affinerClick();
             return true;
         }
@@ -387,11 +399,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::ShowPage(QWidget* page) {
     codeChangesPage_ = true;
-    PageControl1->setCurrentWidget(page);
+    ui->PageControl1->setCurrentWidget(page);
     codeChangesPage_ = false;
 }
 
-void TForm1::PageControl1Change() { PGBar1->setValue(0); }
+void TForm1::PageControl1Change() { ui->PGBar1->setValue(0); }
 
 void TForm1::EndApplication(int status) {
     ending_ = true;
@@ -402,9 +414,7 @@ void TForm1::EndApplication(int status) {
 }
 
 void TForm1::ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, isVisible() ? this : nullptr);
-    if (!details.isEmpty()) box.setInformativeText(details);
-    box.exec();
+    talvane::MessageBox::Show(isVisible() ? this : nullptr, icon, caption, text, details);
 }
 
 void TForm1::ShowPrintingError(const QString& error) {
@@ -473,7 +483,7 @@ void TForm1::BFindClick() {
     const auto highlighter =
         std::make_shared<const talvane::TermHighlighter>(talvane::SearchTerms::FromFields(fields), folding);
     labelDelegate_->SetHighlighter(highlighter);
-    RTextLong->SetHighlighter(highlighter);
+    ui->RTextLong->SetHighlighter(highlighter);
     talvane::SearchRequest request;
     request.sourceFile = state_.CurrentSourceFile;
     request.fields = fields;
@@ -484,27 +494,27 @@ void TForm1::BFindClick() {
 }
 
 void TForm1::BeffacerClick() {
-    ShowPage(TabSheet1);
-    for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) edit->clear();
-    Compteur->clear();
+    ShowPage(ui->TabSheet1);
+    for (UpperCaseEdit* edit : QueryEdits()) edit->clear();
+    ui->Compteur->clear();
     AccentHint->hide();
     labelDelegate_->SetHighlighter(nullptr);
-    RTextLong->SetHighlighter(nullptr);
+    ui->RTextLong->SetHighlighter(nullptr);
     repaint();
     gridModel_->ClearRows(0, kClearedRowCount);
-    Grid1->viewport()->repaint();
-    PGBar1->setValue(0);
-    Trouve1->setFocus();
+    ui->Grid1->viewport()->repaint();
+    ui->PGBar1->setValue(0);
+    ui->Trouve1->setFocus();
 }
 
 void TForm1::Grid1SelectCell(int ACol, int ARow) {
     (void)ACol;
-    RTextLong->setText(gridModel_->CellText(ARow, 2));
-    RTextLong->repaint();
-    CCode->setText(gridModel_->CellText(ARow, 1));
-    CCode->repaint();
-    ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
-    ExcluTxt->repaint();
+    ui->RTextLong->setText(gridModel_->CellText(ARow, 2));
+    ui->RTextLong->repaint();
+    ui->CCode->setText(gridModel_->CellText(ARow, 1));
+    ui->CCode->repaint();
+    ui->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
+    ui->ExcluTxt->repaint();
 }
 
 void TForm1::Grid1CodeCopied(const QString& code) {
@@ -513,9 +523,9 @@ void TForm1::Grid1CodeCopied(const QString& code) {
 }
 
 void TForm1::affinerClick() {
-    ShowPage(TabSheet1);
-    PGBar1->setValue(0);
-    Trouve1->setFocus();
+    ShowPage(ui->TabSheet1);
+    ui->PGBar1->setValue(0);
+    ui->Trouve1->setFocus();
 }
 
 void TForm1::Quitter1Click() { close(); }
@@ -556,7 +566,7 @@ void TForm1::ExporterPDF1Click() {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     }
-    const QString name = talvane::DefaultPdfName(Trouve1->text(), QDate::currentDate());
+    const QString name = talvane::DefaultPdfName(ui->Trouve1->text(), QDate::currentDate());
 
     WindowFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
                             QStringLiteral("Documents PDF (*.pdf)"));
@@ -601,18 +611,19 @@ void TForm1::ChangerDossier1Click() {
 
 void TForm1::DossiersRecents1Show() {
     // Filled as it opens: an entry is never taken away while its own choice runs.
-    DossiersRecents1->clear();
+    ui->DossiersRecents1->clear();
     const QString current = QDir::cleanPath(QDir::currentPath());
     const talvane::RecentFolders recent = talvane::RecentFolders::Load(talvane::WindowSettings());
     for (const QString& folder : recent.folders()) {
         const QString native = QDir::toNativeSeparators(folder);
-        QAction* entry = DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* entry =
+            ui->DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
         entry->setStatusTip(QStringLiteral("Travailler sur les bases du dossier %1").arg(native));
         entry->setCheckable(true);
         entry->setChecked(folder == current);
         connect(entry, &QAction::triggered, this, [this, folder] { ChangeFolder(folder); });
     }
-    if (DossiersRecents1->isEmpty()) DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+    if (ui->DossiersRecents1->isEmpty()) ui->DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
 }
 
 void TForm1::ChangeFolder(const QString& folder) {
@@ -644,15 +655,15 @@ void TForm1::ChangeFolder(const QString& folder) {
     recent.Save(settings);
     talvane::RememberFolder(settings, QDir::currentPath());
     ShowFolderInUse();
-    if (RB1->isChecked())
+    if (ui->RB1->isChecked())
         RB1Click();
     else
-        RB1->setChecked(true);
+        ui->RB1->setChecked(true);
 }
 
 void TForm1::ShowFolderInUse() {
-    RBase->setToolTip(WorkingFolder());
-    RBase->setStatusTip(WorkingFolder());
+    ui->RBase->setToolTip(WorkingFolder());
+    ui->RBase->setStatusTip(WorkingFolder());
 }
 
 void TForm1::IgnorerAccents1Click(bool on) {
@@ -682,7 +693,7 @@ void TForm1::UpdateAccentHint(std::int32_t count) {
 
 void TForm1::AccentHintClick() {
     AccentHint->hide();
-    for (UpperCaseEdit* edit : {Trouve1, Trouve2, Trouve3, Trouve4, Trouve5, Trouve6}) {
+    for (UpperCaseEdit* edit : QueryEdits()) {
         const std::string field = ToBytes(edit->text());
         if (talvane::cp1252::HasAccentedLetter(field))
             edit->setText(FromCp1252(talvane::cp1252::WithoutAccents(field)));
@@ -703,9 +714,9 @@ void TForm1::Apropos1Click() {
 // The steps of a search
 
 void TForm1::ClearCounter() {
-    Compteur->clear();
+    ui->Compteur->clear();
     AccentHint->hide();
-    Compteur->repaint();
+    ui->Compteur->repaint();
 }
 
 void TForm1::ClearRows(const std::string& sourceFile) {
@@ -722,23 +733,23 @@ void TForm1::ClearRows(const std::string& sourceFile) {
 }
 
 void TForm1::ResetCurrentCell() {
-    const QModelIndex current = Grid1->currentIndex();
+    const QModelIndex current = ui->Grid1->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : 0;
     if (!current.isValid()) {
-        Grid1->setCurrentIndex(gridModel_->index(0, 0));
+        ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
     } else {
-        if (column != 0) Grid1->setCurrentIndex(gridModel_->index(row, 0));
-        if (row != 0) Grid1->setCurrentIndex(gridModel_->index(0, 0));
+        if (column != 0) ui->Grid1->setCurrentIndex(gridModel_->index(row, 0));
+        if (row != 0) ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
     }
-    Grid1->viewport()->repaint();
+    ui->Grid1->viewport()->repaint();
 }
 
 void TForm1::SetProgress(std::int64_t value) {
-    const int shown = static_cast<int>(std::clamp<std::int64_t>(value, PGBar1->minimum(), PGBar1->maximum()));
-    if (PGBar1->value() == shown) return;
-    PGBar1->setValue(shown);
-    PGBar1->repaint();
+    const int shown = static_cast<int>(std::clamp<std::int64_t>(value, ui->PGBar1->minimum(), ui->PGBar1->maximum()));
+    if (ui->PGBar1->value() == shown) return;
+    ui->PGBar1->setValue(shown);
+    ui->PGBar1->repaint();
 }
 
 bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
@@ -749,7 +760,7 @@ bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view la
         // Rows half shown are no answer: the grid goes back to empty rows.
         gridModel_->ClearAll();
         gridModel_->SetRowCount(1);
-        Compteur->setText(QStringLiteral("0"));
+        ui->Compteur->setText(QStringLiteral("0"));
         ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                 QStringLiteral("Mémoire insuffisante pour garder toutes les réponses : la recherche a été arrêtée "
                                "après %1 réponses.")
@@ -766,12 +777,12 @@ void TForm1::WarnTooMany() {
 }
 
 void TForm1::Finish(std::int32_t count) {
-    Compteur->setText(QString::number(count));
+    ui->Compteur->setText(QString::number(count));
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
-    Compteur->repaint();
-    ShowPage(TabSheet2);
+    ui->Compteur->repaint();
+    ShowPage(ui->TabSheet2);
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -11,17 +11,22 @@
 #include "Anchors.h"
 #include "BaseSelection.h"
 #include "LabelHighlight.h"
+#include "MessageBox.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
 #include "Search.h"
 #include "SearchState.h"
 #include "WindowSearch.h"
-#include "ui_MainWindow.h"
 
 class QFontDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
+class UpperCaseEdit;
+
+namespace Ui {
+class TForm1;
+}
 
 // The title of the application: the caption of its plain message boxes.
 inline constexpr const char* kApplicationTitle = "Talvane";
@@ -32,7 +37,7 @@ inline constexpr int kClearedRowCount = 501;
 inline constexpr QSize kDescribedWindowSize(640, 450);
 
 // The main window: query page, result page and advice page, with menu, toolbar and status bar.
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -139,6 +144,8 @@ private:
     // Places the anchored controls for the window's present size.
     void PlaceControls();
     void WireHandlers();
+    // The query's six fields, Trouve1 to Trouve6, in the order of queryFields().
+    std::array<UpperCaseEdit*, 6> QueryEdits() const;
 
     class Steps;
     void ClearCounter();
@@ -150,6 +157,8 @@ private:
     void Finish(std::int32_t count);
     void ShowSearchFailure(const talvane::SearchFailure& failure);
 
+    // The controls, by the names of the window description (Trouve1, Grid1, ...).
+    std::unique_ptr<Ui::TForm1> ui;
     talvane::SearchState state_;
     bool PrintFontChosen = false;  // the font dialog has been opened at least once
     bool ignoreAccents_ = false;   // searches compare terms and lines with case and accents folded

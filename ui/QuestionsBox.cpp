@@ -4,20 +4,14 @@
 
 #include <QFont>
 
-#include "BoxSupport.h"
-#include "WindowKeys.h"
-
 TFhlpQR* FhlpQR = nullptr;
 
-TFhlpQR::TFhlpQR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFhlpQR>()) {
-    ensureTalvaneResources();
-    // Caption with the system menu; its close button is the only title-bar button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+// Caption with the system menu; its close button is the only title-bar button.
+TFhlpQR::TFhlpQR(QWidget* parent)
+    : InfoBox(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TFhlpQR>()) {
     ui->setupUi(this);
-    // Keyboard focus starts on the OK button, first in the tab order.
-    ui->Button1->setFocus();
-    InstallWindowKeys(this);
 
     // The answers are laid out in columns with spaces: the text needs an
     // 11-pixel typewriter font, which stays monospaced whatever "Courier"
@@ -28,14 +22,7 @@ TFhlpQR::TFhlpQR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TFh
     courier.setPixelSize(11);
     ui->MemoQR->setFont(courier);
 
-    connect(ui->Button1, &QPushButton::clicked, this, &TFhlpQR::Button1Click);
+    SetupOkButton(ui->Button1);
 }
 
 TFhlpQR::~TFhlpQR() = default;
-
-void TFhlpQR::setVisible(bool visible) {
-    if (visible && !isVisible()) centreOnScreen(this);
-    QDialog::setVisible(visible);
-}
-
-void TFhlpQR::Button1Click() { accept(); }

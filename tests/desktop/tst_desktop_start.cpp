@@ -4,16 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "MainWindow.h"
+#include "../ui/WindowTestSupport.h"
 #include "WorkFolder.h"
 
 namespace {
@@ -138,12 +136,12 @@ void TestDesktopStart::searchInTheSeededFolder() {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The terms are set, not typed: typing is covered on every platform by the window tests,
         // and a headless compositor has no seat, which Qt 6.4's Wayland input method needs for keys.
-        form.Trouve1->setText(QStringLiteral("FRACTURE"));
-        form.Trouve2->setText(QStringLiteral("FEMUR"));
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        Control<UpperCaseEdit>(form, "Trouve1")->setText(QStringLiteral("FRACTURE"));
+        Control<UpperCaseEdit>(form, "Trouve2")->setText(QStringLiteral("FEMUR"));
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
 
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-        QCOMPARE(form.Compteur->text(), QString::number(expected.size()));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+        QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString::number(expected.size()));
         QStringList shown;
         for (int row = 0; row < form.gridModel()->rowCount(); ++row)
             shown << form.gridModel()->index(row, 1).data().toString();
@@ -159,24 +157,15 @@ void TestDesktopStart::missingBaseBoxNamesTheFolder() {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(empty.path()));
 
-    QString text, informative;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            informative = box->informativeText();
-            box->accept();
-        }
-    });
-    poll.start();
+    talvane::MessageBox::Recorder boxes;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    poll.stop();
     QDir::setCurrent(previous);
 
     QVERIFY(form->applicationEnding());
-    QCOMPARE(text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(informative.contains(QDir::toNativeSeparators(empty.path())), qPrintable(informative));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.boxes()[0].details.contains(QDir::toNativeSeparators(empty.path())),
+             qPrintable(boxes.boxes()[0].details));
 }
 
 QTEST_MAIN(TestDesktopStart)

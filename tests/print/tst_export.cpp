@@ -209,8 +209,8 @@ struct WindowFixture {
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->Trouve1->setText(QStringLiteral("FRACTURE"));
-        QTest::mouseClick(form->BFind, Qt::LeftButton);
+        Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("FRACTURE"));
+        QTest::mouseClick(Control<QPushButton>(*form, "BFind"), Qt::LeftButton);
         QCOMPARE(form->state().ResultCount, 150);
     }
     std::string ShownReport() const {
@@ -235,7 +235,7 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
         dialog.selectFile(QDir(target.path()).filePath("reponses.pdf"));
         SaveButton(dialog)->click();
     };
-    QVERIFY(AnswerDialog<QFileDialog>([&] { f.form->ExporterPDF1->trigger(); }, save));
+    QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, save));
     QCOMPARE(offered, "FRACTURE-" + today + ".pdf");
     QCOMPARE(offeredFolder, QDir(first.path()).absolutePath());
     const QString pdf = QDir(target.path()).filePath("reponses.pdf");
@@ -243,26 +243,27 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
     QVERIFY(PdfPages(pdf) >= 2);
 
     // The next export opens in the folder chosen last, with the name of the query now typed.
-    f.form->Trouve1->setText(QStringLiteral("FEMUR"));
+    Control<UpperCaseEdit>(*f.form, "Trouve1")->setText(QStringLiteral("FEMUR"));
     const auto cancel = [&](QFileDialog& dialog) {
         offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
         offeredFolder = dialog.directory().absolutePath();
         dialog.reject();
     };
-    QVERIFY(AnswerDialog<QFileDialog>([&] { f.form->ExporterPDF1->trigger(); }, cancel));
+    QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, cancel));
     QCOMPARE(offered, "FEMUR-" + today + ".pdf");
     QCOMPARE(offeredFolder, QDir(target.path()).absolutePath());
 
     // A file that cannot be written (no one may create files at the top of /sys): a French box,
     // and the window goes on.
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     const auto unwritable = [&](QFileDialog& dialog) {
         dialog.selectFile(QStringLiteral("/sys/reponses.pdf"));
         SaveButton(dialog)->click();
     };
-    QVERIFY(AnswerDialog<QFileDialog>([&] { f.form->ExporterPDF1->trigger(); }, unwritable));
-    QCOMPARE(boxes.seen().size(), std::size_t{1});
-    QVERIFY2(boxes.seen()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")), qPrintable(boxes.seen()[0].text));
+    QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, unwritable));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY2(boxes.boxes()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")),
+             qPrintable(boxes.boxes()[0].text));
 }
 
 void TestExport::windowPreviewShowsTheAnswersPages() {
@@ -275,7 +276,7 @@ void TestExport::windowPreviewShowsTheAnswersPages() {
         title = dialog.windowTitle();
         dialog.reject();
     };
-    QVERIFY(AnswerDialog<talvane::ReportPreviewDialog>([&] { f.form->Apercu1->trigger(); }, look));
+    QVERIFY(AnswerDialog<talvane::ReportPreviewDialog>([&] { Control<QAction>(*f.form, "Apercu1")->trigger(); }, look));
     QCOMPARE(title, QString::fromUtf8("Aperçu avant impression"));
     const std::unique_ptr<QPrinter> printer = talvane::PreviewPrinter();
     const int printed = PrintedPages(dir.filePath("printed.pdf"), *printer, f.ShownReport());

@@ -8,9 +8,7 @@
 // that file before adding the printer and removes it at the end.
 #include <QtTest>
 
-#include <QAbstractButton>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
 
@@ -24,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "../ui/WindowTestSupport.h"
 #include "Cp1252.h"
-#include "MainWindow.h"
 
 namespace {
 
@@ -195,29 +193,12 @@ private:
 
 Spooler* spooler = nullptr;
 
-// Notes the caption and text of each modal message box and presses its only button, so that a
-// command that opens one never blocks the test.
-class BoxWatcher : public QObject {
-public:
-    BoxWatcher() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == last_) return;
-            last_ = box;
-            seen << box->windowTitle() + " | " + box->text();
-            if (box->buttons().size() == 1)
-                QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-            else
-                box->reject();
-        });
-        timer_.start(10);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-    QMessageBox* last_ = nullptr;
-};
+// What the boxes a command opened said, "caption | text" each.
+QStringList Said(const talvane::MessageBox::Recorder& boxes) {
+    QStringList said;
+    for (const talvane::MessageBox::Message& box : boxes.boxes()) said << box.caption + " | " + box.text;
+    return said;
+}
 
 QStringList PdfFiles() {
     return QDir(spooler->outputFolder()).entryList({"*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed);
@@ -310,9 +291,9 @@ void TestSpooler::cleanup() {
 void TestSpooler::cleanupTestCase() { spooler->Stop(); }
 
 void TestSpooler::Search(const QString& term) {
-    window_->Trouve1->setFocus();
-    QTest::keyClicks(window_->Trouve1, term);
-    QTest::mouseClick(window_->BFind, Qt::LeftButton);
+    Control<UpperCaseEdit>(*window_, "Trouve1")->setFocus();
+    QTest::keyClicks(Control<UpperCaseEdit>(*window_, "Trouve1"), term);
+    QTest::mouseClick(Control<QPushButton>(*window_, "BFind"), Qt::LeftButton);
 }
 
 void TestSpooler::printsTheResultThroughTheSpooler() {
@@ -323,9 +304,9 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     Search("fracture");
     QCOMPARE(window_->state().ResultCount, 2);
 
-    BoxWatcher boxes;
-    QTest::keyClick(window_->Grid1, Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
-    QCOMPARE(boxes.seen, QStringList());
+    talvane::MessageBox::Recorder boxes;
+    QTest::keyClick(Control<ResultGridView>(*window_, "Grid1"), Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
+    QCOMPARE(Said(boxes), QStringList());
 
     const QString pdf = WaitForPdf(1);
     QVERIFY2(!pdf.isEmpty(), qPrintable(spooler->Log()));
@@ -363,10 +344,10 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
         window_->FontDialog1->reject();
     });
-    window_->Choisirunefonte1->trigger();
+    Control<QAction>(*window_, "Choisirunefonte1")->trigger();
     QVERIFY(window_->printFontChosen());
-    window_->Imprimer1->trigger();
-    QCOMPARE(boxes.seen, QStringList());
+    Control<QAction>(*window_, "Imprimer1")->trigger();
+    QCOMPARE(Said(boxes), QStringList());
     const QString second = WaitForPdf(2);
     QVERIFY2(!second.isEmpty(), qPrintable(spooler->Log()));
     QVERIFY(!Fonts(second).contains("LiberationMono"));
@@ -378,9 +359,9 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->setCurrentFont(QFont("Liberation Mono", 12));
         window_->FontDialog1->accept();
     });
-    window_->Choisirunefonte1->trigger();
-    window_->Imprimer1->trigger();
-    QCOMPARE(boxes.seen, QStringList());
+    Control<QAction>(*window_, "Choisirunefonte1")->trigger();
+    Control<QAction>(*window_, "Imprimer1")->trigger();
+    QCOMPARE(Said(boxes), QStringList());
     const QString third = WaitForPdf(3);
     QVERIFY2(!third.isEmpty(), qPrintable(spooler->Log()));
     QCOMPARE(Fonts(third), QStringList{"LiberationMono"});
@@ -393,14 +374,14 @@ void TestSpooler::refusedJobShowsTheError() {
     const int before = PdfFiles().size();
 
     Search("fracture");
-    BoxWatcher boxes;
-    window_->Imprimer1->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
+    talvane::MessageBox::Recorder boxes;
+    Control<QAction>(*window_, "Imprimer1")->trigger();
+    QCOMPARE(Said(boxes).size(), 1);
     const QString expected =
         QString::fromUtf8("Talvane | Le travail d'impression a été refusé par l'imprimante « %1 » : ")
             .arg(spooler->printer());
-    QVERIFY2(boxes.seen.first().startsWith(expected) && boxes.seen.first().size() > expected.size(),
-             qPrintable(boxes.seen.first()));
+    QVERIFY2(Said(boxes).first().startsWith(expected) && Said(boxes).first().size() > expected.size(),
+             qPrintable(Said(boxes).first()));
 
     QVERIFY2(!Run("cupsaccept", {spooler->printer()}, &errors).isNull(), qPrintable(errors));
     QTest::qWait(200);
@@ -413,15 +394,15 @@ void TestSpooler::withoutPrinterShowsTheErrorAndGoesOn() {
     const int before = PdfFiles().size();
 
     Search("fracture");
-    BoxWatcher boxes;
-    window_->Imprimer1->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
-    QCOMPARE(boxes.seen.first(),
+    talvane::MessageBox::Recorder boxes;
+    Control<QAction>(*window_, "Imprimer1")->trigger();
+    QCOMPARE(Said(boxes).size(), 1);
+    QCOMPARE(Said(boxes).first(),
              QString::fromUtf8("Talvane | Aucune imprimante n'est installée : l'impression est impossible."));
 
     // The program goes on: the window answers the next command.
     QVERIFY(window_->isVisible());
-    QTest::mouseClick(window_->BFind, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*window_, "BFind"), Qt::LeftButton);
     QCOMPARE(window_->state().ResultCount, 2);
     QTest::qWait(200);
     QCOMPARE(PdfFiles().size(), before);

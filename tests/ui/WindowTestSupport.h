@@ -1,23 +1,55 @@
-// Shared by the main-window test programs: a temporary working folder holding small bases, and a
-// helper that answers the modal message boxes a command opens.
+// Shared by the main-window test programs: the window's controls by their names, and a temporary
+// working folder holding small bases.
 #pragma once
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QPointer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "LabelHighlight.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
+#include "NoAutoSelectEdit.h"
+#include "ResultGridView.h"
+#include "UpperCaseEdit.h"
+
+// The control of `window` that has this object name (the name of the window description: "Trouve1",
+// "Grid1", "Fichier1", ...) and this class, leaving out the boxes the window owns. A control that is
+// missing, or not alone with its name, ends the test program with a message that names it.
+template <class T>
+T* Control(const QWidget& window, const char* objectName) {
+    QList<T*> found = window.findChildren<T*>(QLatin1String(objectName));
+    found.removeIf([&window](const T* control) {
+        for (const QObject* owner = control->parent(); owner != nullptr && owner != &window; owner = owner->parent())
+            if (qobject_cast<const QDialog*>(owner) != nullptr) return true;
+        return false;
+    });
+    if (found.size() != 1)
+        qFatal("%s: %lld controls named %s of class %s in the window, not one", window.metaObject()->className(),
+               static_cast<long long>(found.size()), objectName, T::staticMetaObject.className());
+    return found.front();
+}
 
 // A fresh working folder for one test; the previous folder comes back at the end.
 class WorkFolder {
@@ -47,46 +79,6 @@ public:
 private:
     QString previous_;
     QTemporaryDir dir_;
-};
-
-// Watches for modal message boxes while it lives, notes their caption and text, and presses
-// their OK button.
-class BoxAnswerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-        QString details;                 // the informative text under the main one
-        bool mainWindowVisible = false;  // was any TForm1 on screen when the box came up
-    };
-
-    BoxAnswerer() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
-        timer_.start();
-    }
-
-    const std::vector<Seen>& seen() const { return seen_; }
-
-private:
-    void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box == answered_) return;
-        answered_ = box;
-        Seen seen{box->windowTitle(), box->text(), box->informativeText(), false};
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible()) seen.mainWindowVisible = true;
-        seen_.push_back(seen);
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok != nullptr && box->buttons().size() == 1)
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->reject();  // not the one-button box expected: close it, the caller sees why
-    }
-
-    QTimer timer_;
-    QPointer<QMessageBox> answered_;
-    std::vector<Seen> seen_;
 };
 
 // Types a text key by key, characters outside ASCII included (each as one key event carrying

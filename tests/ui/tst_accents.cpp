@@ -36,13 +36,15 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void Search(const QStringList& fields) {
-        UpperCaseEdit* const edits[] = {form->Trouve1, form->Trouve2, form->Trouve3,
-                                        form->Trouve4, form->Trouve5, form->Trouve6};
+        UpperCaseEdit* const edits[] = {
+            Control<UpperCaseEdit>(*form, "Trouve1"), Control<UpperCaseEdit>(*form, "Trouve2"),
+            Control<UpperCaseEdit>(*form, "Trouve3"), Control<UpperCaseEdit>(*form, "Trouve4"),
+            Control<UpperCaseEdit>(*form, "Trouve5"), Control<UpperCaseEdit>(*form, "Trouve6")};
         for (int i = 0; i < 6; ++i) {
             edits[i]->clear();
             if (i < fields.size()) TypeText(edits[i], fields[i]);
         }
-        QTest::mouseClick(form->BFind, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*form, "BFind"), Qt::LeftButton);
     }
     WorkFolder folder;
     std::unique_ptr<TForm1> form;
@@ -103,24 +105,26 @@ void TestAccents::hintAfterNothingFound() {
     Fixture f;
     TForm1& form = *f.form;
     f.Search(fields);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
     QCOMPARE(ShownCodes(form), found);
     QCOMPARE(form.AccentHint->isVisible(), !hint.isEmpty());
     if (hint.isEmpty()) return;
     QCOMPARE(form.AccentHint->text(), hint);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
 
     QTest::mouseClick(form.AccentHint, Qt::LeftButton);
-    const QStringList after{form.Trouve1->text(), form.Trouve2->text(), form.Trouve3->text(), form.Trouve4->text()};
+    const QStringList after{
+        Control<UpperCaseEdit>(form, "Trouve1")->text(), Control<UpperCaseEdit>(form, "Trouve2")->text(),
+        Control<UpperCaseEdit>(form, "Trouve3")->text(), Control<UpperCaseEdit>(form, "Trouve4")->text()};
     QCOMPARE(after.mid(0, fieldsAfter.size()), fieldsAfter);
     QCOMPARE(ShownCodes(form), foundAfter);
-    QCOMPARE(form.Compteur->text(), QString::number(foundAfter.size()));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString::number(foundAfter.size()));
     QVERIFY(!form.AccentHint->isVisible());  // the terms hold no accent any more
 
     // Clearing the query takes the hint away with it.
     f.Search(fields);
     QVERIFY(form.AccentHint->isVisible());
-    form.ToolButton2->trigger();
+    Control<QAction>(form, "ToolButton2")->trigger();
     QVERIFY(!form.AccentHint->isVisible());
 }
 
@@ -130,8 +134,8 @@ void TestAccents::hintByKeyboard() {
     f.Search({QString::fromUtf8("fémur")});
     QVERIFY(form.AccentHint->isVisible());
     // Its access key, from wherever the focus is on the result page.
-    form.Grid1->setFocus();
-    QTest::keyClick(form.Grid1, Qt::Key_S, Qt::AltModifier);
+    Control<ResultGridView>(form, "Grid1")->setFocus();
+    QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_S, Qt::AltModifier);
     QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
 
     // Reached with Tab and pressed with Enter, Enter presses it rather than "Affiner".
@@ -140,7 +144,7 @@ void TestAccents::hintByKeyboard() {
     QVERIFY(form.AccentHint->focusPolicy() & Qt::TabFocus);
     form.AccentHint->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.AccentHint, Qt::Key_Return);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
     QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
 }
 
@@ -148,10 +152,10 @@ void TestAccents::optionIgnoresAccentsAndIsRemembered() {
     {
         Fixture f;
         TForm1& form = *f.form;
-        QVERIFY(form.IgnorerAccents1->isCheckable());
-        QVERIFY(!form.IgnorerAccents1->isChecked());  // off by default: the searches as they were
-        form.IgnorerAccents1->trigger();
-        QVERIFY(form.IgnorerAccents1->isChecked());
+        QVERIFY(Control<QAction>(form, "IgnorerAccents1")->isCheckable());
+        QVERIFY(!Control<QAction>(form, "IgnorerAccents1")->isChecked());  // off by default: the searches as they were
+        Control<QAction>(form, "IgnorerAccents1")->trigger();
+        QVERIFY(Control<QAction>(form, "IgnorerAccents1")->isChecked());
         f.Search({QString::fromUtf8("fémur")});
         QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
         QVERIFY(!form.AccentHint->isVisible());
@@ -163,15 +167,15 @@ void TestAccents::optionIgnoresAccentsAndIsRemembered() {
         // The next start keeps the option; turned off, the search is byte for byte again.
         Fixture f;
         TForm1& form = *f.form;
-        QVERIFY(form.IgnorerAccents1->isChecked());
+        QVERIFY(Control<QAction>(form, "IgnorerAccents1")->isChecked());
         f.Search({QString::fromUtf8("diabetique")});
         QCOMPARE(ShownCodes(form), (QStringList{"E10"}));
-        form.IgnorerAccents1->trigger();
+        Control<QAction>(form, "IgnorerAccents1")->trigger();
         f.Search({QString::fromUtf8("diabetique")});
         QCOMPARE(ShownCodes(form), QStringList{});
     }
     Fixture f;
-    QVERIFY(!f.form->IgnorerAccents1->isChecked());
+    QVERIFY(!Control<QAction>(*f.form, "IgnorerAccents1")->isChecked());
 }
 
 void TestAccents::accessKeysOfTheNewMenu() {
@@ -181,20 +185,21 @@ void TestAccents::accessKeysOfTheNewMenu() {
     QStringList titles;
     for (QAction* action : bar) titles << action->text();
     QCOMPARE(titles, (QStringList{"&Fichier", "&Options", "&Aide"}));
-    QCOMPARE(form.Options1->actions(), QList<QAction*>{form.IgnorerAccents1});
-    QCOMPARE(form.IgnorerAccents1->text(), QStringLiteral("Ignorer les &accents"));
+    QCOMPARE(Control<QMenu>(form, "Options1")->actions(), QList<QAction*>{Control<QAction>(form, "IgnorerAccents1")});
+    QCOMPARE(Control<QAction>(form, "IgnorerAccents1")->text(), QStringLiteral("Ignorer les &accents"));
 
     // Alt+O belongs to the menu alone: no control of any page, toolbar button or tab carries it.
     const QKeySequence altO(Qt::ALT | Qt::Key_O);
     for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
         QVERIFY2(QKeySequence::mnemonic(button->text()) != altO, qPrintable(button->objectName()));
-    for (QAction* action : form.ToolBar1->actions())
+    for (QAction* action : Control<QToolBar>(form, "ToolBar1")->actions())
         QVERIFY2(QKeySequence::mnemonic(action->iconText()) != altO, qPrintable(action->objectName()));
-    for (int i = 0; i < form.PageControl1->count(); ++i)
-        QVERIFY(QKeySequence::mnemonic(form.PageControl1->tabText(i)) != altO);
+    for (int i = 0; i < Control<QTabWidget>(form, "PageControl1")->count(); ++i)
+        QVERIFY(QKeySequence::mnemonic(Control<QTabWidget>(form, "PageControl1")->tabText(i)) != altO);
 
     // Within each menu, each letter leads to one entry.
-    for (QMenu* menu : {form.Fichier1, form.Options1, form.Aide1}) {
+    for (QMenu* menu :
+         {Control<QMenu>(form, "Fichier1"), Control<QMenu>(form, "Options1"), Control<QMenu>(form, "Aide1")}) {
         QList<QKeySequence> letters;
         for (QAction* action : menu->actions()) {
             const QKeySequence key = QKeySequence::mnemonic(action->text());
@@ -208,7 +213,8 @@ void TestAccents::accessKeysOfTheNewMenu() {
     for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
         if (button != form.AccentHint)
             QVERIFY2(QKeySequence::mnemonic(button->text()) != altS, qPrintable(button->objectName()));
-    for (QAction* action : form.ToolBar1->actions()) QVERIFY(QKeySequence::mnemonic(action->iconText()) != altS);
+    for (QAction* action : Control<QToolBar>(form, "ToolBar1")->actions())
+        QVERIFY(QKeySequence::mnemonic(action->iconText()) != altS);
 }
 
 QTEST_MAIN(TestAccents)

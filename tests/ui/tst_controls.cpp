@@ -83,8 +83,8 @@ void TestControls::queryFieldsAreWindows1252Bytes() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", {"A00;CHOLERA"});
     TForm1 form;
-    TypeText(form.Trouve1, QStringLiteral("é€"));
-    form.Trouve6->setText(QStringLiteral("œ"));  // set from code: raised as well
+    TypeText(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("é€"));
+    Control<UpperCaseEdit>(form, "Trouve6")->setText(QStringLiteral("œ"));  // set from code: raised as well
     const talvane::QueryFields fields = form.queryFields();
     QCOMPARE(fields[0], std::string("\xC9\x80"));
     QCOMPARE(fields[5], std::string("\x8C"));
@@ -161,9 +161,9 @@ void TestControls::gridLookAndCopyOfBlock() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("A0"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    ResultGridView* grid = form.Grid1;
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A0"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    ResultGridView* grid = Control<ResultGridView>(form, "Grid1");
     QVERIFY(!grid->horizontalHeader()->isVisible() && !grid->verticalHeader()->isVisible());
     QVERIFY(grid->showGrid());
     QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -180,7 +180,7 @@ void TestControls::gridLookAndCopyOfBlock() {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, center(1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, center(2, 2));
     QCOMPARE(grid->currentIndex(), form.gridModel()->index(2, 2));
-    QCOMPARE(form.CCode->text(), QStringLiteral("A02"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A02"));
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A01\tfievre\nA02\tautre État\n"));
@@ -192,20 +192,20 @@ void TestControls::counterTextNotSelectedOnEntry() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("A"));
-    QTest::keyClick(form.Trouve1, Qt::Key_Return);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A"));
+    QTest::keyClick(Control<UpperCaseEdit>(form, "Trouve1"), Qt::Key_Return);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
     // Result page order: the grid, then the counter, then "Affiner".
-    form.Grid1->setFocus();
-    QTest::keyClick(form.Grid1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Compteur);
-    QVERIFY(!form.Compteur->hasSelectedText());
-    QTest::keyClick(form.Compteur, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.affiner);
+    Control<ResultGridView>(form, "Grid1")->setFocus();
+    QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<NoAutoSelectEdit>(form, "Compteur"));
+    QVERIFY(!Control<NoAutoSelectEdit>(form, "Compteur")->hasSelectedText());
+    QTest::keyClick(Control<NoAutoSelectEdit>(form, "Compteur"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(form, "affiner"));
     // The user may type into it.
-    form.Compteur->setFocus();
-    QTest::keyClicks(form.Compteur, QStringLiteral("x"));
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1x"));
+    Control<NoAutoSelectEdit>(form, "Compteur")->setFocus();
+    QTest::keyClicks(Control<NoAutoSelectEdit>(form, "Compteur"), QStringLiteral("x"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1x"));
 }
 
 QTEST_MAIN(TestControls)

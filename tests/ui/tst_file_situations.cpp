@@ -126,39 +126,39 @@ void TestFileSituations::situations() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    BoxAnswerer answerer;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
+    talvane::MessageBox::Recorder boxes;
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     switch (situation.action) {
         case Action::SearchDiagnostics:
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SearchProcedures:
-            QTest::mouseClick(form.RB2, Qt::LeftButton);
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SearchPreviousAnswers:
-            QTest::mouseClick(form.RB3, Qt::LeftButton);
-            QTest::mouseClick(form.BFind, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
             break;
         case Action::SelectProcedures:
-            QTest::mouseClick(form.RB2, Qt::LeftButton);
+            QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
             break;
     }
     situation.undo();
 
     const QString says = QString::fromUtf8(situation.boxSays);
     if (says.isEmpty()) {
-        QCOMPARE(answerer.seen().size(), std::size_t{0});
+        QCOMPARE(boxes.boxes().size(), std::size_t{0});
     } else {
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
-        const auto& box = answerer.seen()[0];
-        QCOMPARE(box.title, QStringLiteral("Talvane"));
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        const auto& box = boxes.boxes()[0];
+        QCOMPARE(box.caption, QStringLiteral("Talvane"));
         QVERIFY2(box.text.contains(says), qPrintable(box.text));
         if (!says.startsWith(QStringLiteral("pas encore")))
             QVERIFY2(box.details.contains(QDir::currentPath()), qPrintable(box.details));
     }
     QVERIFY(!form.applicationEnding());
-    QCOMPARE(form.Trouve1->text(), QStringLiteral("FRACTURE"));
+    QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("FRACTURE"));
     QCOMPARE(bytesOf("CIM97.CSV"), cimBefore);
     QCOMPARE(bytesOf("CDAM97.CSV"), cdamBefore);
     const QFileInfo answers(QStringLiteral("OUT.CSV"));
@@ -181,15 +181,15 @@ void TestFileSituations::lineOfAHundredMegabytesShowsCutAndStoresWhole() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
     const QString shown = form.gridModel()->CellText(0, 2);
     QCOMPARE(static_cast<std::size_t>(shown.size()), ResultGridModel::kShownLabelLength + 1);
     QVERIFY(shown.startsWith(QStringLiteral("fracture xxx")));
     QVERIFY(shown.endsWith(QChar(0x2026)));
-    form.Grid1->setCurrentIndex(form.gridModel()->index(0, 1));
-    QCOMPARE(form.RTextLong->text(), shown);
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(0, 1));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), shown);
     QCOMPARE(form.gridModel()->Label(0).size(), line.size() - 4);  // the report prints it whole
     QCOMPARE(QFileInfo(QStringLiteral("OUT.CSV")).size(), static_cast<qint64>(line.size() + 2));
 }
@@ -207,8 +207,8 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    BoxAnswerer answerer;
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    talvane::MessageBox::Recorder boxes;
     rlimit previous{};
     QVERIFY(::getrlimit(RLIMIT_AS, &previous) == 0);
     std::size_t mappedNow = 0;
@@ -220,15 +220,14 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     // Room for the base's mapping and the search's buffers, not for the grid's copy of the answers.
     const rlimit tight{mappedNow + base.size() + 40 * 1024 * 1024, previous.rlim_max};
     QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QVERIFY(::setrlimit(RLIMIT_AS, &previous) == 0);
 
-    QCOMPARE(answerer.seen().size(), std::size_t{2});  // the 500-answer warning, then the memory box
-    QVERIFY2(answerer.seen()[1].text.contains(QStringLiteral("Mémoire insuffisante")),
-             qPrintable(answerer.seen()[1].text));
-    QVERIFY(!answerer.seen()[1].text.contains(QStringLiteral("CIM97.CSV")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{2});  // the 500-answer warning, then the memory box
+    QVERIFY2(boxes.boxes()[1].text.contains(QStringLiteral("Mémoire insuffisante")), qPrintable(boxes.boxes()[1].text));
+    QVERIFY(!boxes.boxes()[1].text.contains(QStringLiteral("CIM97.CSV")));
     QCOMPARE(form.state().ResultCount, 0);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
     QCOMPARE(form.gridModel()->rowCount(), 1);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray::fromStdString(kOldAnswers));
     QVERIFY(!form.applicationEnding());
@@ -243,13 +242,13 @@ void TestFileSituations::deletedWorkingFolderIsToldAsSuch() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QDir(QDir::currentPath()).removeRecursively());
-    BoxAnswerer answerer;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(answerer.seen()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
-             qPrintable(answerer.seen()[0].details));
+    talvane::MessageBox::Recorder boxes;
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
+             qPrintable(boxes.boxes()[0].details));
     QVERIFY(!form.applicationEnding());
 }
 

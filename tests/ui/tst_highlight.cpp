@@ -28,15 +28,20 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void Search(const QStringList& fields) {
-        UpperCaseEdit* const edits[] = {form->Trouve1, form->Trouve2, form->Trouve3,
-                                        form->Trouve4, form->Trouve5, form->Trouve6};
+        UpperCaseEdit* const edits[] = {
+            Control<UpperCaseEdit>(*form, "Trouve1"), Control<UpperCaseEdit>(*form, "Trouve2"),
+            Control<UpperCaseEdit>(*form, "Trouve3"), Control<UpperCaseEdit>(*form, "Trouve4"),
+            Control<UpperCaseEdit>(*form, "Trouve5"), Control<UpperCaseEdit>(*form, "Trouve6")};
         for (int i = 0; i < 6; ++i) edits[i]->setText(i < fields.size() ? fields[i] : QString());
-        QTest::mouseClick(form->BFind, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*form, "BFind"), Qt::LeftButton);
     }
     Spans CellSpans(int row) const { return form->labelDelegate()->Spans(form->gridModel()->index(row, 2)); }
     QImage Cell(int row, int column) const {
-        form->Grid1->viewport()->repaint();
-        return form->Grid1->viewport()->grab(form->Grid1->visualRect(form->gridModel()->index(row, column))).toImage();
+        Control<ResultGridView>(*form, "Grid1")->viewport()->repaint();
+        return Control<ResultGridView>(*form, "Grid1")
+            ->viewport()
+            ->grab(Control<ResultGridView>(*form, "Grid1")->visualRect(form->gridModel()->index(row, column)))
+            .toImage();
     }
     WorkFolder folder;
     std::unique_ptr<TForm1> form;
@@ -73,14 +78,14 @@ void TestHighlight::spansOfTheSearchTerms() {
     QFETCH(bool, ignoreAccents);
     QFETCH(QList<Spans>, rows);
     Fixture f;
-    f.form->IgnorerAccents1->setChecked(ignoreAccents);
+    Control<QAction>(*f.form, "IgnorerAccents1")->setChecked(ignoreAccents);
     f.Search(fields);
     QCOMPARE(f.form->state().ResultCount, rows.size());
     for (int row = 0; row < rows.size(); ++row) QCOMPARE(f.CellSpans(row), rows[row]);
     QCOMPARE(f.form->labelDelegate()->Spans(f.form->gridModel()->index(0, 1)), Spans{});  // the code column
 
     // Clearing the query clears the highlight.
-    f.form->ToolButton2->trigger();
+    Control<QAction>(*f.form, "ToolButton2")->trigger();
     QCOMPARE(f.CellSpans(0), Spans{});
 }
 
@@ -90,10 +95,13 @@ void TestHighlight::onlyThePaintingChanges() {
     f.Search({"FRACTURE", "COL"});
     QCOMPARE(form.gridModel()->index(0, 2).data().toString(), QStringLiteral("fracture du col du femur"));
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("S720;FRACTURE DU COL DU FEMUR\r\n"));
-    form.Grid1->setCurrentIndex(form.gridModel()->index(0, 1));
-    form.Grid1->selectionModel()->select(form.gridModel()->index(0, 2), QItemSelectionModel::Select);
-    QCOMPARE(form.Grid1->SelectedText(), QStringLiteral("S720\tfracture du col du femur\n"));
-    form.Grid1->clearSelection();
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(0, 1));
+    Control<ResultGridView>(form, "Grid1")
+        ->selectionModel()
+        ->select(form.gridModel()->index(0, 2), QItemSelectionModel::Select);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->SelectedText(),
+             QStringLiteral("S720\tfracture du col du femur\n"));
+    Control<ResultGridView>(form, "Grid1")->clearSelection();
 
     // The label cell looks different with the terms standing out; the code cell does not.
     const QImage label = f.Cell(0, 2), code = f.Cell(0, 1);
@@ -106,14 +114,14 @@ void TestHighlight::fullLabelPanel() {
     Fixture f;
     TForm1& form = *f.form;
     f.Search({"FRACTURE", "", "", "LUXATION"});
-    form.Grid1->setCurrentIndex(form.gridModel()->index(2, 2));
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("luxation de l'epaule"));
-    QCOMPARE(form.RTextLong->Spans(), (Spans{{0, 8}}));
-    const QImage shown = form.RTextLong->grab().toImage();
-    form.RTextLong->SetHighlighter(nullptr);
-    QCOMPARE(form.RTextLong->Spans(), Spans{});
-    QVERIFY(form.RTextLong->grab().toImage() != shown);
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("luxation de l'epaule"));
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(2, 2));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("luxation de l'epaule"));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->Spans(), (Spans{{0, 8}}));
+    const QImage shown = Control<HighlightLabel>(form, "RTextLong")->grab().toImage();
+    Control<HighlightLabel>(form, "RTextLong")->SetHighlighter(nullptr);
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->Spans(), Spans{});
+    QVERIFY(Control<HighlightLabel>(form, "RTextLong")->grab().toImage() != shown);
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("luxation de l'epaule"));
 }
 
 void TestHighlight::longLabelIsHighlightedWithinWhatIsShown() {
@@ -121,8 +129,8 @@ void TestHighlight::longLabelIsHighlightedWithinWhatIsShown() {
     // The term at the start, just before the cut at 2000 characters, and beyond it.
     std::string label = "S99;OS " + std::string(1990, 'X') + " OS" + std::string(1000, 'Y') + " OS";
     WorkFolder::WriteBase("CIM97.CSV", {label});
-    f.form->RB2->click();
-    f.form->RB1->click();
+    Control<QRadioButton>(*f.form, "RB2")->click();
+    Control<QRadioButton>(*f.form, "RB1")->click();
     f.Search({"OS"});
     QCOMPARE(f.form->state().ResultCount, 1);
     const QString shown = f.form->gridModel()->index(0, 2).data().toString();

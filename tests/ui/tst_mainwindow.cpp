@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,10 +65,10 @@ void TestMainWindow::startUpState() {
 
     QCOMPARE(form.pos(), QPoint(3, 3));
     QCOMPARE(form.size(), QSize(640, 450));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-    QCOMPARE(form.focusWidget(), form.Trouve1);
-    QVERIFY(form.RB1->isChecked());
-    QVERIFY(!form.RB2->isChecked() && !form.RB3->isChecked());
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
+    QCOMPARE(form.focusWidget(), Control<UpperCaseEdit>(form, "Trouve1"));
+    QVERIFY(Control<QRadioButton>(form, "RB1")->isChecked());
+    QVERIFY(!Control<QRadioButton>(form, "RB2")->isChecked() && !Control<QRadioButton>(form, "RB3")->isChecked());
     QCOMPARE(form.state().CurrentSourceFile, std::string("CIM97.CSV"));
     QCOMPARE(form.state().BaseLineCount, 3);
     QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
@@ -74,18 +76,18 @@ void TestMainWindow::startUpState() {
     QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 1000);
-    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
     QCOMPARE(form.gridModel()->rowCount(), 13);
-    QCOMPARE(form.Grid1->columnWidth(0), 2);
-    QCOMPARE(form.Grid1->columnWidth(1), 80);
-    QCOMPARE(form.Grid1->columnWidth(2), 500);
-    QCOMPARE(form.Grid1->rowHeight(0), 16);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(0), 2);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(1), 80);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(2), 500);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->rowHeight(0), 16);
     // 53 px, or wider when the font needs it to show the whole date.
     const QLabel* datePanel = form.statusPanel(0);
     QVERIFY(datePanel->width() >= 53);
     QVERIFY(datePanel->contentsRect().width() >= datePanel->fontMetrics().horizontalAdvance(datePanel->text()));
     QCOMPARE(form.statusPanel(1)->width(), 53);
-    QCOMPARE(form.StatusBar1->height(), 19);
+    QCOMPARE(Control<QStatusBar>(form, "StatusBar1")->height(), 19);
     QVERIFY(!form.applicationEnding());
 
     // The clock writes the time into panel 1 and leaves the date alone.
@@ -101,19 +103,20 @@ void TestMainWindow::barsAndPagesFollowTheWindow() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QPoint pageAt = form.PageControl1->mapTo(&form, QPoint(0, 0));
-    QCOMPARE(form.PageControl1->size(), QSize(632, 339));
-    QCOMPARE(form.ToolBar1->height(), 40);
-    QCOMPARE(pageAt, QPoint(0, form.ToolBar1->geometry().bottom() + 1));
+    const QPoint pageAt = Control<QTabWidget>(form, "PageControl1")->mapTo(&form, QPoint(0, 0));
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->size(), QSize(632, 339));
+    QCOMPARE(Control<QToolBar>(form, "ToolBar1")->height(), 40);
+    QCOMPARE(pageAt, QPoint(0, Control<QToolBar>(form, "ToolBar1")->geometry().bottom() + 1));
 
     for (const QSize size : {QSize(900, 620), QSize(700, 500)}) {
         form.resize(size);
-        QTRY_COMPARE(form.ToolBar1->width(), size.width());
-        QCOMPARE(form.StatusBar1->width(), size.width());
-        QCOMPARE(form.StatusBar1->geometry().bottom(), size.height() - 1);
+        QTRY_COMPARE(Control<QToolBar>(form, "ToolBar1")->width(), size.width());
+        QCOMPARE(Control<QStatusBar>(form, "StatusBar1")->width(), size.width());
+        QCOMPARE(Control<QStatusBar>(form, "StatusBar1")->geometry().bottom(), size.height() - 1);
         // The pages grow by as much as the window does, frame included.
-        QCOMPARE(form.PageControl1->size(), QSize(632, 339) + form.frameGeometry().size() - QSize(640, 450));
-        QCOMPARE(form.PageControl1->mapTo(&form, QPoint(0, 0)), pageAt);
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->size(),
+                 QSize(632, 339) + form.frameGeometry().size() - QSize(640, 450));
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->mapTo(&form, QPoint(0, 0)), pageAt);
         // The hint panel takes what the two fixed panels leave.
         QVERIFY(form.statusPanel(2)->width() > size.width() - form.statusPanel(0)->width() - 53 - 40);
     }
@@ -125,10 +128,10 @@ void TestMainWindow::toolbarButtons() {
     TForm1 form;
     const QStringList captions = {"&Chercher", "&Effacer", "&Fonte",       "&Imprimer",
                                   "&Affiner",  "&FAQ",     "&A Propos...", "&Quitter"};
-    const QList<QAction*> actions = form.ToolBar1->actions();
+    const QList<QAction*> actions = Control<QToolBar>(form, "ToolBar1")->actions();
     QCOMPARE(actions.size(), captions.size());
     for (int i = 0; i < actions.size(); ++i) {
-        auto* button = qobject_cast<QToolButton*>(form.ToolBar1->widgetForAction(actions[i]));
+        auto* button = qobject_cast<QToolButton*>(Control<QToolBar>(form, "ToolBar1")->widgetForAction(actions[i]));
         QVERIFY(button != nullptr);
         QCOMPARE(button->objectName(), QStringLiteral("ToolButton%1").arg(i + 1));
         QCOMPARE(button->size(), QSize(65, 36));
@@ -178,15 +181,15 @@ void TestMainWindow::hintOfControlReachesPanel2() {
     QVERIFY(target != nullptr);
     QCOMPARE(target->toolTip(), tooltip);
 
-    QTest::mouseMove(form.Panel1);
+    QTest::mouseMove(Control<QLabel>(form, "Panel1"));
     QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
     QTest::mouseMove(target);
     QTRY_COMPARE(form.statusPanelText(2), hint);
     // Qt's own temporary message never covers the panels.
-    QVERIFY(form.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(Control<QStatusBar>(form, "StatusBar1")->currentMessage().isEmpty());
     QVERIFY(form.statusPanel(2)->isVisible());
     // Off the control, over one without a hint: the panel empties.
-    QTest::mouseMove(form.Panel1);
+    QTest::mouseMove(Control<QLabel>(form, "Panel1"));
     QTRY_COMPARE(form.statusPanelText(2), QString());
 }
 
@@ -199,34 +202,35 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     // Open "&Fichier" with F10 (Alt+F belongs to the toolbar's "&Fonte"), then move down from
     // "&Choisir une fonte" to "Im&primer".
     QTest::keyClick(&form, Qt::Key_F10);
-    QTRY_VERIFY(form.Fichier1->isVisible());
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.Choisirunefonte1);
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.Imprimer1);
+    QTRY_VERIFY(Control<QMenu>(form, "Fichier1")->isVisible());
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Choisirunefonte1"));
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Imprimer1"));
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Imprimer la sélection en cours"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.ExporterPDF1);
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "ExporterPDF1"));
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Enregistrer les réponses dans un fichier PDF"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.Apercu1);
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Apercu1"));
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Voir les pages avant de les imprimer"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.OuvrirDossier1);
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "OuvrirDossier1"));
     QTRY_COMPARE(form.statusPanelText(2),
                  QStringLiteral("Montrer le dossier des bases dans le gestionnaire de fichiers"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.ChangerDossier1);
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "ChangerDossier1"));
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Travailler sur les bases d'un autre dossier"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.DossiersRecents1->menuAction());
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(),
+                 Control<QMenu>(form, "DossiersRecents1")->menuAction());
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Revenir à un dossier de bases déjà utilisé"));
-    QTest::keyClick(form.Fichier1, Qt::Key_Down);  // over the separator
-    QTRY_COMPARE(form.Fichier1->activeAction(), form.Quitter1);
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Quitter1"));
     QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Met fin à l'application"));
-    QVERIFY(form.StatusBar1->currentMessage().isEmpty());
-    QTest::keyClick(form.Fichier1, Qt::Key_Escape);
-    QCOMPARE(form.Imprimer1->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-    QCOMPARE(form.Quitter1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QVERIFY(Control<QStatusBar>(form, "StatusBar1")->currentMessage().isEmpty());
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Escape);
+    QCOMPARE(Control<QAction>(form, "Imprimer1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(Control<QAction>(form, "Quitter1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 void TestMainWindow::tabOrderOfQueryPage() {
@@ -236,24 +240,26 @@ void TestMainWindow::tabOrderOfQueryPage() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(QApplication::focusWidget(), form.Trouve1);
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(form, "Trouve1"));
 
     // With the diagnostics selected, its button comes after the synonym group.
-    const QList<QWidget*> expected = {form.Trouve2, form.Trouve3, form.Trouve4, form.Trouve5,
-                                      form.Trouve6, form.RB1,     form.BFind};
-    QWidget* at = form.Trouve1;
+    const QList<QWidget*> expected = {Control<UpperCaseEdit>(form, "Trouve2"), Control<UpperCaseEdit>(form, "Trouve3"),
+                                      Control<UpperCaseEdit>(form, "Trouve4"), Control<UpperCaseEdit>(form, "Trouve5"),
+                                      Control<UpperCaseEdit>(form, "Trouve6"), Control<QRadioButton>(form, "RB1"),
+                                      Control<QPushButton>(form, "BFind")};
+    QWidget* at = Control<UpperCaseEdit>(form, "Trouve1");
     for (QWidget* next : expected) {
         at = FocusAfterTab(at);
         QCOMPARE(at, next);
     }
 
     // With the procedures selected, the selected button comes first and RB1 drops out.
-    QTest::mouseClick(form.RB2, Qt::LeftButton);
-    QVERIFY(form.RB2->isChecked());
-    form.Trouve6->setFocus();
-    QCOMPARE(FocusAfterTab(form.Trouve6), form.BFind);
-    form.RB2->setFocus();
-    QCOMPARE(FocusAfterTab(form.RB2), form.Trouve1);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+    QVERIFY(Control<QRadioButton>(form, "RB2")->isChecked());
+    Control<UpperCaseEdit>(form, "Trouve6")->setFocus();
+    QCOMPARE(FocusAfterTab(Control<UpperCaseEdit>(form, "Trouve6")), Control<QPushButton>(form, "BFind"));
+    Control<QRadioButton>(form, "RB2")->setFocus();
+    QCOMPARE(FocusAfterTab(Control<QRadioButton>(form, "RB2")), Control<UpperCaseEdit>(form, "Trouve1"));
 }
 
 void TestMainWindow::userPageChangeResetsProgressCommandsDoNot() {
@@ -262,31 +268,31 @@ void TestMainWindow::userPageChangeResetsProgressCommandsDoNot() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("a0"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("a0"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     // The search brings the result page forward itself: its progress stays.
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-    QCOMPARE(form.PGBar1->value(), 100);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 100);
 
     // A click on a tab is the user's own change: the bar goes back to 0.
-    QTabBar* tabs = form.PageControl1->tabBar();
+    QTabBar* tabs = Control<QTabWidget>(form, "PageControl1")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
-    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet3"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
 
     // Keyboard page change too.
     form.SearchSteps()->SetProgress(40);
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Left);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
 
     // The clear command brings the query page forward and sets the bar to 0 by itself; a search
     // (a command) brings the result page forward and keeps its progress.
     form.SearchSteps()->SetProgress(40);
     form.SearchSteps()->Finish(0);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-    QCOMPARE(form.PGBar1->value(), 40);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 40);
 }
 
 void TestMainWindow::enterRunsDefaultButtonOfPageInFront() {
@@ -295,42 +301,44 @@ void TestMainWindow::enterRunsDefaultButtonOfPageInFront() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    for (QPushButton* button : {form.BFind, form.affiner, form.BokEdit}) QVERIFY(button->isDefault());
+    for (QPushButton* button : {Control<QPushButton>(form, "BFind"), Control<QPushButton>(form, "affiner"),
+                                Control<QPushButton>(form, "BokEdit")})
+        QVERIFY(button->isDefault());
 
     // Query page, from inside Trouve3: the search runs.
-    QTest::keyClicks(form.Trouve1, QStringLiteral("cholera"));
-    form.Trouve3->setFocus();
-    QTest::keyClick(form.Trouve3, Qt::Key_Return);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("cholera"));
+    Control<UpperCaseEdit>(form, "Trouve3")->setFocus();
+    QTest::keyClick(Control<UpperCaseEdit>(form, "Trouve3"), Qt::Key_Return);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
 
     // Result page, from the grid: "Affiner" takes the user back to the query.
-    form.Grid1->setFocus();
-    QTest::keyClick(form.Grid1, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-    QCOMPARE(form.PGBar1->value(), 0);
-    QCOMPARE(form.Trouve1->text(), QStringLiteral("CHOLERA"));
+    Control<ResultGridView>(form, "Grid1")->setFocus();
+    QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
+    QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("CHOLERA"));
 
     // Query page again, from a base button (not a push button): the search runs.
-    form.RB1->setFocus();
-    QTest::keyClick(form.RB1, Qt::Key_Return);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    Control<QRadioButton>(form, "RB1")->setFocus();
+    QTest::keyClick(Control<QRadioButton>(form, "RB1"), Qt::Key_Return);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
 
     // Advice page: Enter in the memo is a new line, not the default button...
-    QTabBar* tabs = form.PageControl1->tabBar();
+    QTabBar* tabs = Control<QTabWidget>(form, "PageControl1")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
-    const int blocks = form.MemoEdit->blockCount();
-    form.MemoEdit->setFocus();
-    QTest::keyClick(form.MemoEdit, Qt::Key_Return);
-    QCOMPARE(form.MemoEdit->blockCount(), blocks + 1);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet3"));
+    const int blocks = Control<QPlainTextEdit>(form, "MemoEdit")->blockCount();
+    Control<QPlainTextEdit>(form, "MemoEdit")->setFocus();
+    QTest::keyClick(Control<QPlainTextEdit>(form, "MemoEdit"), Qt::Key_Return);
+    QCOMPARE(Control<QPlainTextEdit>(form, "MemoEdit")->blockCount(), blocks + 1);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet3"));
     // ...elsewhere on the page it is "Ok", which goes back to the query page.
     form.SearchSteps()->SetProgress(30);
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Return);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-    QCOMPARE(form.PGBar1->value(), 0);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
 }
 
 void TestMainWindow::shortcutCtrlQClosesWindow() {
@@ -339,7 +347,7 @@ void TestMainWindow::shortcutCtrlQClosesWindow() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(form.Trouve1, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(Control<UpperCaseEdit>(form, "Trouve1"), Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!form.isVisible());
     QVERIFY(!form.applicationEnding());  // an ordinary end, not the missing-file end
 }
@@ -347,14 +355,14 @@ void TestMainWindow::shortcutCtrlQClosesWindow() {
 void TestMainWindow::missingDiagnosticsBaseAtCreation() {
     WorkFolder folder;
     WorkFolder::WriteBase("CDAM97.CSV", kSmallBase);  // only the other base
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     TForm1 form;
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
-    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
+    QVERIFY(!boxes.boxes()[0].overWindow);
     QVERIFY(form.applicationEnding());
     QVERIFY(!form.isVisible());
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
@@ -362,12 +370,12 @@ void TestMainWindow::missingDiagnosticsBaseAtCreation() {
 
 void TestMainWindow::startWithoutBaseReturnsNonZeroBeforeAnyWindow() {
     WorkFolder folder;
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     const int status = RunTalvane(*qApp);
     QCOMPARE(status, 1);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(!answerer.seen()[0].mainWindowVisible);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(!boxes.boxes()[0].overWindow);
     QCOMPARE(Form1, nullptr);
     QVERIFY(QDir().entryList(QDir::Files).isEmpty());  // nothing written
 }
@@ -396,13 +404,13 @@ void TestMainWindow::startAndQuitRunsTheEventLoop() {
 void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kSmallBase);
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     bool stillRunning = false;
     QTimer::singleShot(0, [&] {
         // Previous answers before any search: there is no "OUT.CSV".
-        QTest::mouseClick(Form1->RB3, Qt::LeftButton);
-        QTest::keyClicks(Form1->Trouve1, QStringLiteral("A"));
-        QTest::mouseClick(Form1->BFind, Qt::LeftButton);
+        QTest::mouseClick(Control<QRadioButton>(*Form1, "RB3"), Qt::LeftButton);
+        QTest::keyClicks(Control<UpperCaseEdit>(*Form1, "Trouve1"), QStringLiteral("A"));
+        QTest::mouseClick(Control<QPushButton>(*Form1, "BFind"), Qt::LeftButton);
         QTimer::singleShot(0, [&] {
             stillRunning = Form1 != nullptr && Form1->isVisible();
             if (Form1 != nullptr) Form1->Quitter1Click();
@@ -410,9 +418,9 @@ void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     });
     QCOMPARE(RunTalvane(*qApp), 0);
     QVERIFY(stillRunning);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
 }
 
 QTEST_MAIN(TestMainWindow)

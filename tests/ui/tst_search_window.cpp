@@ -32,14 +32,14 @@ const std::vector<std::string> kProcedures = {
 };
 
 QToolButton* ToolButton(TForm1& form, QAction* action) {
-    return qobject_cast<QToolButton*>(form.ToolBar1->widgetForAction(action));
+    return qobject_cast<QToolButton*>(Control<QToolBar>(form, "ToolBar1")->widgetForAction(action));
 }
 
 void ClickCell(TForm1& form, int row, int column) {
-    form.Grid1->scrollTo(form.gridModel()->index(row, column));
-    const QRect cell = form.Grid1->visualRect(form.gridModel()->index(row, column));
-    QVERIFY(form.Grid1->viewport()->rect().contains(cell.center()));
-    QTest::mouseClick(form.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+    Control<ResultGridView>(form, "Grid1")->scrollTo(form.gridModel()->index(row, column));
+    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.gridModel()->index(row, column));
+    QVERIFY(Control<ResultGridView>(form, "Grid1")->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(Control<ResultGridView>(form, "Grid1")->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 QStringList ShownCodes(TForm1& form) {
@@ -85,72 +85,72 @@ private slots:
 void TestSearchWindow::typedTermsToGridCounterAndDetails() {
     Fixture f;
     TForm1& form = *f.form;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("fracture"));
-    QTest::keyClicks(form.Trouve2, QStringLiteral("femur"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("fracture"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve2"), QStringLiteral("femur"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
 
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("2"));
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("2"));
     QCOMPARE(form.gridModel()->rowCount(), 2);
     QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
     QCOMPARE(form.gridModel()->index(1, 2).data().toString(), QStringLiteral("fracture du col du femur"));
-    QCOMPARE(form.PGBar1->value(), 100);
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 100);
     QCOMPARE(form.state().ResultCount, 2);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"),
              QByteArray("S72;FRACTURE DU FEMUR\r\nS720;FRACTURE DU COL DU FEMUR\r\n"));
 
     ClickCell(form, 1, 2);
-    QCOMPARE(form.CCode->text(), QStringLiteral("S720"));
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("fracture du col du femur"));
-    QCOMPARE(form.ExcluTxt->text(), QString());
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("S720"));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("fracture du col du femur"));
+    QCOMPARE(Control<QLabel>(form, "ExcluTxt")->text(), QString());
 
     // Keyboard moves select too; bytes of the code page come out as their characters.
-    QTest::keyClicks(form.Trouve1, QString());
-    form.Trouve1->clear();
-    form.Trouve2->clear();
-    QTest::keyClicks(form.Trouve1, QStringLiteral("t90"));
-    QTest::mouseClick(ToolButton(form, form.ToolButton1), Qt::LeftButton);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QString());
+    Control<UpperCaseEdit>(form, "Trouve1")->clear();
+    Control<UpperCaseEdit>(form, "Trouve2")->clear();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("t90"));
+    QTest::mouseClick(ToolButton(form, Control<QAction>(form, "ToolButton1")), Qt::LeftButton);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
     QCOMPARE(form.gridModel()->index(0, 2).data().toString(), QStringLiteral("sequelle Éventuelle;€ note"));
-    form.Grid1->setFocus();
-    QTest::keyClick(form.Grid1, Qt::Key_Right);
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("sequelle Éventuelle;€ note"));
-    QCOMPARE(form.CCode->text(), QStringLiteral("T90"));
+    Control<ResultGridView>(form, "Grid1")->setFocus();
+    QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_Right);
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("sequelle Éventuelle;€ note"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("T90"));
 }
 
 void TestSearchWindow::threeSourcesAndNarrowing() {
     Fixture f;
     TForm1& form = *f.form;
     // Synonym group: either word.
-    QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-    QTest::keyClicks(form.Trouve4, QStringLiteral("LUXATION"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve4"), QStringLiteral("LUXATION"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720", "S42", "S43"}));
     const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
 
     // Procedures base.
-    QTest::mouseClick(form.RB2, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
     QCOMPARE(form.state().CurrentSourceFile, std::string("CDAM97.CSV"));
     QCOMPARE(form.state().BaseLineCount, 3);
-    form.Trouve4->clear();
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    Control<UpperCaseEdit>(form, "Trouve4")->clear();
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(ShownCodes(form), (QStringList{"NBCA005"}));
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("NBCA005;OSTEOSYNTHESE DE FRACTURE DU COL DU FEMUR\r\n"));
 
     // Back to the diagnostics, then narrow within the answers.
-    QTest::mouseClick(form.RB1, Qt::LeftButton);
-    QTest::keyClicks(form.Trouve4, QStringLiteral("LUXATION"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve4"), QStringLiteral("LUXATION"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
-    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
     QCOMPARE(form.state().CurrentSourceFile, std::string("OUT.CSV"));
     QCOMPARE(form.state().BaseLineCount, 7);  // the last base counted stays
-    form.Trouve1->clear();
-    form.Trouve4->clear();
-    QTest::keyClicks(form.Trouve1, QStringLiteral("EPAULE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    Control<UpperCaseEdit>(form, "Trouve1")->clear();
+    Control<UpperCaseEdit>(form, "Trouve4")->clear();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("EPAULE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(ShownCodes(form), (QStringList{"S42", "S43"}));
-    QCOMPARE(form.Compteur->text(), QStringLiteral("2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("2"));
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);  // read, never rewritten
 }
 
@@ -159,13 +159,13 @@ void TestSearchWindow::pressingSelectedBaseButtonCountsNothing() {
     TForm1& form = *f.form;
     QCOMPARE(form.state().BaseLineCount, 7);
     WorkFolder::WriteBase("CIM97.CSV", {"A00;CHOLERA"});
-    QTest::mouseClick(form.RB1, Qt::LeftButton);  // already selected
+    QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);  // already selected
     QCOMPARE(form.state().BaseLineCount, 7);
-    QTest::mouseClick(form.RB2, Qt::LeftButton);
-    QTest::mouseClick(form.RB1, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
     QCOMPARE(form.state().BaseLineCount, 1);
     // Previous answers do not touch the count, even without "OUT.CSV".
-    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
     QCOMPARE(form.state().BaseLineCount, 1);
     QVERIFY(!form.applicationEnding());
 }
@@ -174,25 +174,25 @@ void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     Fixture f;
     TForm1& form = *f.form;
     QSignalSpy ending(&form, &TForm1::applicationEndingRequested);
-    QTest::mouseClick(form.RB3, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("A"));
-    BoxAnswerer answerer;
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].title, QStringLiteral("Talvane"));
-    QCOMPARE(answerer.seen()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A"));
+    talvane::MessageBox::Recorder boxes;
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
     QVERIFY(!form.applicationEnding());
     QCOMPARE(ending.size(), 0);
-    QCOMPARE(form.Trouve1->text(), QStringLiteral("A"));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("A"));
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     // The program goes on: a search over the base gives the answers a next search can narrow.
-    QTest::mouseClick(form.RB1, Qt::LeftButton);
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
+    QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
     QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
 }
 
 void TestSearchWindow::missingProceduresBaseIsNamedAndTheProgramGoesOn() {
@@ -200,13 +200,13 @@ void TestSearchWindow::missingProceduresBaseIsNamedAndTheProgramGoesOn() {
     WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
     TForm1 form;
     form.show();
-    BoxAnswerer answerer;
-    QTest::mouseClick(form.RB2, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("CDAM97.CSV")));
-    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
+    talvane::MessageBox::Recorder boxes;
+    QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("CDAM97.CSV")));
+    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
     QVERIFY(!form.applicationEnding());
 }
 
@@ -223,29 +223,29 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("MALADIE"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("MALADIE"));
     {
-        BoxAnswerer answerer;
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
-        QCOMPARE(answerer.seen()[0].title, QStringLiteral("Attention"));
-        QCOMPARE(answerer.seen()[0].text, QString::fromUtf8(kTooManyText));
+        talvane::MessageBox::Recorder boxes;
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Attention"));
+        QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kTooManyText));
     }
-    QCOMPARE(form.Compteur->text(), QStringLiteral("1200"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1200"));
     QCOMPARE(form.gridModel()->rowCount(), 1200);
-    QVERIFY(form.Grid1->verticalScrollBar()->maximum() > 0);
+    QVERIFY(Control<ResultGridView>(form, "Grid1")->verticalScrollBar()->maximum() > 0);
     ClickCell(form, 1199, 1);
-    QCOMPARE(form.CCode->text(), QStringLiteral("K11298"));
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("maladie numero 1298"));
-    form.Grid1->setFocus();
-    QTest::keyClick(form.Grid1, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(form.CCode->text(), QStringLiteral("K10000"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("K11298"));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("maladie numero 1298"));
+    Control<ResultGridView>(form, "Grid1")->setFocus();
+    QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("K10000"));
 
     // A narrower search: rows above 500 keep their text beyond the new row count.
-    form.Trouve1->clear();
-    QTest::keyClicks(form.Trouve1, QStringLiteral("NUMERO 12"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("101"));
+    Control<UpperCaseEdit>(form, "Trouve1")->clear();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("NUMERO 12"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("101"));
     QCOMPARE(form.gridModel()->rowCount(), 101);
     QCOMPARE(form.gridModel()->Code(100), std::string_view("K11298"));
     QCOMPARE(form.gridModel()->Code(101), std::string_view());  // emptied, not refilled
@@ -258,9 +258,10 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
 void TestSearchWindow::noMatchShowsZeroAndOneRow() {
     Fixture f;
     TForm1& form = *f.form;
-    QTest::keyClicks(form.Trouve2, QStringLiteral("CHOLERA"));  // the main group needs Trouve1
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(form.Compteur->text(), QStringLiteral("0"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve2"),
+                     QStringLiteral("CHOLERA"));  // the main group needs Trouve1
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
     QCOMPARE(form.gridModel()->rowCount(), 1);
     QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QString());
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray());
@@ -270,46 +271,46 @@ void TestSearchWindow::noMatchShowsZeroAndOneRow() {
 void TestSearchWindow::resetOfCurrentCellRunsSelectionPerMove() {
     Fixture f;
     TForm1& form = *f.form;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("A0"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A0"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(form.gridModel()->rowCount(), 2);
 
     // From row 1, column 2: the two moves show the just-emptied rows.
     ClickCell(form, 1, 2);
-    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
-    form.Trouve1->clear();
-    QTest::keyClicks(form.Trouve1, QStringLiteral("CHOLERA"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(form.Grid1->currentIndex(), form.gridModel()->index(0, 0));
-    QCOMPARE(form.CCode->text(), QString());
-    QCOMPARE(form.RTextLong->text(), QString());
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A01"));
+    Control<UpperCaseEdit>(form, "Trouve1")->clear();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("CHOLERA"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(), form.gridModel()->index(0, 0));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QString());
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QString());
 
     // Already at column 0, row 0: the reset runs nothing, the labels keep the last selection.
     ClickCell(form, 0, 0);
-    QCOMPARE(form.CCode->text(), QStringLiteral("A00"));
-    form.Trouve1->clear();
-    QTest::keyClicks(form.Trouve1, QStringLiteral("EPAULE"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A00"));
+    Control<UpperCaseEdit>(form, "Trouve1")->clear();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("EPAULE"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QStringLiteral("S42"));
-    QCOMPARE(form.CCode->text(), QStringLiteral("A00"));
-    QCOMPARE(form.RTextLong->text(), QStringLiteral("cholera"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A00"));
+    QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("cholera"));
 }
 
 void TestSearchWindow::clickOnCurrentCellSelectsAgainAndMarker() {
     Fixture f;
     TForm1& form = *f.form;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("A0"));
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A0"));
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     ClickCell(form, 1, 1);
-    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
-    form.CCode->clear();
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A01"));
+    Control<QLabel>(form, "CCode")->clear();
     form.gridModel()->PutMarker(1, "-");
     ClickCell(form, 1, 1);  // the cell already current
-    QCOMPARE(form.CCode->text(), QStringLiteral("A01"));
-    QCOMPARE(form.ExcluTxt->text(), QStringLiteral("Possibilité d'exclusion"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A01"));
+    QCOMPARE(Control<QLabel>(form, "ExcluTxt")->text(), QStringLiteral("Possibilité d'exclusion"));
     form.gridModel()->PutMarker(0, "--");
     ClickCell(form, 0, 2);
-    QCOMPARE(form.ExcluTxt->text(), QString());
+    QCOMPARE(Control<QLabel>(form, "ExcluTxt")->text(), QString());
 }
 
 void TestSearchWindow::clearCommand() {
@@ -326,64 +327,67 @@ void TestSearchWindow::clearCommand() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(form.Trouve1, QStringLiteral("cas"));
-    QTest::keyClicks(form.Trouve4, QStringLiteral("x"));
-    QTest::keyClicks(form.Trouve6, QStringLiteral("y"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("cas"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve4"), QStringLiteral("x"));
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve6"), QStringLiteral("y"));
     {
-        BoxAnswerer answerer;
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
-        QCOMPARE(answerer.seen().size(), std::size_t{1});
+        talvane::MessageBox::Recorder boxes;
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
     }
     ClickCell(form, 3, 2);
     const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
 
-    QTest::mouseClick(ToolButton(form, form.ToolButton2), Qt::LeftButton);
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-    for (QLineEdit* edit : {form.Trouve1, form.Trouve2, form.Trouve3, form.Trouve4, form.Trouve5, form.Trouve6})
+    QTest::mouseClick(ToolButton(form, Control<QAction>(form, "ToolButton2")), Qt::LeftButton);
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
+    for (QLineEdit* edit : {Control<UpperCaseEdit>(form, "Trouve1"), Control<UpperCaseEdit>(form, "Trouve2"),
+                            Control<UpperCaseEdit>(form, "Trouve3"), Control<UpperCaseEdit>(form, "Trouve4"),
+                            Control<UpperCaseEdit>(form, "Trouve5"), Control<UpperCaseEdit>(form, "Trouve6")})
         QCOMPARE(edit->text(), QString());
-    QCOMPARE(form.Compteur->text(), QString());
-    QCOMPARE(form.PGBar1->value(), 0);
-    QCOMPARE(form.focusWidget(), form.Trouve1);
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
+    QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
+    QCOMPARE(form.focusWidget(), Control<UpperCaseEdit>(form, "Trouve1"));
     QCOMPARE(form.gridModel()->rowCount(), 600);
     for (int row : {0, 250, 500}) QCOMPARE(form.gridModel()->index(row, 1).data().toString(), QString());
     QCOMPARE(form.gridModel()->index(501, 1).data().toString(), QStringLiteral("C1501"));
     QCOMPARE(form.gridModel()->index(599, 2).data().toString(), QStringLiteral("cas 599"));
     // Left as they were: details, count of the last search, selected base, previous answers.
-    QCOMPARE(form.CCode->text(), QStringLiteral("C1003"));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("C1003"));
     QCOMPARE(form.state().ResultCount, 600);
-    QVERIFY(form.RB1->isChecked());
+    QVERIFY(Control<QRadioButton>(form, "RB1")->isChecked());
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
 }
 
 void TestSearchWindow::affinerFromButtonPictureToolbarAndOk() {
     Fixture f;
     TForm1& form = *f.form;
-    QTest::keyClicks(form.Trouve1, QStringLiteral("cholera"));
-    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("cholera"));
+    QTabBar* tabs = Control<QTabWidget>(form, "PageControl1")->tabBar();
     const auto runSearch = [&] {
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
-        QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
-        QCOMPARE(form.PGBar1->value(), 100);
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+        QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
+        QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 100);
     };
     const auto backOnQueryPage = [&](const char* how) {
-        QVERIFY2(form.PageControl1->currentWidget() == form.TabSheet1, how);
-        QVERIFY2(form.PGBar1->value() == 0, how);
-        QVERIFY2(form.Trouve1->text() == QStringLiteral("CHOLERA"), how);
+        QVERIFY2(Control<QTabWidget>(form, "PageControl1")->currentWidget() == Control<QWidget>(form, "TabSheet1"),
+                 how);
+        QVERIFY2(Control<QProgressBar>(form, "PGBar1")->value() == 0, how);
+        QVERIFY2(Control<UpperCaseEdit>(form, "Trouve1")->text() == QStringLiteral("CHOLERA"), how);
     };
     runSearch();
-    QTest::mouseClick(form.affiner, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "affiner"), Qt::LeftButton);
     backOnQueryPage("button");
     runSearch();
-    QTest::mouseClick(form.Image9, Qt::LeftButton);
+    QTest::mouseClick(Control<QLabel>(form, "Image9"), Qt::LeftButton);
     backOnQueryPage("picture");
     runSearch();
-    QTest::mouseClick(ToolButton(form, form.ToolButton5), Qt::LeftButton);
+    QTest::mouseClick(ToolButton(form, Control<QAction>(form, "ToolButton5")), Qt::LeftButton);
     backOnQueryPage("toolbar");
     runSearch();
     // "Ok" of the advice page; the bar is set again after the tab click that reset it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     form.SearchSteps()->SetProgress(100);
-    QTest::mouseClick(form.BokEdit, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(form, "BokEdit"), Qt::LeftButton);
     backOnQueryPage("Ok");
 }
 
@@ -394,56 +398,56 @@ void TestSearchWindow::sinkEdges() {
     const std::pair<std::int64_t, int> progress[] = {{0, 0}, {57, 57}, {100, 100}, {250, 100}, {-3, 0}};
     for (const auto& [given, shown] : progress) {
         form.SearchSteps()->SetProgress(given);
-        QCOMPARE(form.PGBar1->value(), shown);
+        QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), shown);
     }
     // A read error: a clear box naming the file and the reason, the program goes on.
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
     talvane::SearchFailure failure;
     failure.file = talvane::SearchFailure::File::Source;
     failure.fileName = "CIM97.CSV";
     failure.errorNumber = EIO;
     failure.reason = "erreur d'entrée-sortie";
     form.SearchSteps()->ShowFailure(failure);
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
-    QVERIFY(answerer.seen()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
-    QVERIFY(answerer.seen()[0].details.contains(QDir::currentPath()));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
+    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
+    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QVERIFY(!form.applicationEnding());
 }
 
 void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     Fixture f;
     TForm1& form = *f.form;
-    BoxAnswerer answerer;
+    talvane::MessageBox::Recorder boxes;
 
     // Writing the answers fails: this process may write no file past 10 bytes.
     {
         const talvane::testing::FileSizeLimit limit(10);
-        QTest::keyClicks(form.Trouve1, QStringLiteral("FRACTURE"));
-        QTest::mouseClick(form.BFind, Qt::LeftButton);
+        QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     }
-    QCOMPARE(answerer.seen().size(), std::size_t{1});
-    QVERIFY(answerer.seen()[0].text.contains(QStringLiteral("« OUT.CSV »")));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« OUT.CSV »")));
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
-    QCOMPARE(form.Compteur->text(), QString());
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
     QCOMPARE(form.state().ResultCount, 0);
     QVERIFY(!form.applicationEnding());
 
     // Reading a base fails while it is counted (reading this process's memory at 0 gives EIO).
     QVERIFY(QFile::remove(QStringLiteral("CDAM97.CSV")));
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("CDAM97.CSV")));
-    QTest::mouseClick(form.RB2, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{2});
-    QVERIFY(answerer.seen()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{2});
+    QVERIFY(boxes.boxes()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
     QVERIFY(!form.applicationEnding());
 
     // And while it is searched.
-    QTest::mouseClick(form.BFind, Qt::LeftButton);
-    QCOMPARE(answerer.seen().size(), std::size_t{3});
-    QVERIFY(answerer.seen()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
-    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    QCOMPARE(boxes.boxes().size(), std::size_t{3});
+    QVERIFY(boxes.boxes()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QVERIFY(!form.applicationEnding());
 }
 

@@ -5,11 +5,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 #include "WindowTestSupport.h"
 
@@ -63,3 +68,61 @@ inline bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
     return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                 QStringLiteral("click"), QStringLiteral("1")});
 }
+
+// Meets the message boxes shown while it lives as a user does: once the window manager has made a
+// box the active window, Return is pressed on the X server's keyboard, which the box gets as the
+// user's key. Notes what each box said. A box still up 20 s after it showed (never made active, or
+// the key lost) is closed and noted as stuck, so that the test fails instead of waiting for ever.
+class BoxesAnsweredByKey : public QObject {
+public:
+    struct Met {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption, text, details;
+        bool overWindow = false;  // shown over a window on screen, its parent
+        bool onlyOk = false;      // its one button is OK
+        bool keySent = false;     // xdotool pressed Return
+    };
+
+    // xdotool is looked for in the PATH of this moment.
+    BoxesAnsweredByKey() : xdotool_(QStandardPaths::findExecutable(QStringLiteral("xdotool"))) {
+        qApp->installEventFilter(this);
+    }
+    ~BoxesAnsweredByKey() override { qApp->removeEventFilter(this); }
+
+    const std::vector<Met>& met() const { return met_; }
+    bool stuck() const { return stuck_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr) return false;
+        if (event->type() == QEvent::Show) {
+            QPointer<QMessageBox> shown(box);
+            QTimer::singleShot(20000, this, [this, shown] {
+                if (shown == nullptr || !shown->isVisible()) return;
+                stuck_ = true;
+                shown->reject();
+            });
+        } else if (event->type() == QEvent::WindowActivate && box != answered_) {
+            answered_ = box;
+            const QWidget* parent = box->parentWidget();
+            Met met{box->icon(),
+                    box->windowTitle(),
+                    box->text(),
+                    box->informativeText(),
+                    parent != nullptr && parent->isVisible(),
+                    box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr,
+                    false};
+            met.keySent = !xdotool_.isEmpty() &&
+                          QProcess::execute(xdotool_, {QStringLiteral("key"), QStringLiteral("Return")}) == 0;
+            met_.push_back(met);
+        }
+        return false;
+    }
+
+private:
+    QString xdotool_;
+    QPointer<QMessageBox> answered_;
+    std::vector<Met> met_;
+    bool stuck_ = false;
+};

@@ -48,23 +48,26 @@ QString Lines(int first, int last, bool withMarker) {
 std::unique_ptr<TForm1> SearchedForm() {
     auto form = ShowForm();
     if (form == nullptr) return nullptr;
-    form->Trouve1->setFocus();
-    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Trouve1; })) return nullptr;
+    Control<UpperCaseEdit>(*form, "Trouve1")->setFocus();
+    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == Control<UpperCaseEdit>(*form, "Trouve1"); }))
+        return nullptr;
     Press(form.get(), Qt::Key_A);
     Press(form.get(), Qt::Key_Return);
-    if (form->PageControl1->currentWidget() != form->TabSheet2 || form->gridModel()->rowCount() != kRowCount)
+    if (Control<QTabWidget>(*form, "PageControl1")->currentWidget() != Control<QWidget>(*form, "TabSheet2") ||
+        form->gridModel()->rowCount() != kRowCount)
         return nullptr;
     form->gridModel()->PutMarker(kMarkedRow, "-");
     form->gridModel()->CellsChanged(kMarkedRow, kMarkedRow);
-    form->Grid1->setFocus();
-    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Grid1; })) return nullptr;
+    Control<ResultGridView>(*form, "Grid1")->setFocus();
+    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == Control<ResultGridView>(*form, "Grid1"); }))
+        return nullptr;
     return form;
 }
 
 // The middle of a cell in the window's coordinates.
 QPoint CellPoint(TForm1& form, int row, int column) {
-    const QRect cell = form.Grid1->visualRect(form.gridModel()->index(row, column));
-    return form.Grid1->viewport()->mapTo(&form, cell.center());
+    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.gridModel()->index(row, column));
+    return Control<ResultGridView>(form, "Grid1")->viewport()->mapTo(&form, cell.center());
 }
 
 QStringList PointerAt(TForm1& form, int row, int column) {
@@ -90,10 +93,12 @@ void Do(TForm1& form, const QStringList& steps) {
         } else if (how == QLatin1String("drag")) {
             QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
             QVERIFY(Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
-            QTRY_COMPARE(form.Grid1->currentIndex(), form.gridModel()->index(number(1), number(2)));
+            QTRY_COMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(),
+                         form.gridModel()->index(number(1), number(2)));
             QVERIFY(Xdo(PointerAt(form, number(3), number(4))));
             QVERIFY(Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
-            QTRY_COMPARE(form.Grid1->currentIndex(), form.gridModel()->index(number(3), number(4)));
+            QTRY_COMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(),
+                         form.gridModel()->index(number(3), number(4)));
         } else if (how == QLatin1String("right-click")) {
             QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
             QVERIFY(Xdo({QStringLiteral("click"), QStringLiteral("3")}));
@@ -256,11 +261,11 @@ void TestCopy::copies() {
     const bool doubleClick = last.startsWith(QLatin1String("double-click"));
     if (doubleClick) shownRow = last.split(QLatin1Char(' ')).at(1).toInt();
     Do(*form, {last});
-    if (doubleClick) QTRY_COMPARE(form->Grid1->currentIndex().row(), shownRow);
+    if (doubleClick) QTRY_COMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex().row(), shownRow);
     QTRY_COMPARE(form->statusPanelText(2), panel.isEmpty() ? panelBefore : panel);
     QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);
-    QCOMPARE(form->CCode->text(), code);
-    QVERIFY(form->Grid1->hasFocus());
+    QCOMPARE(Control<QLabel>(*form, "CCode")->text(), code);
+    QVERIFY(Control<ResultGridView>(*form, "Grid1")->hasFocus());
 }
 
 void TestCopy::contextMenu_data() {
@@ -333,14 +338,15 @@ void TestCopy::keysKeepOffTheMarkerColumn() {
     QFETCH(int, column);
     const auto form = SearchedForm();
     QVERIFY(form != nullptr);
-    QCOMPARE(form->Grid1->currentIndex(), form->gridModel()->index(0, 0));
+    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->gridModel()->index(0, 0));
     QList<int> columns;
-    connect(form->Grid1, &ResultGridView::cellSelected, this, [&columns](int c, int) { columns << c; });
+    connect(Control<ResultGridView>(*form, "Grid1"), &ResultGridView::cellSelected, this,
+            [&columns](int c, int) { columns << c; });
     Do(*form, steps);
-    QCOMPARE(form->Grid1->currentIndex(), form->gridModel()->index(row, column));
+    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->gridModel()->index(row, column));
     QVERIFY2(!columns.contains(0), "the current cell passed over the marker column");
     // The window shows the row the keys reached.
-    QCOMPARE(form->CCode->text(), form->gridModel()->index(row, 1).data().toString());
+    QCOMPARE(Control<QLabel>(*form, "CCode")->text(), form->gridModel()->index(row, 1).data().toString());
 }
 
 QTEST_MAIN(TestCopy)

@@ -49,9 +49,11 @@ void TypePath(QWidget* window, const QString& path) {
 // Moves the pointer, through the platform, from the first field onto the frame of the base
 // buttons, beside the buttons: the window's hint panel then shows the frame's hint.
 void PointAtBaseFrame(TForm1& form) {
-    const QPoint frame = form.RBase->mapTo(&form, QPoint(10, form.RBase->height() - 8));
-    QCOMPARE(form.childAt(frame), form.RBase);
-    QTest::mouseMove(form.windowHandle(), form.Trouve1->mapTo(&form, form.Trouve1->rect().center()));
+    const QPoint frame =
+        Control<QGroupBox>(form, "RBase")->mapTo(&form, QPoint(10, Control<QGroupBox>(form, "RBase")->height() - 8));
+    QCOMPARE(form.childAt(frame), Control<QGroupBox>(form, "RBase"));
+    QTest::mouseMove(form.windowHandle(), Control<UpperCaseEdit>(form, "Trouve1")
+                                              ->mapTo(&form, Control<UpperCaseEdit>(form, "Trouve1")->rect().center()));
     QTest::mouseMove(form.windowHandle(), frame);
 }
 
@@ -169,15 +171,15 @@ void TestFolders::changeFolder() {
 
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    QCOMPARE(form->RBase->toolTip(), Native(start_));
-    QCOMPARE(form->RBase->statusTip(), Native(start_));
+    QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
+    QCOMPARE(Control<QGroupBox>(*form, "RBase")->statusTip(), Native(start_));
     PointAtBaseFrame(*form);
     QTRY_COMPARE(form->statusPanelText(2), Native(start_));
     // The procedures selected: a change of folder selects the diagnostics.
-    QTest::mouseClick(form->RB2, Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(*form, "RB2"), Qt::LeftButton);
     QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
 
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, chosen); });
     PressKeys(form.get(), {"F10", "H"});
     QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -188,34 +190,35 @@ void TestFolders::changeFolder() {
 
     const QStringList recent = talvane::RecentFolders::Load(talvane::WindowSettings()).folders();
     if (changes) {
-        QCOMPARE(boxes.seen().size(), std::size_t{0});
+        QCOMPARE(boxes.boxes().size(), std::size_t{0});
         QCOMPARE(QDir::currentPath(), chosen);
-        QVERIFY(form->RB1->isChecked());
+        QVERIFY(Control<QRadioButton>(*form, "RB1")->isChecked());
         QCOMPARE(form->state().CurrentSourceFile, std::string("CIM97.CSV"));
         QCOMPARE(form->state().BaseLineCount, static_cast<int>(kOtherDiagnostics.size()));
-        QCOMPARE(form->RBase->toolTip(), Native(chosen));
-        QCOMPARE(form->RBase->statusTip(), Native(chosen));
+        QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(chosen));
+        QCOMPARE(Control<QGroupBox>(*form, "RBase")->statusTip(), Native(chosen));
         PointAtBaseFrame(*form);
         QTRY_COMPARE(form->statusPanelText(2), Native(chosen));
         QCOMPARE(recent, (QStringList{chosen, start_}));
     } else {
-        QCOMPARE(boxes.seen().size(), std::size_t{1});
-        QCOMPARE(boxes.seen().front().text, says);
-        QVERIFY2(boxes.seen().front().details.contains(Native(chosen)), qPrintable(boxes.seen().front().details));
-        QVERIFY2(boxes.seen().front().details.contains(QStringLiteral("CIM97.CSV")),
-                 qPrintable(boxes.seen().front().details));
+        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.boxes().front().text, says);
+        QVERIFY2(boxes.boxes().front().details.contains(Native(chosen)), qPrintable(boxes.boxes().front().details));
+        QVERIFY2(boxes.boxes().front().details.contains(QStringLiteral("CIM97.CSV")),
+                 qPrintable(boxes.boxes().front().details));
         QCOMPARE(QDir::currentPath(), start_);
-        QVERIFY(form->RB2->isChecked());
+        QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
         QCOMPARE(form->state().CurrentSourceFile, std::string("CDAM97.CSV"));
         QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
-        QCOMPARE(form->RBase->toolTip(), Native(start_));
+        QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
         QVERIFY(recent.isEmpty());
     }
     // The window goes on: a search runs in the folder in use ("0" is in every code).
-    form->Trouve1->setText(QStringLiteral("0"));
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("0"));
     Press(form.get(), Qt::Key_Return);
-    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-    QCOMPARE(form->Compteur->text(), QString::number(changes ? kOtherDiagnostics.size() : kProcedures.size()));
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(),
+             QString::number(changes ? kOtherDiagnostics.size() : kProcedures.size()));
 }
 
 void TestFolders::recentFolders() {
@@ -229,15 +232,15 @@ void TestFolders::recentFolders() {
     QVERIFY(form != nullptr);
     // Nothing chosen yet: the submenu holds one entry, disabled.
     PressKeys(form.get(), {"F10", "R"});
-    QTRY_VERIFY(form->DossiersRecents1->isVisible());
-    QCOMPARE(form->DossiersRecents1->actions().size(), 1);
-    QCOMPARE(form->DossiersRecents1->actions().front()->text(), QStringLiteral("(aucun)"));
-    QVERIFY(!form->DossiersRecents1->actions().front()->isEnabled());
+    QTRY_VERIFY(Control<QMenu>(*form, "DossiersRecents1")->isVisible());
+    QCOMPARE(Control<QMenu>(*form, "DossiersRecents1")->actions().size(), 1);
+    QCOMPARE(Control<QMenu>(*form, "DossiersRecents1")->actions().front()->text(), QStringLiteral("(aucun)"));
+    QVERIFY(!Control<QMenu>(*form, "DossiersRecents1")->actions().front()->isEnabled());
     Press(QApplication::activePopupWidget(), Qt::Key_Escape);
     Press(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, gone); });
     PressKeys(form.get(), {"F10", "H"});
     QVERIFY(driver.reached());
@@ -245,27 +248,28 @@ void TestFolders::recentFolders() {
 
     // The folder in use first, its path with the ampersand shown as such; back to the start folder.
     PressKeys(form.get(), {"F10", "R"});
-    QTRY_VERIFY(form->DossiersRecents1->isVisible());
+    QTRY_VERIFY(Control<QMenu>(*form, "DossiersRecents1")->isVisible());
     QStringList shown;
-    for (QAction* entry : form->DossiersRecents1->actions()) shown << entry->text();
+    for (QAction* entry : Control<QMenu>(*form, "DossiersRecents1")->actions()) shown << entry->text();
     QCOMPARE(shown,
              (QStringList{QString(Native(gone)).replace(QStringLiteral("&"), QStringLiteral("&&")), Native(start_)}));
-    QVERIFY(form->DossiersRecents1->actions().front()->isChecked());
-    QCOMPARE(form->DossiersRecents1->activeAction(), form->DossiersRecents1->actions().front());
+    QVERIFY(Control<QMenu>(*form, "DossiersRecents1")->actions().front()->isChecked());
+    QCOMPARE(Control<QMenu>(*form, "DossiersRecents1")->activeAction(),
+             Control<QMenu>(*form, "DossiersRecents1")->actions().front());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
     QCOMPARE(QDir::currentPath(), start_);
     QCOMPARE(form->state().BaseLineCount, static_cast<int>(kDiagnostics.size()));
-    QCOMPARE(form->RBase->toolTip(), Native(start_));
+    QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
     QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).folders(), (QStringList{start_, gone}));
 
     // A folder that has gone away: the box, and the folder leaves the list.
     QVERIFY(QDir(gone).removeRecursively());
     PressKeys(form.get(), {"F10", "R"});
-    QTRY_VERIFY(form->DossiersRecents1->isVisible());
+    QTRY_VERIFY(Control<QMenu>(*form, "DossiersRecents1")->isVisible());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
-    QCOMPARE(boxes.seen().size(), std::size_t{1});
-    QCOMPARE(boxes.seen().front().text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY2(boxes.seen().front().details.contains(Native(gone)), qPrintable(boxes.seen().front().details));
+    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.boxes().front().text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY2(boxes.boxes().front().details.contains(Native(gone)), qPrintable(boxes.boxes().front().details));
     QCOMPARE(QDir::currentPath(), start_);
     QVERIFY(!form->applicationEnding());
     QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).folders(), QStringList{start_});
@@ -279,13 +283,25 @@ void TestFolders::openTheFolderInTheFileManager() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
 
-    // No program to open folders with: a box names the folder.
+    // No program to open folders with: a box names the folder. It is the real box, over the window,
+    // which the user closes with Enter.
     {
+        BoxesAnsweredByKey boxes;  // finds xdotool while the PATH still has it
         qputenv("PATH", QFile::encodeName(bin.path()));
-        BoxAnswerer boxes;
         PressKeys(form.get(), {"F10", "D"});
-        QCOMPARE(boxes.seen().size(), std::size_t{1});
-        QVERIFY2(boxes.seen().front().details.contains(Native(start_)), qPrintable(boxes.seen().front().details));
+        QVERIFY(!boxes.stuck());
+        QCOMPARE(boxes.met().size(), std::size_t{1});
+        const BoxesAnsweredByKey::Met& box = boxes.met().front();
+        QVERIFY(box.keySent);
+        QVERIFY(box.overWindow);
+        QVERIFY(box.onlyOk);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.caption, QStringLiteral("Talvane"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Le dossier des bases n'a pas pu être ouvert dans le gestionnaire de fichiers."));
+        QVERIFY2(box.details.contains(Native(start_)), qPrintable(box.details));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_VERIFY(form->isActiveWindow());
     }
 
     // The desktop's opener gets the folder's URL.
@@ -298,7 +314,7 @@ void TestFolders::openTheFolderInTheFileManager() {
     opener.close();
     QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    BoxAnswerer boxes;
+    talvane::MessageBox::Recorder boxes;
     PressKeys(form.get(), {"F10", "D"});
     QTRY_VERIFY(QFileInfo::exists(opened));
     QFile written(opened);
@@ -308,7 +324,7 @@ void TestFolders::openTheFolderInTheFileManager() {
     const QUrl url = QUrl::fromEncoded(arguments.front());
     QVERIFY(url.isLocalFile());
     QCOMPARE(url.toLocalFile(), start_);
-    QCOMPARE(boxes.seen().size(), std::size_t{0});
+    QCOMPARE(boxes.boxes().size(), std::size_t{0});
 }
 
 void TestFolders::typedSystemFoldersDoNotFreeze_data() {

@@ -47,25 +47,28 @@ class Recorder : public QObject {
 public:
     explicit Recorder(TForm1& form) {
         const auto note = [this](const char* name) { return [this, name] { ran_ << QString::fromLatin1(name); }; };
-        for (auto [radio, name] : {std::pair{form.RB1, "RB1Click"}, {form.RB2, "RB2Click"}, {form.RB3, "RB3Click"}})
+        for (auto [radio, name] : {std::pair{Control<QRadioButton>(form, "RB1"), "RB1Click"},
+                                   {Control<QRadioButton>(form, "RB2"), "RB2Click"},
+                                   {Control<QRadioButton>(form, "RB3"), "RB3Click"}})
             connect(radio, &QRadioButton::toggled, this, [this, name](bool on) {
                 if (on) ran_ << QString::fromLatin1(name);
             });
-        connect(form.BFind, &QPushButton::clicked, this, note("BFindClick"));
-        connect(form.affiner, &QPushButton::clicked, this, note("affinerClick"));
-        connect(form.BokEdit, &QPushButton::clicked, this, note("affinerClick"));
-        const std::pair<QAction*, const char*> toolbar[] = {{form.ToolButton1, "BFindClick"},
-                                                            {form.ToolButton2, "BeffacerClick"},
-                                                            {form.ToolButton3, "Choisirunefonte1Click"},
-                                                            {form.ToolButton4, "Imprimer1Click"},
-                                                            {form.ToolButton5, "affinerClick"},
-                                                            {form.ToolButton6, "QuestionetRponses1Click"},
-                                                            {form.ToolButton7, "Apropos1Click"},
-                                                            {form.ToolButton8, "BEndClick"}};
+        connect(Control<QPushButton>(form, "BFind"), &QPushButton::clicked, this, note("BFindClick"));
+        connect(Control<QPushButton>(form, "affiner"), &QPushButton::clicked, this, note("affinerClick"));
+        connect(Control<QPushButton>(form, "BokEdit"), &QPushButton::clicked, this, note("affinerClick"));
+        const std::pair<QAction*, const char*> toolbar[] = {
+            {Control<QAction>(form, "ToolButton1"), "BFindClick"},
+            {Control<QAction>(form, "ToolButton2"), "BeffacerClick"},
+            {Control<QAction>(form, "ToolButton3"), "Choisirunefonte1Click"},
+            {Control<QAction>(form, "ToolButton4"), "Imprimer1Click"},
+            {Control<QAction>(form, "ToolButton5"), "affinerClick"},
+            {Control<QAction>(form, "ToolButton6"), "QuestionetRponses1Click"},
+            {Control<QAction>(form, "ToolButton7"), "Apropos1Click"},
+            {Control<QAction>(form, "ToolButton8"), "BEndClick"}};
         for (auto [action, name] : toolbar) connect(action, &QAction::triggered, this, note(name));
-        connect(form.Fichier1, &QMenu::aboutToShow, this, note("menu Fichier"));
-        connect(form.Options1, &QMenu::aboutToShow, this, note("menu Options"));
-        connect(form.Aide1, &QMenu::aboutToShow, this, note("menu Aide"));
+        connect(Control<QMenu>(form, "Fichier1"), &QMenu::aboutToShow, this, note("menu Fichier"));
+        connect(Control<QMenu>(form, "Options1"), &QMenu::aboutToShow, this, note("menu Options"));
+        connect(Control<QMenu>(form, "Aide1"), &QMenu::aboutToShow, this, note("menu Aide"));
     }
     QString ran() const { return ran_.join(QLatin1String(", ")); }
 
@@ -78,13 +81,16 @@ void CloseMenus() {
 }
 
 QWidget* Page(TForm1& form, int index) {
-    QWidget* pages[] = {form.TabSheet1, form.TabSheet2, form.TabSheet3};
+    QWidget* pages[] = {Control<QWidget>(form, "TabSheet1"), Control<QWidget>(form, "TabSheet2"),
+                        Control<QWidget>(form, "TabSheet3")};
     return pages[index];
 }
 
 QRadioButton* Radio(TForm1& form, const QString& name) { return form.findChild<QRadioButton*>(name); }
 
-QWidget* ToolButton(TForm1& form, QAction* action) { return form.ToolBar1->widgetForAction(action); }
+QWidget* ToolButton(TForm1& form, QAction* action) {
+    return Control<QToolBar>(form, "ToolBar1")->widgetForAction(action);
+}
 
 }  // namespace
 
@@ -158,25 +164,27 @@ void TestKeyboard::enterOnEachPage() {
     QFETCH(int, pageAfter);
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    form->Trouve1->setText(QStringLiteral("A"));
-    form->PageControl1->setCurrentWidget(Page(*form, page));
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("A"));
+    Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Page(*form, page));
     QWidget* target = form->findChild<QWidget*>(focus);
     QVERIFY(target != nullptr);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
-    const int memoBlocks = form->MemoEdit->blockCount();
+    const int memoBlocks = Control<QPlainTextEdit>(*form, "MemoEdit")->blockCount();
     Recorder recorder(*form);
 
     Press(form.get(), Qt::Key_Return);
     QCOMPARE(recorder.ran(), ran);
-    QCOMPARE(form->PageControl1->currentWidget(), Page(*form, pageAfter));
-    if (ran == QLatin1String("BFindClick")) QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CIM97.CSV")));
-    if (ran == QLatin1String("affinerClick")) QCOMPARE(QApplication::focusWidget(), form->Trouve1);
-    if (ran.isEmpty()) QCOMPARE(form->MemoEdit->blockCount(), memoBlocks + 1);
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Page(*form, pageAfter));
+    if (ran == QLatin1String("BFindClick"))
+        QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(LinesOf("CIM97.CSV")));
+    if (ran == QLatin1String("affinerClick"))
+        QCOMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve1"));
+    if (ran.isEmpty()) QCOMPARE(Control<QPlainTextEdit>(*form, "MemoEdit")->blockCount(), memoBlocks + 1);
     // The keypad's Enter does what Return does.
     if (pageAfter != page) {
         Press(form.get(), Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(form->PageControl1->currentWidget() != Page(*form, pageAfter));
+        QVERIFY(Control<QTabWidget>(*form, "PageControl1")->currentWidget() != Page(*form, pageAfter));
     }
 }
 
@@ -303,11 +311,12 @@ void TestKeyboard::accessKeys() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
     // These open a modal window or print: here only the command they reach matters.
-    for (QAction* action : {form->ToolButton3, form->ToolButton4, form->ToolButton6, form->ToolButton7})
+    for (QAction* action : {Control<QAction>(*form, "ToolButton3"), Control<QAction>(*form, "ToolButton4"),
+                            Control<QAction>(*form, "ToolButton6"), Control<QAction>(*form, "ToolButton7")})
         QObject::disconnect(action, &QAction::triggered, form.get(), nullptr);
-    form->Trouve1->setText(QStringLiteral("A"));
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("A"));
     QTest::mouseClick(Radio(*form, from), Qt::LeftButton);
-    form->PageControl1->setCurrentWidget(Page(*form, page));
+    Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Page(*form, page));
     Recorder recorder(*form);
 
     PressKeys(form.get(), keys);
@@ -317,7 +326,7 @@ void TestKeyboard::accessKeys() {
         QVERIFY(!form->isVisible());
         return;
     }
-    QCOMPARE(form->PageControl1->currentWidget(), Page(*form, pageAfter));
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Page(*form, pageAfter));
     QVERIFY(Radio(*form, selected)->isChecked());
     QCOMPARE(QString::fromStdString(form->state().CurrentSourceFile), file);
     if (file != QLatin1String("OUT.CSV"))
@@ -326,10 +335,10 @@ void TestKeyboard::accessKeys() {
     // Back on the query page, the next Enter searches that file. After the clear command the
     // term is typed again, where the focus is.
     if (pageAfter == 0) {
-        if (form->Trouve1->text().isEmpty()) Press(form.get(), Qt::Key_A);
+        if (Control<UpperCaseEdit>(*form, "Trouve1")->text().isEmpty()) Press(form.get(), Qt::Key_A);
         Press(form.get(), Qt::Key_Return);
-        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-        QCOMPARE(form->Compteur->text(), QString::number(LinesOf(file.toStdString())));
+        QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+        QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(LinesOf(file.toStdString())));
     }
 }
 
@@ -358,8 +367,8 @@ void TestKeyboard::tabChainHoldsOnlyTheSelectedBase() {
     QVERIFY(form != nullptr);
     if (!keys.isEmpty()) PressKeys(form.get(), keys.split(QLatin1String(", ")));
     QVERIFY(Radio(*form, selected)->isChecked());
-    form->Trouve1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    Control<UpperCaseEdit>(*form, "Trouve1")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve1"));
 
     // Round and round, both ways: the query page's stops, in order, and nothing else of it.
     const auto walk = [&](Qt::Key key) {
@@ -367,8 +376,8 @@ void TestKeyboard::tabChainHoldsOnlyTheSelectedBase() {
         for (int i = 0; i < 30; ++i) {
             Press(form.get(), key);
             QWidget* at = QApplication::focusWidget();
-            if (at == form->Trouve1) break;
-            if (at != nullptr && form->TabSheet1->isAncestorOf(at)) stops << at->objectName();
+            if (at == Control<UpperCaseEdit>(*form, "Trouve1")) break;
+            if (at != nullptr && Control<QWidget>(*form, "TabSheet1")->isAncestorOf(at)) stops << at->objectName();
         }
         return stops;
     };
@@ -409,29 +418,29 @@ void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
     // A search first, started from a base button: that is where the focus last was on the page.
-    form->Trouve1->setText(QStringLiteral("A"));
-    QTest::mouseClick(form->RB2, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), form->RB2);
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("A"));
+    QTest::mouseClick(Control<QRadioButton>(*form, "RB2"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), Control<QRadioButton>(*form, "RB2"));
     Press(form.get(), Qt::Key_Return);
-    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-    form->PageControl1->setCurrentWidget(Page(*form, page));
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+    Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Page(*form, page));
     QWidget* start = form->findChild<QWidget*>(focus);
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
 
     if (how == QLatin1String("click affiner")) {
-        QTest::mouseClick(form->affiner, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*form, "affiner"), Qt::LeftButton);
     } else if (how == QLatin1String("click Image9")) {
-        QTest::mouseClick(form->Image9, Qt::LeftButton);
+        QTest::mouseClick(Control<QLabel>(*form, "Image9"), Qt::LeftButton);
     } else if (how == QLatin1String("click tab")) {
-        QTabBar* tabs = form->PageControl1->tabBar();
+        QTabBar* tabs = Control<QTabWidget>(*form, "PageControl1")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     } else {
         PressKeys(form.get(), {how});
     }
-    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet1"));
     Press(form.get(), Qt::Key_B);
-    QCOMPARE(form->Trouve1->text(), QStringLiteral("AB"));
+    QCOMPARE(Control<UpperCaseEdit>(*form, "Trouve1")->text(), QStringLiteral("AB"));
 }
 
 // The whole road once, from the X server's keyboard (XTEST, through xdotool) to the search: the
@@ -439,15 +448,15 @@ void TestKeyboard::typingGoesToTrouve1WhenTheQueryPageComesBack() {
 void TestKeyboard::keysFromTheXServer() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve1"));
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("acte")}), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+a")}), 0);
-    QTRY_VERIFY(form->RB2->isChecked());
+    QTRY_VERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
     QCOMPARE(form->state().BaseLineCount, LinesOf("CDAM97.CSV"));
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
-    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-    QCOMPARE(form->Trouve1->text(), QStringLiteral("ACTE"));
-    QCOMPARE(form->Compteur->text(), QString::number(LinesOf("CDAM97.CSV")));
+    QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+    QCOMPARE(Control<UpperCaseEdit>(*form, "Trouve1")->text(), QStringLiteral("ACTE"));
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(LinesOf("CDAM97.CSV")));
 }
 
 void TestKeyboard::enterAfterClicks_data() {
@@ -469,60 +478,64 @@ void TestKeyboard::enterAfterClicks() {
     QFETCH(QString, back);
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve1"));
     QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("a")}));
-    QTRY_COMPARE(form->Trouve1->text(), QStringLiteral("A"));
+    QTRY_COMPARE(Control<UpperCaseEdit>(*form, "Trouve1")->text(), QStringLiteral("A"));
 
     if (start == QLatin1String("Enter"))
         QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
     else if (start == QLatin1String("BFind clicked"))
-        QVERIFY(ClickWithPointer(form->BFind));
+        QVERIFY(ClickWithPointer(Control<QPushButton>(*form, "BFind")));
     else if (start == QLatin1String("toolbar Chercher clicked"))
-        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton1)));
+        QVERIFY(ClickWithPointer(ToolButton(*form, Control<QAction>(*form, "ToolButton1"))));
     else
         QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("alt+c")}));
-    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-    QCOMPARE(form->Compteur->text(), QStringLiteral("3"));
+    QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QStringLiteral("3"));
 
-    QTabBar* tabs = form->PageControl1->tabBar();
+    QTabBar* tabs = Control<QTabWidget>(*form, "PageControl1")->tabBar();
     if (back == QLatin1String("Enter")) {
         QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
     } else if (back == QLatin1String("affiner clicked")) {
-        QVERIFY(ClickWithPointer(form->affiner));
+        QVERIFY(ClickWithPointer(Control<QPushButton>(*form, "affiner")));
     } else if (back == QLatin1String("Image9 clicked")) {
-        QVERIFY(ClickWithPointer(form->Image9));
+        QVERIFY(ClickWithPointer(Control<QLabel>(*form, "Image9")));
     } else if (back == QLatin1String("toolbar Affiner clicked")) {
-        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton5)));
+        QVERIFY(ClickWithPointer(ToolButton(*form, Control<QAction>(*form, "ToolButton5"))));
     } else if (back == QLatin1String("tab clicked")) {
         QVERIFY(ClickWithPointer(tabs, tabs->tabRect(0).center()));
     } else if (back == QLatin1String("Alt+R")) {
         QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("alt+r")}));
     } else if (back == QLatin1String("Effacer clicked")) {
-        QVERIFY(ClickWithPointer(ToolButton(*form, form->ToolButton2)));
+        QVERIFY(ClickWithPointer(ToolButton(*form, Control<QAction>(*form, "ToolButton2"))));
     } else if (back == QLatin1String("grid row clicked, Enter")) {
         const QModelIndex cell = form->gridModel()->index(1, 2);
-        QVERIFY(ClickWithPointer(form->Grid1->viewport(), form->Grid1->visualRect(cell).center()));
-        QTRY_COMPARE(form->CCode->text(), QStringLiteral("A01"));
+        QVERIFY(ClickWithPointer(Control<ResultGridView>(*form, "Grid1")->viewport(),
+                                 Control<ResultGridView>(*form, "Grid1")->visualRect(cell).center()));
+        QTRY_COMPARE(Control<QLabel>(*form, "CCode")->text(), QStringLiteral("A01"));
         QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
     } else {
         QVERIFY(ClickWithPointer(tabs, tabs->tabRect(2).center()));
-        QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
-        QVERIFY(ClickWithPointer(form->BokEdit));
+        QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet3"));
+        QVERIFY(ClickWithPointer(Control<QPushButton>(*form, "BokEdit")));
     }
-    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
-    QTRY_COMPARE(QApplication::focusWidget(), form->Trouve1);
+    QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet1"));
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve1"));
 
     // A narrower query ("A0": two lines), so that the count shows a new search ran.
     QVERIFY(
-        Xdo({QStringLiteral("type"), form->Trouve1->text().isEmpty() ? QStringLiteral("a0") : QStringLiteral("0")}));
-    QTRY_COMPARE(form->Trouve1->text(), QStringLiteral("A0"));
+        Xdo({QStringLiteral("type"),
+             Control<UpperCaseEdit>(*form, "Trouve1")->text().isEmpty() ? QStringLiteral("a0") : QStringLiteral("0")}));
+    QTRY_COMPARE(Control<UpperCaseEdit>(*form, "Trouve1")->text(), QStringLiteral("A0"));
     QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
-    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet2);
-    QCOMPARE(form->Compteur->text(), QStringLiteral("2"));
+    QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QStringLiteral("2"));
     QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Return")}));
-    QTRY_COMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet1"));
     // The page's default buttons keep their look all along.
-    for (QPushButton* button : {form->BFind, form->affiner, form->BokEdit}) QVERIFY(button->isDefault());
+    for (QPushButton* button : {Control<QPushButton>(*form, "BFind"), Control<QPushButton>(*form, "affiner"),
+                                Control<QPushButton>(*form, "BokEdit")})
+        QVERIFY(button->isDefault());
 }
 
 // What a screen reader is told: each query field by what the page shows around it, the tooltips
@@ -530,12 +543,13 @@ void TestKeyboard::enterAfterClicks() {
 void TestKeyboard::screenReaderNames() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    const std::pair<QWidget*, const char*> fields[] = {{form->Trouve1, "Rechercher pour"},
-                                                       {form->Trouve2, "Ainsi que (1)"},
-                                                       {form->Trouve3, "Ainsi que (2)"},
-                                                       {form->Trouve4, "Synonyme possible"},
-                                                       {form->Trouve5, "Synonyme possible, ainsi que (1)"},
-                                                       {form->Trouve6, "Synonyme possible, ainsi que (2)"}};
+    const std::pair<QWidget*, const char*> fields[] = {
+        {Control<UpperCaseEdit>(*form, "Trouve1"), "Rechercher pour"},
+        {Control<UpperCaseEdit>(*form, "Trouve2"), "Ainsi que (1)"},
+        {Control<UpperCaseEdit>(*form, "Trouve3"), "Ainsi que (2)"},
+        {Control<UpperCaseEdit>(*form, "Trouve4"), "Synonyme possible"},
+        {Control<UpperCaseEdit>(*form, "Trouve5"), "Synonyme possible, ainsi que (1)"},
+        {Control<UpperCaseEdit>(*form, "Trouve6"), "Synonyme possible, ainsi que (2)"}};
     const char* tooltips[] = {"Obligatoire ", "Facultatif ", "Facultatif ", "Synonyme ", "Facultatif ", "Facultatif "};
     for (int i = 0; i < 6; ++i) {
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(fields[i].first);
@@ -543,7 +557,7 @@ void TestKeyboard::screenReaderNames() {
         QCOMPARE(field->text(QAccessible::Name), QString::fromUtf8(fields[i].second));
         QCOMPARE(fields[i].first->toolTip(), QString::fromUtf8(tooltips[i]));
     }
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->Grid1);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Control<ResultGridView>(*form, "Grid1"));
     QVERIFY(grid != nullptr && grid->tableInterface() != nullptr);
     const char* columns[] = {"Marque", "Code", "Libellé"};
     for (int column = 0; column < 3; ++column) {

@@ -40,15 +40,17 @@ int VisibleRows(const QTableView* grid) { return grid->rowAt(grid->viewport()->h
 
 // How far a control of a page lies from the right and bottom edges of the page control.
 QPoint DistanceToFarEdges(const TForm1& form, const QWidget* control) {
-    const QRect inPages(control->mapTo(form.PageControl1, QPoint(0, 0)), control->size());
-    return {form.PageControl1->width() - inPages.right(), form.PageControl1->height() - inPages.bottom()};
+    const QRect inPages(control->mapTo(Control<QTabWidget>(form, "PageControl1"), QPoint(0, 0)), control->size());
+    return {Control<QTabWidget>(form, "PageControl1")->width() - inPages.right(),
+            Control<QTabWidget>(form, "PageControl1")->height() - inPages.bottom()};
 }
 
 // The control lies whole inside the window's page control, and that inside the window.
 bool Reachable(const TForm1& form, const QWidget* control) {
-    const QRect inPages(control->mapTo(form.PageControl1, QPoint(0, 0)), control->size());
-    const QRect pages(form.PageControl1->mapTo(&form, QPoint(0, 0)), form.PageControl1->size());
-    return form.PageControl1->rect().contains(inPages) && form.rect().contains(pages);
+    const QRect inPages(control->mapTo(Control<QTabWidget>(form, "PageControl1"), QPoint(0, 0)), control->size());
+    const QRect pages(Control<QTabWidget>(form, "PageControl1")->mapTo(&form, QPoint(0, 0)),
+                      Control<QTabWidget>(form, "PageControl1")->size());
+    return Control<QTabWidget>(form, "PageControl1")->rect().contains(inPages) && form.rect().contains(pages);
 }
 
 // What one look at the window measures.
@@ -65,17 +67,17 @@ struct Look {
 };
 
 Look LookAt(TForm1& form) {
-    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    Control<QTabWidget>(form, "PageControl1")->setCurrentWidget(Control<QWidget>(form, "TabSheet2"));
     Look look;
-    look.rows = VisibleRows(form.Grid1);
-    look.grid = form.Grid1->size();
-    look.fullLabelWidth = form.RTextLong->width();
-    look.labelColumn = form.Grid1->columnWidth(2);
-    look.affiner = DistanceToFarEdges(form, form.affiner);
-    look.bokEdit = DistanceToFarEdges(form, form.BokEdit);
-    look.image12 = DistanceToFarEdges(form, form.Image12);
-    look.pageGaps = form.centralWidget()->size() - form.PageControl1->size();
-    look.hintPanelGap = form.StatusBar1->width() - form.statusPanel(2)->geometry().right();
+    look.rows = VisibleRows(Control<ResultGridView>(form, "Grid1"));
+    look.grid = Control<ResultGridView>(form, "Grid1")->size();
+    look.fullLabelWidth = Control<HighlightLabel>(form, "RTextLong")->width();
+    look.labelColumn = Control<ResultGridView>(form, "Grid1")->columnWidth(2);
+    look.affiner = DistanceToFarEdges(form, Control<QPushButton>(form, "affiner"));
+    look.bokEdit = DistanceToFarEdges(form, Control<QPushButton>(form, "BokEdit"));
+    look.image12 = DistanceToFarEdges(form, Control<QLabel>(form, "Image12"));
+    look.pageGaps = form.centralWidget()->size() - Control<QTabWidget>(form, "PageControl1")->size();
+    look.hintPanelGap = Control<QStatusBar>(form, "StatusBar1")->width() - form.statusPanel(2)->geometry().right();
     return look;
 }
 
@@ -155,10 +157,10 @@ void TestLayout::growsWithTheWindow() {
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
     QTRY_COMPARE(form->frameGeometry().size(), kDescribed);
-    BoxAnswerer answerer;  // the warning about more than 500 answers
-    form->Trouve1->setText(QStringLiteral("LIBELLE"));
+    talvane::MessageBox::Recorder boxes;  // the warning about more than 500 answers
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("LIBELLE"));
     form->BFindClick();
-    QCOMPARE(form->Compteur->text(), QStringLiteral("1200"));
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QStringLiteral("1200"));
     const Look before = LookAt(*form);
     QCOMPARE(before.labelColumn, 500);
 
@@ -183,10 +185,11 @@ void TestLayout::growsWithTheWindow() {
     // The hint panel takes the width up to the size grip (which a maximised window hides).
     QVERIFY2(after.hintPanelGap <= before.hintPanelGap, qPrintable(QString::number(after.hintPanelGap)));
     // The query page keeps its block of controls centred: it moves by half the growth.
-    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Control<QWidget>(*form, "TabSheet1"));
     const QSize pageGrowth = after.grid - before.grid;
-    QCOMPARE(form->BFind->pos(), QPoint(440 + pageGrowth.width() / 2, 260 + pageGrowth.height() / 2));
-    QVERIFY(Reachable(*form, form->BFind));
+    QCOMPARE(Control<QPushButton>(*form, "BFind")->pos(),
+             QPoint(440 + pageGrowth.width() / 2, 260 + pageGrowth.height() / 2));
+    QVERIFY(Reachable(*form, Control<QPushButton>(*form, "BFind")));
 }
 
 void TestLayout::neverSmallerThanDescribed() {
@@ -199,10 +202,11 @@ void TestLayout::neverSmallerThanDescribed() {
     QVERIFY2(
         form->frameGeometry().width() >= kDescribed.width() && form->frameGeometry().height() >= kDescribed.height(),
         qPrintable(QStringLiteral("%1 x %2").arg(form->frameGeometry().width()).arg(form->frameGeometry().height())));
-    for (auto [page, control] : {std::pair<QWidget*, QWidget*>{form->TabSheet2, form->affiner},
-                                 {form->TabSheet1, form->BFind},
-                                 {form->TabSheet3, form->BokEdit}}) {
-        form->PageControl1->setCurrentWidget(page);
+    for (auto [page, control] :
+         {std::pair<QWidget*, QWidget*>{Control<QWidget>(*form, "TabSheet2"), Control<QPushButton>(*form, "affiner")},
+          {Control<QWidget>(*form, "TabSheet1"), Control<QPushButton>(*form, "BFind")},
+          {Control<QWidget>(*form, "TabSheet3"), Control<QPushButton>(*form, "BokEdit")}}) {
+        Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(page);
         QVERIFY2(Reachable(*form, control), qPrintable(control->objectName()));
     }
 }
@@ -221,13 +225,13 @@ void TestLayout::counterHoldsItsCount() {
     QFETCH(bool, search);
     const auto form = ShowForm();
     QVERIFY(form != nullptr);
-    QLineEdit* counter = form->Compteur;
+    QLineEdit* counter = Control<NoAutoSelectEdit>(*form, "Compteur");
     if (search) {
-        BoxAnswerer answerer;
-        form->Trouve1->setText(QStringLiteral("LIBELLE"));
+        talvane::MessageBox::Recorder boxes;
+        Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("LIBELLE"));
         form->BFindClick();
     } else {
-        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Control<QWidget>(*form, "TabSheet2"));
         counter->setFocus();
         QTRY_VERIFY(counter->hasFocus());
         counter->clear();
@@ -246,7 +250,7 @@ void TestLayout::counterHoldsItsCount() {
     counter->setCursorPosition(0);
     QCOMPARE(counter->cursorPositionAt(QPoint(counter->width() - 3, middle)), text.size());
     // "Occurences" keeps its distance to the counter's right edge.
-    QCOMPARE(form->Label1->x(), counter->geometry().right() + 1 + 3);
+    QCOMPARE(Control<QLabel>(*form, "Label1")->x(), counter->geometry().right() + 1 + 3);
     if (text.size() == 1) QCOMPARE(counter->width(), 51);
 }
 
@@ -296,7 +300,8 @@ void TestLayout::geometryComesBack() {
     }
     QTRY_COMPARE(form->size(), normal.size());
     QTRY_COMPARE(form->pos(), framePosition);
-    QCOMPARE(form->PageControl1->size(), QSize(632, 339) + form->frameGeometry().size() - kDescribed);
+    QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->size(),
+             QSize(632, 339) + form->frameGeometry().size() - kDescribed);
 }
 
 void TestLayout::rememberedGeometryThatNoLongerFits_data() {

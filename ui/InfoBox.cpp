@@ -1,0 +1,24 @@
+#include "InfoBox.h"
+
+#include <QPushButton>
+
+#include "BoxSupport.h"
+#include "WindowKeys.h"
+
+InfoBox::InfoBox(QWidget* parent, Qt::WindowFlags frame) : QDialog(parent) {
+    ensureTalvaneResources();
+    setWindowFlags(frame);
+}
+
+void InfoBox::SetupOkButton(QPushButton* button) {
+    button->setFocus();
+    InstallWindowKeys(this);
+    connect(button, &QPushButton::clicked, this, &InfoBox::Button1Click);
+}
+
+void InfoBox::setVisible(bool visible) {
+    if (visible && !isVisible()) centreOnScreen(this);
+    QDialog::setVisible(visible);
+}
+
+void InfoBox::Button1Click() { accept(); }
