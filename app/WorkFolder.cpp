@@ -16,7 +16,7 @@ QString UserDataFolder() {
 
 QString DemoFolder(const QString& programFolder) {
     for (const char* relative : {TALVANE_DEMO_FROM_WINDOW_DIR, "../share/talvane/demo"}) {
-        const QString folder = QDir::cleanPath(programFolder + QLatin1Char('/') + QString::fromUtf8(relative));
+        QString folder = QDir::cleanPath(programFolder + QLatin1Char('/') + QString::fromUtf8(relative));
         if (QFileInfo(folder).isDir()) return folder;
     }
     return QString();
