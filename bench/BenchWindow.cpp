@@ -261,7 +261,7 @@ int RunWindowBenchmark(const WindowBenchOptions& options) {
             const int searches = i == 0 ? kLongSearches : 2;
             std::vector<std::string> argv = {options.self, "--window-process", "--dir",
                                              windowFolder, "--searches",       std::to_string(searches)};
-            if (thpOff) argv.push_back("--no-thp");
+            if (thpOff) argv.emplace_back("--no-thp");
             const Job window{{{argv, false}}, options.folder + "/window.out"};
             const Job grep{{{{"grep", "-F", kCommonTerm, base}, true}}, options.folder + "/grep.out"};
             std::filesystem::remove(grep.output);

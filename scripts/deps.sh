@@ -25,6 +25,7 @@ TALVANE_PACKAGING_PACKAGES=(dpkg-dev file)
 # headless Wayland compositor; an X server with a window manager, its window lister (xprop tells
 # when the window manager has taken the screen), xdotool (types on the X keyboard) and the GNOME
 # platform theme, for the keyboard tests on xcb; the validators of the desktop entry, the
-# metainfo, the man page and the package.
+# metainfo, the man page and the package; clang-tidy (with run-clang-tidy), the static checks of
+# the sources.
 TALVANE_TEST_PACKAGES=(cups printer-driver-cups-pdf poppler-utils weston xvfb openbox x11-utils xdotool
-                       qt6-gtk-platformtheme desktop-file-utils appstream man-db lintian)
+                       qt6-gtk-platformtheme desktop-file-utils appstream man-db lintian clang-tidy)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once optimised, once under AddressSanitizer and UBSan; then checks the
-# install tree and the Debian package made from the optimised build.
+# Builds and runs every test: once optimised, followed by the static checks of the sources on that
+# build, once under AddressSanitizer and UBSan; then checks the install tree and the Debian package
+# made from the optimised build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -11,6 +12,10 @@ for preset in release sanitize; do
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
+    if [ "$preset" = release ]; then
+        echo "=== clang-tidy ==="
+        bash scripts/tidy.sh build/release
+    fi
 done
 
 echo "=== installation et paquet Debian ==="

@@ -52,8 +52,8 @@ std::string RandomSuffix() {
 // without it rather than hang, should a stranger hold it.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder) {
-        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    explicit FolderLock(const std::string& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) return;
         for (int attempt = 0; attempt < 200; ++attempt) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -96,8 +96,8 @@ void RemoveLeftovers(int folderFd, const std::string& prefix) {
     for (const std::string& name : names) {
         const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         // Still the file opened: a name is never removed for a file whose lock was not taken.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
