@@ -101,7 +101,7 @@ int ExecWindow(const std::string& windowProgram, const char* name, std::vector<c
 int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const talvane::CommandLine line = talvane::ParseCommandLine(arguments, {kLookupCommand});
+    const talvane::CommandLine line = talvane::ParseCommandLine(arguments, {talvane::kLookupCommand});
     using Action = talvane::CommandLine::Action;
     switch (line.action) {
         case Action::Error:
@@ -137,12 +137,12 @@ int main(int argc, char* argv[]) {
         if (!failure.empty()) {
             std::fprintf(stderr, "talvane : %s\n", failure.c_str());
             // A start from the menu has no terminal: the window program shows it in a box.
-            return window ? ExecWindow(windowProgram, argv[0], {kStartFailureOption, failure.c_str()}) : 2;
+            return window ? ExecWindow(windowProgram, argv[0], {talvane::kStartFailureOption, failure.c_str()}) : 2;
         }
     }
     if (!window) {
         const int start = static_cast<int>(line.commandStart) + 1;
-        return RunLookup(argc - start, argv + start);
+        return talvane::RunLookup(argc - start, argv + start);
     }
     return ExecWindow(windowProgram, argv[0], {});
 }

@@ -21,6 +21,8 @@
 #include "Search.h"
 #include "StandardOutput.h"
 
+namespace talvane {
+
 namespace {
 
 constexpr int kFound = 0;
@@ -293,7 +295,7 @@ int RunLookup(int argc, char* argv[]) {
         const talvane::LineCount count = talvane::CountBaseLines(options.base);
         if (count.status == talvane::LineCount::Status::CannotOpen)
             return FileError("impossible d'ouvrir", options.base, count.reason);
-        if (!count.ok()) return FileError("erreur de lecture de", options.base, count.reason);
+        if (!count.Ok()) return FileError("erreur de lecture de", options.base, count.reason);
         out.Write(std::to_string(count.lines) + "\n");
         if (out.Flush()) return kFound;
         closedOutput.EndIfReaderGone(out);
@@ -327,3 +329,5 @@ int RunLookup(int argc, char* argv[]) {
     if (outcome.matches == 0 && !options.ignoreAccents) SuggestWithoutAccents(options.fields);
     return outcome.matches > 0 ? kFound : kNothingFound;
 }
+
+}  // namespace talvane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace talvane {
+
 // The look-up from the command line: "talvane cherche ...". Needs no display and starts no Qt:
 // the same terms and the same rule as the window, over the same core.
 inline constexpr const char* kLookupCommand = "cherche";
@@ -8,3 +10,5 @@ inline constexpr const char* kLookupCommand = "cherche";
 // the first of them), in the current folder; returns the exit status: 0 when lines were found (or
 // the help written), 1 when none, 2 on an error.
 int RunLookup(int argc, char* argv[]);
+
+}  // namespace talvane

@@ -6,13 +6,16 @@
 #include <QTranslator>
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "BoxSupport.h"
 #include "MainWindow.h"
 #include "QuestionsBox.h"
 #include "Version.h"
 
+namespace talvane {
+
 int RunTalvane(QApplication& app) {
-    ensureTalvaneResources();
+    EnsureResources();
     // The application's title. No display name on top of it: Qt would add it to every window's
     // caption ("A Propos de... — Talvane"), and the boxes carry their own captions.
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));
@@ -27,7 +30,7 @@ int RunTalvane(QApplication& app) {
         app.installTranslator(&qtTranslator);
 
     Form1 = new TForm1;
-    if (Form1->applicationEnding()) {
+    if (Form1->ApplicationEnding()) {
         delete Form1;
         return 1;
     }
@@ -42,3 +45,5 @@ int RunTalvane(QApplication& app) {
     app.removeTranslator(&qtTranslator);
     return status;
 }
+
+}  // namespace talvane

@@ -2,8 +2,10 @@
 
 #include <new>
 
-#include "MainWindow.h"
+#include "ApplicationTitle.h"
 #include "MessageBox.h"
+
+namespace talvane {
 
 bool TalvaneApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -19,3 +21,5 @@ bool TalvaneApplication::notify(QObject* receiver, QEvent* event) {
         return false;
     }
 }
+
+}  // namespace talvane

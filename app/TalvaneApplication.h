@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace talvane {
+
 // The application object. An allocation that fails in any handler (a base too large for the
 // memory left, say) ends that handler with a French box instead of ending the program.
 class TalvaneApplication : public QApplication {
@@ -12,3 +14,5 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+}  // namespace talvane

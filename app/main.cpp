@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "ApplicationTitle.h"
 #include "FileIo.h"
-#include "MainWindow.h"
 #include "MessageBox.h"
 #include "StartFailure.h"
 #include "Startup.h"
@@ -16,13 +16,13 @@
 
 int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();
-    TalvaneApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], kStartFailureOption) == 0) {
+    talvane::TalvaneApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], talvane::kStartFailureOption) == 0) {
         // Tied to the desktop entry as the window is, so that a compositor shows its name and icon.
         app.setDesktopFileName(QString::fromLatin1(kTalvaneAppId));
-        talvane::MessageBox::Show(nullptr, QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+        talvane::MessageBox::Show(nullptr, QMessageBox::Critical, QString::fromUtf8(talvane::kApplicationTitle),
                                   QString::fromLocal8Bit(argv[2]));
         return 2;
     }
-    return RunTalvane(app);
+    return talvane::RunTalvane(app);
 }

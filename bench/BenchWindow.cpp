@@ -179,7 +179,7 @@ int RunWindowProcess(int argc, char** argv, const std::string& folder, const std
     const auto searched = [&](double ms, double boxMs) {
         watchdog.stop();
         if (xdotool > 0) WaitProcess(xdotool);
-        done.push_back({ms, PeakMiB(), boxMs, Form1->state().ResultCount});
+        done.push_back({ms, PeakMiB(), boxMs, Form1->State().ResultCount});
         if (static_cast<int>(done.size()) == searches) return QCoreApplication::exit(0);
         // Back to the query page with the same term, as the user's "Affiner" does.
         Form1->affinerClick();

@@ -15,7 +15,7 @@ struct LineCount {
     int errorNumber = 0;     // the system's error number when not Ok
     // The base holds LF line ends only, as other systems write them: it reads as one single line.
     bool foreignLineEnds = false;
-    bool ok() const { return status == Status::Ok; }
+    bool Ok() const { return status == Status::Ok; }
 };
 
 // Counts the lines of a coding base with the line rules of LineRules.h. Holds no line: memory

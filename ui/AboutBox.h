@@ -8,6 +8,8 @@ namespace Ui {
 class TFAbout;
 }
 
+namespace talvane {
+
 // The About box: the program's name, version and notices.
 class TFAbout : public InfoBox {
     Q_OBJECT
@@ -18,7 +20,9 @@ public:
 
 private:
     // The controls, by the names of the window description (Button1, ...).
-    std::unique_ptr<Ui::TFAbout> ui;
+    std::unique_ptr<Ui::TFAbout> ui_;
 };
 
 extern TFAbout* FAbout;
+
+}  // namespace talvane

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace talvane {
+
 namespace {
 
 // One axis of a control: where its start and length go when its parent grows by `growth`.
@@ -33,3 +35,5 @@ void Anchors::Apply(QSize growth) const {
 QSize Anchors::Growth(QSize size, QMargins frame, QSize described) {
     return (size.grownBy(frame) - described).expandedTo(QSize(0, 0));
 }
+
+}  // namespace talvane

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace talvane {
+
 // Anchors for controls placed at fixed positions, as a form designer's anchors work. Each control
 // keeps the place and size it was given for the window's described size; as the window grows
 // beyond that size, each side of the control follows the sides of its parent it is anchored to:
@@ -36,3 +38,5 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+}  // namespace talvane

@@ -7,15 +7,15 @@
 #include <QStringList>
 #include <QWidget>
 
-static void registerResources() {
-    // The resources live in a static library: registering them explicitly
-    // keeps the linker from dropping them.
-    Q_INIT_RESOURCE(resources);
-}
+// The resources live in a static library: registering them explicitly keeps the linker from
+// dropping them. Qt's macro declares its function where it stands: outside our namespace.
+static void RegisterResources() { Q_INIT_RESOURCE(resources); }
 
-void ensureTalvaneResources() {
+namespace talvane {
+
+void EnsureResources() {
     static const bool done = [] {
-        registerResources();
+        RegisterResources();
         // Without this the system's default sans font is used, which is much
         // wider: texts sized for "MS Sans Serif" would no longer fit their labels.
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -25,7 +25,7 @@ void ensureTalvaneResources() {
     (void)done;
 }
 
-void centreOnScreen(QWidget* window) {
+void CentreOnScreen(QWidget* window) {
     QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : window->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
@@ -33,3 +33,5 @@ void centreOnScreen(QWidget* window) {
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
 }
+
+}  // namespace talvane

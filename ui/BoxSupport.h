@@ -2,11 +2,15 @@
 
 class QWidget;
 
+namespace talvane {
+
 // Readies what the program's windows draw with: registers the resources
 // (icons, pictures) and maps the dialog font "MS Sans Serif", absent on
 // Linux, to a close metric match. Safe to call often; the work is done once.
-void ensureTalvaneResources();
+void EnsureResources();
 
 // Puts a top-level window in the middle of the available area of its screen
 // (the screen of its parent when it has one).
-void centreOnScreen(QWidget* window);
+void CentreOnScreen(QWidget* window);
+
+}  // namespace talvane

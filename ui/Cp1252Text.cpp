@@ -2,6 +2,8 @@
 
 #include "Cp1252.h"
 
+namespace talvane {
+
 QString FromCp1252(std::string_view bytes) { return QString::fromStdU16String(talvane::cp1252::Decode(bytes)); }
 
 std::string ToCp1252(QStringView text, char replacement) {
@@ -16,3 +18,5 @@ std::string ToCp1252(QStringView text, char replacement) {
     }
     return bytes;
 }
+
+}  // namespace talvane

@@ -5,8 +5,10 @@
 #include "BoxSupport.h"
 #include "WindowKeys.h"
 
+namespace talvane {
+
 InfoBox::InfoBox(QWidget* parent, Qt::WindowFlags frame) : QDialog(parent) {
-    ensureTalvaneResources();
+    EnsureResources();
     setWindowFlags(frame);
 }
 
@@ -17,8 +19,10 @@ void InfoBox::SetupOkButton(QPushButton* button) {
 }
 
 void InfoBox::setVisible(bool visible) {
-    if (visible && !isVisible()) centreOnScreen(this);
+    if (visible && !isVisible()) CentreOnScreen(this);
     QDialog::setVisible(visible);
 }
 
 void InfoBox::Button1Click() { accept(); }
+
+}  // namespace talvane

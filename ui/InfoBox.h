@@ -4,6 +4,8 @@
 
 class QPushButton;
 
+namespace talvane {
+
 // What the About box and the questions-and-answers box share: created hidden at start-up and only
 // shown and hidden afterwards, so they keep their state; centred on the screen each time they come
 // up; their OK button, Button1, first in the tab order and the default button, hides them, as
@@ -26,3 +28,5 @@ protected:
     // the window's keys (Enter, access keys) are in place.
     void SetupOkButton(QPushButton* button);
 };
+
+}  // namespace talvane

@@ -12,6 +12,8 @@
 
 #include "Cp1252Text.h"
 
+namespace talvane {
+
 namespace {
 
 QTextCharFormat MatchFormat(const QPalette& palette, bool selected) {
@@ -118,3 +120,5 @@ void HighlightLabel::paintEvent(QPaintEvent* event) {
     context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
     document.documentLayout()->draw(&painter, context);
 }
+
+}  // namespace talvane

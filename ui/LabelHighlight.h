@@ -8,6 +8,8 @@
 
 #include "Highlight.h"
 
+namespace talvane {
+
 // Where the terms of the last search stand in a shown label, in characters of the shown text
 // (each Windows-1252 byte is one character).
 QList<talvane::TermHighlighter::Span> HighlightSpans(const talvane::TermHighlighter* highlighter, const QString& text);
@@ -50,3 +52,5 @@ protected:
 private:
     std::shared_ptr<const talvane::TermHighlighter> highlighter_;
 };
+
+}  // namespace talvane

@@ -4,6 +4,8 @@
 
 #include <sys/mman.h>
 
+namespace talvane {
+
 void* AllocateLargeBlock(std::size_t bytes) {
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
     void* block = nullptr;
@@ -17,3 +19,5 @@ void* AllocateLargeBlock(std::size_t bytes) {
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }
+
+}  // namespace talvane

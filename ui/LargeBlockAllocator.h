@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+namespace talvane {
+
 // Memory for the grid's large arrays: blocks of 2 MB and more are asked for in huge pages, so that
 // filling a million rows does not pay a page fault for every 4 KB it touches.
 void* AllocateLargeBlock(std::size_t bytes);
@@ -20,3 +22,5 @@ struct LargeBlockAllocator {
         return true;
     }
 };
+
+}  // namespace talvane

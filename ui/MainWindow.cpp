@@ -40,8 +40,8 @@
 #include "Cp1252.h"
 #include "Cp1252Text.h"
 #include "FileIo.h"
-#include "OpenBlockSource.h"
 #include "MessageBox.h"
+#include "OpenBlockSource.h"
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
@@ -52,6 +52,8 @@
 #include "WindowKeys.h"
 #include "WindowSearch.h"
 #include "WindowSettings.h"
+
+namespace talvane {
 
 TForm1* Form1 = nullptr;
 
@@ -103,9 +105,9 @@ private:
     TForm1& window_;
 };
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
-    ensureTalvaneResources();
-    ui->setupUi(this);
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    EnsureResources();
+    ui_->setupUi(this);
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
@@ -123,19 +125,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     Timer1->setInterval(1000);
 
     // Labels that take the size of their text.
-    for (QLabel* label :
-         {ui->Label8, ui->TFind, ui->Label3, ui->Label2, ui->Label5, ui->Label7, ui->Label6, ui->LProgress, ui->Ledit})
+    for (QLabel* label : {ui_->Label8, ui_->TFind, ui_->Label3, ui_->Label2, ui_->Label5, ui_->Label7, ui_->Label6,
+                          ui_->LProgress, ui_->Ledit})
         label->adjustSize();
     // Wrapped labels keep their width and grow downwards when this platform's font needs more lines.
-    for (QLabel* label : {ui->Label4, ui->Lbase})
+    for (QLabel* label : {ui_->Label4, ui_->Lbase})
         label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
     SetupAnchors();
 
     // No menu for hiding the toolbar: the window keeps its fixed frame.
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    ui->Image9->installEventFilter(this);
-    ui->Image9->setCursor(Qt::PointingHandCursor);
+    ui_->Image9->installEventFilter(this);
+    ui_->Image9->setCursor(Qt::PointingHandCursor);
 
     WireHandlers();
     InstallWindowKeys(this);
@@ -151,11 +153,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::SetupToolBar() {
-    ui->ToolBar1->setFixedHeight(40);
-    ui->ToolBar1->setStyleSheet(
+    ui_->ToolBar1->setFixedHeight(40);
+    ui_->ToolBar1->setStyleSheet(
         QStringLiteral("QToolBar { border: 1px solid palette(mid); spacing: 0px; padding: 1px; }"));
-    for (QAction* action : ui->ToolBar1->actions()) {
-        auto* button = qobject_cast<QToolButton*>(ui->ToolBar1->widgetForAction(action));
+    for (QAction* action : ui_->ToolBar1->actions()) {
+        auto* button = qobject_cast<QToolButton*>(ui_->ToolBar1->widgetForAction(action));
         if (button == nullptr) continue;
         button->setObjectName(action->objectName());
         button->setFixedSize(65, 36);
@@ -165,10 +167,10 @@ void TForm1::SetupToolBar() {
 }
 
 void TForm1::SetupStatusBar() {
-    ui->StatusBar1->setFixedHeight(19);
+    ui_->StatusBar1->setFixedHeight(19);
     const char* const texts[3] = {"Date", "Heure", "KAV 98' - Morvelle -"};
     for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(texts[i]), ui->StatusBar1);
+        auto* panel = new QLabel(QString::fromUtf8(texts[i]), ui_->StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -181,14 +183,14 @@ void TForm1::SetupStatusBar() {
         panel->setAccessibleName(i == 0   ? QStringLiteral("Date")
                                  : i == 1 ? QStringLiteral("Heure")
                                           : QStringLiteral("Aide"));
-        ui->StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
+        ui_->StatusBar1->addWidget(panel, i == 2 ? 1 : 0);
         panels_[i] = panel;
     }
 }
 
 void TForm1::SetupAccentHint() {
     // Over the lower half of the full-label panel, which is empty when nothing was found.
-    AccentHint = new QPushButton(ui->TabSheet2);
+    AccentHint = new QPushButton(ui_->TabSheet2);
     AccentHint->setObjectName(QStringLiteral("AccentHint"));
     AccentHint->setFlat(true);
     AccentHint->setAutoDefault(false);
@@ -206,85 +208,85 @@ void TForm1::SetupAccentHint() {
     connect(AccentHint, &QPushButton::clicked, this, &TForm1::AccentHintClick);
 
     // The option of the Options menu, as the user left it.
-    ui->IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
-    ignoreAccents_ = ui->IgnorerAccents1->isChecked();
+    ui_->IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
+    ignoreAccents_ = ui_->IgnorerAccents1->isChecked();
 }
 
 void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
-    ui->Grid1->setModel(gridModel_);
-    labelDelegate_ = new LabelHighlightDelegate(ui->Grid1);
-    ui->Grid1->setItemDelegateForColumn(2, labelDelegate_);
-    QHeaderView* rows = ui->Grid1->verticalHeader();
+    ui_->Grid1->setModel(gridModel_);
+    labelDelegate_ = new LabelHighlightDelegate(ui_->Grid1);
+    ui_->Grid1->setItemDelegateForColumn(2, labelDelegate_);
+    QHeaderView* rows = ui_->Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(16);
     rows->setDefaultSectionSize(16);
-    ui->Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->Grid1->horizontalHeader()->setMinimumSectionSize(1);
+    ui_->Grid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui_->Grid1->horizontalHeader()->setMinimumSectionSize(1);
     // A cell's text is cut at the cell's edge, without an ellipsis, as in a classic text grid.
-    ui->Grid1->setTextElideMode(Qt::ElideNone);
-    ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
+    ui_->Grid1->setTextElideMode(Qt::ElideNone);
+    ui_->Grid1->setCurrentIndex(gridModel_->index(0, 0));
 }
 
 void TForm1::SetupAnchors() {
     const Qt::Edges sides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
     const Qt::Edges topRight = Qt::TopEdge | Qt::RightEdge;
-    anchors_.Add(ui->PageControl1, sides | Qt::BottomEdge);
+    anchors_.Add(ui_->PageControl1, sides | Qt::BottomEdge);
     // The query page keeps its block of controls centred.
-    for (QWidget* control : ui->TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* control : ui_->TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         anchors_.Add(control, {});
-    anchors_.Add(ui->Grid1, sides | Qt::BottomEdge);
-    anchors_.Add(ui->RTextLong, sides);
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->ExcluTxt, ui->Image9, ui->affiner, ui->Image12})
+    anchors_.Add(ui_->Grid1, sides | Qt::BottomEdge);
+    anchors_.Add(ui_->RTextLong, sides);
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12})
         anchors_.Add(control, topRight);
-    anchors_.Add(ui->Bedit, sides);
-    anchors_.Add(ui->Ledit, Qt::TopEdge);  // centred in the bevel
-    anchors_.Add(ui->MemoEdit, sides | Qt::BottomEdge);
-    anchors_.Add(ui->BokEdit, Qt::RightEdge | Qt::BottomEdge);
-    WidenToText(ui->Compteur, ui->Label1);
+    anchors_.Add(ui_->Bedit, sides);
+    anchors_.Add(ui_->Ledit, Qt::TopEdge);  // centred in the bevel
+    anchors_.Add(ui_->MemoEdit, sides | Qt::BottomEdge);
+    anchors_.Add(ui_->BokEdit, Qt::RightEdge | Qt::BottomEdge);
+    WidenToText(ui_->Compteur, ui_->Label1);
 }
 
 void TForm1::PlaceControls() {
     const QSize growth = Anchors::Growth(size(), frame_, kDescribedWindowSize);
     anchors_.Apply(growth);
     // The label column takes the extra width.
-    ui->Grid1->setColumnWidth(2, 500 + growth.width());
+    ui_->Grid1->setColumnWidth(2, 500 + growth.width());
 }
 
 void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!codeChangesPage_) PageControl1Change();
         // Back on the query page the user types the query: the focus goes to the first field,
         // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
-        const bool walkingTabs = !codeChangesPage_ && ui->PageControl1->tabBar()->hasFocus();
-        if (ui->PageControl1->currentWidget() == ui->TabSheet1 && !walkingTabs) ui->Trouve1->setFocus();
+        const bool walkingTabs = !codeChangesPage_ && ui_->PageControl1->tabBar()->hasFocus();
+        if (ui_->PageControl1->currentWidget() == ui_->TabSheet1 && !walkingTabs) ui_->Trouve1->setFocus();
     });
 
-    connect(ui->ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
-    connect(ui->BFind, &QPushButton::clicked, this, &TForm1::BFindClick);
-    connect(ui->ToolButton2, &QAction::triggered, this, &TForm1::BeffacerClick);
-    connect(ui->ToolButton3, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
-    connect(ui->Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
-    connect(ui->ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
-    connect(ui->Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
-    connect(ui->ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
-    connect(ui->Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
-    connect(ui->IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
-    connect(ui->ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
-    connect(ui->affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
-    connect(ui->BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
-    connect(ui->ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
-    connect(ui->QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
-    connect(ui->ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
-    connect(ui->Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
-    connect(ui->ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
-    connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
-    connect(ui->OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
-    connect(ui->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
-    connect(ui->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
+    connect(ui_->ToolButton1, &QAction::triggered, this, &TForm1::BFindClick);
+    connect(ui_->BFind, &QPushButton::clicked, this, &TForm1::BFindClick);
+    connect(ui_->ToolButton2, &QAction::triggered, this, &TForm1::BeffacerClick);
+    connect(ui_->ToolButton3, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(ui_->Choisirunefonte1, &QAction::triggered, this, &TForm1::Choisirunefonte1Click);
+    connect(ui_->ToolButton4, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ui_->Imprimer1, &QAction::triggered, this, &TForm1::Imprimer1Click);
+    connect(ui_->ExporterPDF1, &QAction::triggered, this, &TForm1::ExporterPDF1Click);
+    connect(ui_->Apercu1, &QAction::triggered, this, &TForm1::Apercu1Click);
+    connect(ui_->IgnorerAccents1, &QAction::toggled, this, &TForm1::IgnorerAccents1Click);
+    connect(ui_->ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
+    connect(ui_->affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui_->BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui_->ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(ui_->QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
+    connect(ui_->ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(ui_->Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
+    connect(ui_->ToolButton8, &QAction::triggered, this, &TForm1::BEndClick);
+    connect(ui_->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
+    connect(ui_->OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
+    connect(ui_->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
+    connect(ui_->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
     // The entry that opens the submenu gives the submenu's hint.
-    ui->DossiersRecents1->menuAction()->setStatusTip(ui->DossiersRecents1->statusTip());
+    ui_->DossiersRecents1->menuAction()->setStatusTip(ui_->DossiersRecents1->statusTip());
 
     // A selection step runs only when its button becomes the selected one. Only the selected
     // base button is a stop of the Tab key, in its own place of the keyboard order; the others
@@ -295,28 +297,28 @@ void TForm1::WireHandlers() {
             if (on) (this->*step)();
         });
     };
-    selectionStep(ui->RB1, &TForm1::RB1Click);
-    selectionStep(ui->RB2, &TForm1::RB2Click);
-    selectionStep(ui->RB3, &TForm1::RB3Click);
-    for (QRadioButton* button : {ui->RB1, ui->RB2, ui->RB3})
+    selectionStep(ui_->RB1, &TForm1::RB1Click);
+    selectionStep(ui_->RB2, &TForm1::RB2Click);
+    selectionStep(ui_->RB3, &TForm1::RB3Click);
+    for (QRadioButton* button : {ui_->RB1, ui_->RB2, ui_->RB3})
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 
-    connect(ui->Grid1, &ResultGridView::cellSelected, this, &TForm1::Grid1SelectCell);
-    connect(ui->Grid1, &ResultGridView::codeCopied, this, &TForm1::Grid1CodeCopied);
+    connect(ui_->Grid1, &ResultGridView::CellSelected, this, &TForm1::Grid1SelectCell);
+    connect(ui_->Grid1, &ResultGridView::CodeCopied, this, &TForm1::Grid1CodeCopied);
 }
 
 std::array<UpperCaseEdit*, 6> TForm1::QueryEdits() const {
-    return {ui->Trouve1, ui->Trouve2, ui->Trouve3, ui->Trouve4, ui->Trouve5, ui->Trouve6};
+    return {ui_->Trouve1, ui_->Trouve2, ui_->Trouve3, ui_->Trouve4, ui_->Trouve5, ui_->Trouve6};
 }
 
-talvane::QueryFields TForm1::queryFields() const {
+talvane::QueryFields TForm1::QueryFieldBytes() const {
     talvane::QueryFields fields;
     const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) fields[i] = ToBytes(edits[i]->text());
     return fields;
 }
 
-QString TForm1::statusPanelText(int panel) const {
+QString TForm1::StatusPanelText(int panel) const {
     return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
 }
 
@@ -326,10 +328,10 @@ void TForm1::FormCreate() {
     const int dateWidth = panels_[0]->fontMetrics().horizontalAdvance(panels_[0]->text()) +
                           2 * panels_[0]->frameWidth() + 2 * panels_[0]->indent() + 1;
     panels_[0]->setFixedWidth(std::max(53, dateWidth));
-    ui->RB1->setChecked(true);
-    ui->Grid1->setColumnWidth(0, 2);
-    ui->Grid1->setColumnWidth(1, 80);
-    ui->Grid1->setColumnWidth(2, 500);
+    ui_->RB1->setChecked(true);
+    ui_->Grid1->setColumnWidth(0, 2);
+    ui_->Grid1->setColumnWidth(1, 80);
+    ui_->Grid1->setColumnWidth(2, 500);
     // Where and how large the window was last time, as far as it still fits the screens.
     QSettings settings = talvane::WindowSettings();
     const WindowGeometry start = StartGeometry(settings, {QPoint(3, 3), kDescribedWindowSize, {}, false});
@@ -341,8 +343,8 @@ void TForm1::FormCreate() {
     resize(outerSize_.shrunkBy(frame_));
     if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     frameFitted_ = start.maximised;
-    ShowPage(ui->TabSheet1);
-    ui->Trouve1->setFocus();
+    ShowPage(ui_->TabSheet1);
+    ui_->Trouve1->setFocus();
     // Hints reach ShowHint through the status-tip events caught in event().
     creating_ = false;
 }
@@ -387,9 +389,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->Image9 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui_->Image9 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && ui->Image9->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && ui_->Image9->rect().contains(mouse->position().toPoint())) {
             affinerClick();
             return true;
         }
@@ -399,16 +401,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::ShowPage(QWidget* page) {
     codeChangesPage_ = true;
-    ui->PageControl1->setCurrentWidget(page);
+    ui_->PageControl1->setCurrentWidget(page);
     codeChangesPage_ = false;
 }
 
-void TForm1::PageControl1Change() { ui->PGBar1->setValue(0); }
+void TForm1::PageControl1Change() { ui_->PGBar1->setValue(0); }
 
 void TForm1::EndApplication(int status) {
     ending_ = true;
-    emit applicationEndingRequested(status);
-    // Leave the event loop when one runs; at start-up the caller sees applicationEnding() instead.
+    emit ApplicationEndingRequested(status);
+    // Leave the event loop when one runs; at start-up the caller sees ApplicationEnding() instead.
     // (Asking a loop-less application to exit would make every later modal box return at once.)
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(status);
 }
@@ -477,13 +479,13 @@ void TForm1::RB3Click() {
 void TForm1::BFindClick() {
     if (ending_ || searching_) return;
     searching_ = true;
-    const talvane::QueryFields fields = queryFields();
+    const talvane::QueryFields fields = QueryFieldBytes();
     // The rows of this search show its terms.
     const talvane::Folding folding = ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None;
     const auto highlighter =
         std::make_shared<const talvane::TermHighlighter>(talvane::SearchTerms::FromFields(fields), folding);
     labelDelegate_->SetHighlighter(highlighter);
-    ui->RTextLong->SetHighlighter(highlighter);
+    ui_->RTextLong->SetHighlighter(highlighter);
     talvane::SearchRequest request;
     request.sourceFile = state_.CurrentSourceFile;
     request.fields = fields;
@@ -494,27 +496,27 @@ void TForm1::BFindClick() {
 }
 
 void TForm1::BeffacerClick() {
-    ShowPage(ui->TabSheet1);
+    ShowPage(ui_->TabSheet1);
     for (UpperCaseEdit* edit : QueryEdits()) edit->clear();
-    ui->Compteur->clear();
+    ui_->Compteur->clear();
     AccentHint->hide();
     labelDelegate_->SetHighlighter(nullptr);
-    ui->RTextLong->SetHighlighter(nullptr);
+    ui_->RTextLong->SetHighlighter(nullptr);
     repaint();
     gridModel_->ClearRows(0, kClearedRowCount);
-    ui->Grid1->viewport()->repaint();
-    ui->PGBar1->setValue(0);
-    ui->Trouve1->setFocus();
+    ui_->Grid1->viewport()->repaint();
+    ui_->PGBar1->setValue(0);
+    ui_->Trouve1->setFocus();
 }
 
 void TForm1::Grid1SelectCell(int ACol, int ARow) {
     (void)ACol;
-    ui->RTextLong->setText(gridModel_->CellText(ARow, 2));
-    ui->RTextLong->repaint();
-    ui->CCode->setText(gridModel_->CellText(ARow, 1));
-    ui->CCode->repaint();
-    ui->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
-    ui->ExcluTxt->repaint();
+    ui_->RTextLong->setText(gridModel_->CellText(ARow, 2));
+    ui_->RTextLong->repaint();
+    ui_->CCode->setText(gridModel_->CellText(ARow, 1));
+    ui_->CCode->repaint();
+    ui_->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
+    ui_->ExcluTxt->repaint();
 }
 
 void TForm1::Grid1CodeCopied(const QString& code) {
@@ -523,9 +525,9 @@ void TForm1::Grid1CodeCopied(const QString& code) {
 }
 
 void TForm1::affinerClick() {
-    ShowPage(ui->TabSheet1);
-    ui->PGBar1->setValue(0);
-    ui->Trouve1->setFocus();
+    ShowPage(ui_->TabSheet1);
+    ui_->PGBar1->setValue(0);
+    ui_->Trouve1->setFocus();
 }
 
 void TForm1::Quitter1Click() { close(); }
@@ -540,7 +542,7 @@ void TForm1::Choisirunefonte1Click() {
 
 std::string TForm1::CurrentReport() const {
     const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
-    return talvane::BuildReport(queryFields(), state_, rows);
+    return talvane::BuildReport(QueryFieldBytes(), state_, rows);
 }
 
 QFont TForm1::CurrentPrintFont() const {
@@ -566,7 +568,7 @@ void TForm1::ExporterPDF1Click() {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     }
-    const QString name = talvane::DefaultPdfName(ui->Trouve1->text(), QDate::currentDate());
+    const QString name = talvane::DefaultPdfName(ui_->Trouve1->text(), QDate::currentDate());
 
     WindowFileDialog dialog(this, QStringLiteral("Exporter en PDF"), QDir(folder).filePath(name),
                             QStringLiteral("Documents PDF (*.pdf)"));
@@ -611,19 +613,20 @@ void TForm1::ChangerDossier1Click() {
 
 void TForm1::DossiersRecents1Show() {
     // Filled as it opens: an entry is never taken away while its own choice runs.
-    ui->DossiersRecents1->clear();
+    ui_->DossiersRecents1->clear();
     const QString current = QDir::cleanPath(QDir::currentPath());
     const talvane::RecentFolders recent = talvane::RecentFolders::Load(talvane::WindowSettings());
-    for (const QString& folder : recent.folders()) {
+    for (const QString& folder : recent.Folders()) {
         const QString native = QDir::toNativeSeparators(folder);
         QAction* entry =
-            ui->DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            ui_->DossiersRecents1->addAction(QString(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
         entry->setStatusTip(QStringLiteral("Travailler sur les bases du dossier %1").arg(native));
         entry->setCheckable(true);
         entry->setChecked(folder == current);
         connect(entry, &QAction::triggered, this, [this, folder] { ChangeFolder(folder); });
     }
-    if (ui->DossiersRecents1->isEmpty()) ui->DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+    if (ui_->DossiersRecents1->isEmpty())
+        ui_->DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
 }
 
 void TForm1::ChangeFolder(const QString& folder) {
@@ -655,15 +658,15 @@ void TForm1::ChangeFolder(const QString& folder) {
     recent.Save(settings);
     talvane::RememberFolder(settings, QDir::currentPath());
     ShowFolderInUse();
-    if (ui->RB1->isChecked())
+    if (ui_->RB1->isChecked())
         RB1Click();
     else
-        ui->RB1->setChecked(true);
+        ui_->RB1->setChecked(true);
 }
 
 void TForm1::ShowFolderInUse() {
-    ui->RBase->setToolTip(WorkingFolder());
-    ui->RBase->setStatusTip(WorkingFolder());
+    ui_->RBase->setToolTip(WorkingFolder());
+    ui_->RBase->setStatusTip(WorkingFolder());
 }
 
 void TForm1::IgnorerAccents1Click(bool on) {
@@ -674,7 +677,7 @@ void TForm1::IgnorerAccents1Click(bool on) {
 void TForm1::UpdateAccentHint(std::int32_t count) {
     QStringList plain;
     if (count == 0 && !ignoreAccents_) {
-        for (const std::string& field : queryFields())
+        for (const std::string& field : QueryFieldBytes())
             if (talvane::cp1252::HasAccentedLetter(field)) plain << FromCp1252(talvane::cp1252::WithoutAccents(field));
     }
     if (plain.isEmpty()) {
@@ -714,9 +717,9 @@ void TForm1::Apropos1Click() {
 // The steps of a search
 
 void TForm1::ClearCounter() {
-    ui->Compteur->clear();
+    ui_->Compteur->clear();
     AccentHint->hide();
-    ui->Compteur->repaint();
+    ui_->Compteur->repaint();
 }
 
 void TForm1::ClearRows(const std::string& sourceFile) {
@@ -733,23 +736,23 @@ void TForm1::ClearRows(const std::string& sourceFile) {
 }
 
 void TForm1::ResetCurrentCell() {
-    const QModelIndex current = ui->Grid1->currentIndex();
+    const QModelIndex current = ui_->Grid1->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : 0;
     if (!current.isValid()) {
-        ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
+        ui_->Grid1->setCurrentIndex(gridModel_->index(0, 0));
     } else {
-        if (column != 0) ui->Grid1->setCurrentIndex(gridModel_->index(row, 0));
-        if (row != 0) ui->Grid1->setCurrentIndex(gridModel_->index(0, 0));
+        if (column != 0) ui_->Grid1->setCurrentIndex(gridModel_->index(row, 0));
+        if (row != 0) ui_->Grid1->setCurrentIndex(gridModel_->index(0, 0));
     }
-    ui->Grid1->viewport()->repaint();
+    ui_->Grid1->viewport()->repaint();
 }
 
 void TForm1::SetProgress(std::int64_t value) {
-    const int shown = static_cast<int>(std::clamp<std::int64_t>(value, ui->PGBar1->minimum(), ui->PGBar1->maximum()));
-    if (ui->PGBar1->value() == shown) return;
-    ui->PGBar1->setValue(shown);
-    ui->PGBar1->repaint();
+    const int shown = static_cast<int>(std::clamp<std::int64_t>(value, ui_->PGBar1->minimum(), ui_->PGBar1->maximum()));
+    if (ui_->PGBar1->value() == shown) return;
+    ui_->PGBar1->setValue(shown);
+    ui_->PGBar1->repaint();
 }
 
 bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
@@ -760,7 +763,7 @@ bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view la
         // Rows half shown are no answer: the grid goes back to empty rows.
         gridModel_->ClearAll();
         gridModel_->SetRowCount(1);
-        ui->Compteur->setText(QStringLiteral("0"));
+        ui_->Compteur->setText(QStringLiteral("0"));
         ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                 QStringLiteral("Mémoire insuffisante pour garder toutes les réponses : la recherche a été arrêtée "
                                "après %1 réponses.")
@@ -777,12 +780,12 @@ void TForm1::WarnTooMany() {
 }
 
 void TForm1::Finish(std::int32_t count) {
-    ui->Compteur->setText(QString::number(count));
+    ui_->Compteur->setText(QString::number(count));
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
-    ui->Compteur->repaint();
-    ShowPage(ui->TabSheet2);
+    ui_->Compteur->repaint();
+    ShowPage(ui_->TabSheet2);
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {
@@ -804,3 +807,5 @@ void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {
                                   .arg(file),
                     file, reason);
 }
+
+}  // namespace talvane

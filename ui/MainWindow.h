@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Anchors.h"
+#include "ApplicationTitle.h"
 #include "BaseSelection.h"
 #include "LabelHighlight.h"
 #include "MessageBox.h"
@@ -22,14 +23,15 @@ class QFontDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
-class UpperCaseEdit;
 
 namespace Ui {
 class TForm1;
 }
 
-// The title of the application: the caption of its plain message boxes.
-inline constexpr const char* kApplicationTitle = "Talvane";
+namespace talvane {
+
+class UpperCaseEdit;
+
 // Rows a search (and the clear command) empties before writing its own: 0 to 500.
 inline constexpr int kClearedRowCount = 501;
 // The window's described size, frame included: every control has its described place at this size,
@@ -45,23 +47,23 @@ public:
     ~TForm1() override;
 
     // The selected source, its line count and the last search's counts.
-    talvane::SearchState& state() { return state_; }
+    talvane::SearchState& State() { return state_; }
     const talvane::SearchState& state() const { return state_; }
     // The steps of a search as this window shows them (see WindowSearch.h).
     std::unique_ptr<talvane::SearchDisplay> SearchSteps();
     // Whether the print font dialog has been opened: prints use its font from then on.
-    bool printFontChosen() const { return PrintFontChosen; }
+    bool IsPrintFontChosen() const { return PrintFontChosen; }
     // The cells of Grid1.
-    ResultGridModel* gridModel() const { return gridModel_; }
+    ResultGridModel* GridModel() const { return gridModel_; }
     // Paints the grid's label column with the terms of the last search standing out.
-    LabelHighlightDelegate* labelDelegate() const { return labelDelegate_; }
+    LabelHighlightDelegate* LabelDelegate() const { return labelDelegate_; }
     // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
-    talvane::QueryFields queryFields() const;
+    talvane::QueryFields QueryFieldBytes() const;
     // The text of a status bar panel (0: date, 1: time, 2: hints).
-    QString statusPanelText(int panel) const;
-    QLabel* statusPanel(int panel) const { return panels_[panel]; }
+    QString StatusPanelText(int panel) const;
+    QLabel* StatusPanel(int panel) const { return panels_[panel]; }
     // True once a missing data file (or any other end) has asked the application to end.
-    bool applicationEnding() const { return ending_; }
+    bool ApplicationEnding() const { return ending_; }
 
     // On the result page, beside the counter, after a search that found nothing with accented
     // terms: "Les bases sont écrites sans accents : essayez FEMUR". Pressing it searches again
@@ -101,7 +103,7 @@ public slots:
 
 signals:
     // The application was told to end with this status (a data file could not be opened).
-    void applicationEndingRequested(int status);
+    void ApplicationEndingRequested(int status);
 
 protected:
     bool event(QEvent* event) override;
@@ -144,7 +146,7 @@ private:
     // Places the anchored controls for the window's present size.
     void PlaceControls();
     void WireHandlers();
-    // The query's six fields, Trouve1 to Trouve6, in the order of queryFields().
+    // The query's six fields, Trouve1 to Trouve6, in the order of QueryFieldBytes().
     std::array<UpperCaseEdit*, 6> QueryEdits() const;
 
     class Steps;
@@ -158,7 +160,7 @@ private:
     void ShowSearchFailure(const talvane::SearchFailure& failure);
 
     // The controls, by the names of the window description (Trouve1, Grid1, ...).
-    std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<Ui::TForm1> ui_;
     talvane::SearchState state_;
     bool PrintFontChosen = false;  // the font dialog has been opened at least once
     bool ignoreAccents_ = false;   // searches compare terms and lines with case and accents folded
@@ -176,3 +178,5 @@ private:
 };
 
 extern TForm1* Form1;
+
+}  // namespace talvane

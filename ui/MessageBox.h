@@ -37,7 +37,7 @@ public:
         Recorder& operator=(const Recorder&) = delete;
 
         // The boxes answered so far, first shown first.
-        const std::vector<Message>& boxes() const { return boxes_; }
+        const std::vector<Message>& Boxes() const { return boxes_; }
 
     private:
         friend class MessageBox;

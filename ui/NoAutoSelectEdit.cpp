@@ -1,6 +1,10 @@
 #include "NoAutoSelectEdit.h"
 
+namespace talvane {
+
 void NoAutoSelectEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     deselect();
 }
+
+}  // namespace talvane

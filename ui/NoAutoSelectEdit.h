@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace talvane {
+
 // An edit whose text is not selected when it takes the focus from the keyboard.
 class NoAutoSelectEdit : public QLineEdit {
     Q_OBJECT
@@ -12,3 +14,5 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
 };
+
+}  // namespace talvane

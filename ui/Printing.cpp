@@ -41,7 +41,7 @@ QString PrinterDescription(const QPrinter& printer) {
 // Qt hands a finished job to the CUPS library it has loaded, without looking at the answer.
 // That library keeps the status of its last request for the thread, so right after the painter
 // ends it tells whether the scheduler took the job. Returns the scheduler's reason when it was
-// refused, an empty string otherwise (or when no CUPS library is in use).
+// Refused, an empty string otherwise (or when no CUPS library is in use).
 QString RefusedJobReason() {
     void* cups = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (cups == nullptr) return QString();

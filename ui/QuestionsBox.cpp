@@ -4,14 +4,16 @@
 
 #include <QFont>
 
+namespace talvane {
+
 TFhlpQR* FhlpQR = nullptr;
 
 // Caption with the system menu; its close button is the only title-bar button.
 TFhlpQR::TFhlpQR(QWidget* parent)
     : InfoBox(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TFhlpQR>()) {
-    ui->setupUi(this);
+      ui_(std::make_unique<Ui::TFhlpQR>()) {
+    ui_->setupUi(this);
 
     // The answers are laid out in columns with spaces: the text needs an
     // 11-pixel typewriter font, which stays monospaced whatever "Courier"
@@ -20,9 +22,11 @@ TFhlpQR::TFhlpQR(QWidget* parent)
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
     courier.setPixelSize(11);
-    ui->MemoQR->setFont(courier);
+    ui_->MemoQR->setFont(courier);
 
-    SetupOkButton(ui->Button1);
+    SetupOkButton(ui_->Button1);
 }
 
 TFhlpQR::~TFhlpQR() = default;
+
+}  // namespace talvane

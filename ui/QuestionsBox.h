@@ -8,6 +8,8 @@ namespace Ui {
 class TFhlpQR;
 }
 
+namespace talvane {
+
 // The questions-and-answers box; being kept, it also keeps its scroll position and selection.
 class TFhlpQR : public InfoBox {
     Q_OBJECT
@@ -18,7 +20,9 @@ public:
 
 private:
     // The controls, by the names of the window description (Button1, ...).
-    std::unique_ptr<Ui::TFhlpQR> ui;
+    std::unique_ptr<Ui::TFhlpQR> ui_;
 };
 
 extern TFhlpQR* FhlpQR;
+
+}  // namespace talvane

@@ -22,7 +22,7 @@ public:
     static RecentFolders Load(const QSettings& settings);
     void Save(QSettings& settings) const;
 
-    const QStringList& folders() const { return folders_; }
+    const QStringList& Folders() const { return folders_; }
     // `folder` comes first; its earlier place is given up, and the oldest folder beyond five goes.
     void Add(const QString& folder);
     void Remove(const QString& folder);

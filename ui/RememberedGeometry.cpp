@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QWidget>
 
+namespace talvane {
+
 namespace {
 
 constexpr const char* kPositionKey = "fenetre/position";
@@ -64,3 +66,5 @@ void RememberGeometry(QSettings& settings, const QWidget& window, QMargins frame
         settings.setValue(QLatin1String(kPositionKey), normal.topLeft() - QPoint(frame.left(), frame.top()));
     settings.setValue(QLatin1String(kMaximisedKey), window.isMaximized());
 }
+
+}  // namespace talvane

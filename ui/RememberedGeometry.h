@@ -7,6 +7,8 @@
 class QSettings;
 class QWidget;
 
+namespace talvane {
+
 // Where and how large the main window was when it last closed, kept under "fenetre/" of the
 // settings: the outer size (frame included) of the window in its normal state, the frame itself
 // (the window manager tells it only once a window is on screen in its normal state), whether the
@@ -28,3 +30,5 @@ WindowGeometry StartGeometry(QSettings& settings, const WindowGeometry& first);
 // Keeps `window`'s geometry for the next run; `frame` is its frame in the normal state (a maximised
 // window's frame may lack its borders).
 void RememberGeometry(QSettings& settings, const QWidget& window, QMargins frame);
+
+}  // namespace talvane

@@ -5,6 +5,8 @@
 
 #include "Cp1252Text.h"
 
+namespace talvane {
+
 ResultGridModel::ResultGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount_; }
@@ -165,3 +167,5 @@ void ResultGridModel::CompactIfWasteful() {
     arena_ = std::move(compact);
     wasted_ = 0;
 }
+
+}  // namespace talvane

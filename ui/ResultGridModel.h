@@ -11,6 +11,8 @@
 
 #include "LargeBlockAllocator.h"
 
+namespace talvane {
+
 // The cells of the result grid, kept as Windows-1252 bytes: the code and the label of every row
 // written so far sit side by side in one growing byte arena, and a row is one small record of
 // offsets into it. Text is decoded only when a cell is shown. Rows can hold text beyond the row
@@ -82,3 +84,5 @@ private:
     std::size_t wasted_ = 0;  // bytes of the arena no row owns any more
     int rowCount_ = kInitialRowCount;
 };
+
+}  // namespace talvane

@@ -11,6 +11,8 @@
 
 #include "ResultGridModel.h"
 
+namespace talvane {
+
 namespace {
 
 constexpr int kMarkerColumn = 0;
@@ -76,12 +78,12 @@ void ResultGridView::CopyCode(int row) {
     if (model() == nullptr) return;
     const QString code = model()->data(model()->index(row, kCodeColumn), ResultGridModel::kWholeTextRole).toString();
     if (!code.isEmpty()) QApplication::clipboard()->setText(code);
-    emit codeCopied(code);
+    emit CodeCopied(code);
 }
 
 void ResultGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && current != previous) emit cellSelected(current.column(), current.row());
+    if (current.isValid() && current != previous) emit CellSelected(current.column(), current.row());
 }
 
 void ResultGridView::mousePressEvent(QMouseEvent* event) {
@@ -90,7 +92,7 @@ void ResultGridView::mousePressEvent(QMouseEvent* event) {
     // A click on the cell that is already current sets it again: report that too.
     const QModelIndex clicked = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && clicked.isValid() && clicked == before && currentIndex() == before)
-        emit cellSelected(clicked.column(), clicked.row());
+        emit CellSelected(clicked.column(), clicked.row());
 }
 
 void ResultGridView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -108,3 +110,5 @@ QModelIndex ResultGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
         return model()->index(next.row(), kCodeColumn);
     return next;
 }
+
+}  // namespace talvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTableView>
 
+namespace talvane {
+
 // The grid's view: reports every setting of the current cell (including a click on the cell that
 // is already current), keeps the keyboard off the narrow marker column, and copies whole rows
 // (Ctrl+C) or the code of one row alone (Ctrl+Shift+C, a double-click), from the keys or from its
@@ -20,14 +22,14 @@ public:
     QString SelectedText() const;
     // Puts SelectedText() on the clipboard; an empty text leaves the clipboard as it was.
     void CopyRows();
-    // Puts the code of a row alone on the clipboard and reports it with codeCopied. A row without
+    // Puts the code of a row alone on the clipboard and reports it with CodeCopied. A row without
     // a code leaves the clipboard as it was and reports an empty code.
     void CopyCode(int row);
 
 signals:
-    void cellSelected(int column, int row);
+    void CellSelected(int column, int row);
     // After a copy of a code: the code now on the clipboard, or empty when the row had none.
-    void codeCopied(const QString& code);
+    void CodeCopied(const QString& code);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -35,3 +37,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };
+
+}  // namespace talvane

@@ -6,6 +6,8 @@
 
 #include "Cp1252.h"
 
+namespace talvane {
+
 QString UpperCaseValidator::Normalize(const QString& input, int* pos, int* removed) {
     QString out;
     out.reserve(input.size());
@@ -34,7 +36,7 @@ QString UpperCaseValidator::Normalize(const QString& input, int* pos, int* remov
 QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const {
     int removed = 0;
     input = Normalize(input, &pos, &removed);
-    if (removed > 0) emit refused();
+    if (removed > 0) emit Refused();
     return Acceptable;
 }
 
@@ -42,6 +44,8 @@ void UpperCaseValidator::fixup(QString& input) const { input = Normalize(input);
 
 UpperCaseEdit::UpperCaseEdit(QWidget* parent) : QLineEdit(parent) {
     auto* validator = new UpperCaseValidator(this);
-    connect(validator, &UpperCaseValidator::refused, this, [] { QApplication::beep(); });
+    connect(validator, &UpperCaseValidator::Refused, this, [] { QApplication::beep(); });
     setValidator(validator);
 }
+
+}  // namespace talvane

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+namespace talvane {
+
 // Keeps a text within Windows-1252 and in upper case: letters are raised as they enter
 // (é→É, œ→Œ; ß and µ have no capital there and stay), and characters the code page cannot hold
 // are dropped, since they could never match a line of a base.
@@ -20,7 +22,7 @@ public:
 
 signals:
     // Some typed or pasted characters were refused.
-    void refused() const;
+    void Refused() const;
 };
 
 // The query edits: whatever is typed, pasted or set enters through UpperCaseValidator.
@@ -30,3 +32,5 @@ class UpperCaseEdit : public QLineEdit {
 public:
     explicit UpperCaseEdit(QWidget* parent = nullptr);
 };
+
+}  // namespace talvane

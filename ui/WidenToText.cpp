@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace talvane {
+
 namespace {
 
 // QLineEdit keeps this many pixels between the edge of its contents and its text, each side.
@@ -39,3 +41,5 @@ void WidenToText(QLineEdit* edit, QWidget* beside) {
     QObject::connect(edit, &QLineEdit::textChanged, edit, fit);
     fit();
 }
+
+}  // namespace talvane

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace talvane {
+
 namespace {
 
 using Command = std::function<void()>;
@@ -104,7 +106,7 @@ Command MenuBarCommand(QWidget* window) {
 // before the shortcut map is asked (the shortcut-override step).
 class WindowKeys : public QObject {
 public:
-    static WindowKeys& instance() {
+    static WindowKeys& Instance() {
         static WindowKeys* keys = [] {
             auto* created = new WindowKeys(qApp);
             qApp->installEventFilter(created);
@@ -118,7 +120,7 @@ public:
     // dialog drops it for good when that button loses the focus again (one click on "Chercher"
     // would end Enter for the run): the declared buttons are made plain default buttons, which
     // keep the flag and its look whatever is clicked.
-    void add(QWidget* window) {
+    void Add(QWidget* window) {
         windows_.removeIf([](const KeyedWindow& keyed) { return keyed.window == nullptr; });
         for (const KeyedWindow& keyed : windows_)
             if (keyed.window == window) return;
@@ -175,4 +177,6 @@ private:
 
 }  // namespace
 
-void InstallWindowKeys(QWidget* window) { WindowKeys::instance().add(window); }
+void InstallWindowKeys(QWidget* window) { WindowKeys::Instance().Add(window); }
+
+}  // namespace talvane

@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace talvane {
+
 // The keyboard rules of this program's windows. They hold the same under every platform theme
 // because they act before the focused control, its containers or Qt's shortcut map see the key:
 //
@@ -17,3 +19,5 @@ class QWidget;
 // While the menu bar itself has the focus (after Alt pressed and released alone), its own
 // keys apply.
 void InstallWindowKeys(QWidget* window);
+
+}  // namespace talvane

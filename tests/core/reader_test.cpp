@@ -117,7 +117,7 @@ TEST_P(ReaderTest, LinesCountAndBlocksAgree) {
     EXPECT_FALSE(blocks->NextBlock(block)) << "nothing after the end";
 
     const LineCount count = CountBaseLines("BASE.CSV");
-    EXPECT_TRUE(count.ok());
+    EXPECT_TRUE(count.Ok());
     EXPECT_EQ(count.lines, static_cast<std::int32_t>(c.lines.size()));
 }
 
@@ -269,10 +269,10 @@ TEST_F(SelectionTest, BasesAreCountedAndPreviousAnswersOnlyNamed) {
     testing::WriteFile("CIM97.CSV", "A\r\nB\r\nC");
     testing::WriteFile("CDAM97.CSV", "X\r\n");
     SearchState state;
-    EXPECT_TRUE(SelectDiagnosticsBase(state).ok());
+    EXPECT_TRUE(SelectDiagnosticsBase(state).Ok());
     EXPECT_EQ(state.CurrentSourceFile, "CIM97.CSV");
     EXPECT_EQ(state.BaseLineCount, 3);
-    EXPECT_TRUE(SelectProceduresBase(state).ok());
+    EXPECT_TRUE(SelectProceduresBase(state).Ok());
     EXPECT_EQ(state.CurrentSourceFile, "CDAM97.CSV");
     EXPECT_EQ(state.BaseLineCount, 1);
     SelectPreviousAnswers(state);  // no OUT.CSV here: nothing to see

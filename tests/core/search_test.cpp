@@ -327,7 +327,7 @@ TEST_F(SearchTest, LinelessGigabyteBaseUnderAMemoryLimit) {
         if (::setrlimit(RLIMIT_AS, &tight) != 0) ::_exit(11);
 
         const LineCount count = CountBaseLines("CIM97.CSV");
-        if (!count.ok() || count.lines != 1) ::_exit(12);
+        if (!count.Ok() || count.lines != 1) ::_exit(12);
         SearchState childState;
         childState.CurrentSourceFile = "CIM97.CSV";
         childState.BaseLineCount = 1;

@@ -57,7 +57,7 @@ QString ShippedDemo() {
     return QString::fromStdString(talvane::DemoFolder(QCoreApplication::applicationDirPath().toStdString()));
 }
 
-QString UserDataFolder() { return QString::fromStdString(talvane::UserDataFolder()); }
+QString DataFolder() { return QString::fromStdString(talvane::UserDataFolder()); }
 
 talvane::FolderPreparation Prepare(const QString& folder) {
     return talvane::PrepareDataFolder(folder.toStdString(), ShippedDemo().toStdString());
@@ -83,7 +83,7 @@ private slots:
 
 void TestDesktopStart::firstStartSeedsLaterStartsKeep() {
     DataHome home;
-    const QString folder = UserDataFolder();
+    const QString folder = DataFolder();
     QCOMPARE(folder, home.path(QStringLiteral("data/talvane")));
     QVERIFY2(!ShippedDemo().isEmpty(), "share/talvane/demo beside the program's folder");
     QVERIFY(!QFileInfo::exists(folder));
@@ -113,7 +113,7 @@ void TestDesktopStart::unusableDataFolderIsNamed() {
     DataHome home;
     // A file where the data folder's parent should be: no folder can be made there, even as root.
     WriteAll(home.path(QStringLiteral("data")), "not a folder");
-    const QString folder = UserDataFolder();
+    const QString folder = DataFolder();
     const talvane::FolderPreparation prepared = Prepare(folder);
     QVERIFY2(prepared.error.find(folder.toStdString()) != std::string::npos, prepared.error.c_str());
     QVERIFY(prepared.copied.empty());
@@ -121,7 +121,7 @@ void TestDesktopStart::unusableDataFolderIsNamed() {
 
 void TestDesktopStart::searchInTheSeededFolder() {
     DataHome home;
-    const QString folder = UserDataFolder();
+    const QString folder = DataFolder();
     QCOMPARE(Prepare(folder).error, std::string());
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder));
@@ -131,7 +131,7 @@ void TestDesktopStart::searchInTheSeededFolder() {
     QVERIFY(!expected.isEmpty());
     {
         TForm1 form;
-        QVERIFY(!form.applicationEnding());
+        QVERIFY(!form.ApplicationEnding());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The terms are set, not typed: typing is covered on every platform by the window tests,
@@ -143,8 +143,8 @@ void TestDesktopStart::searchInTheSeededFolder() {
         QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
         QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString::number(expected.size()));
         QStringList shown;
-        for (int row = 0; row < form.gridModel()->rowCount(); ++row)
-            shown << form.gridModel()->index(row, 1).data().toString();
+        for (int row = 0; row < form.GridModel()->rowCount(); ++row)
+            shown << form.GridModel()->index(row, 1).data().toString();
         QCOMPARE(shown, expected);
         QCOMPARE(ReadAll(QDir(folder).filePath(QStringLiteral("OUT.CSV"))).count("\r\n"), expected.size());
     }
@@ -161,11 +161,11 @@ void TestDesktopStart::missingBaseBoxNamesTheFolder() {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
     QDir::setCurrent(previous);
 
-    QVERIFY(form->applicationEnding());
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(boxes.boxes()[0].details.contains(QDir::toNativeSeparators(empty.path())),
-             qPrintable(boxes.boxes()[0].details));
+    QVERIFY(form->ApplicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.Boxes()[0].details.contains(QDir::toNativeSeparators(empty.path())),
+             qPrintable(boxes.Boxes()[0].details));
 }
 
 QTEST_MAIN(TestDesktopStart)

@@ -14,6 +14,9 @@
 
 #include "Report.h"
 
+// The tests are written in the program's own terms.
+using namespace talvane;
+
 struct Rows final : talvane::ReportRows {
     std::vector<std::pair<std::string, std::string>> cells;
     std::string_view Code(std::int32_t row) const override { return cells.at(static_cast<std::size_t>(row)).first; }

@@ -211,11 +211,11 @@ struct WindowFixture {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("FRACTURE"));
         QTest::mouseClick(Control<QPushButton>(*form, "BFind"), Qt::LeftButton);
-        QCOMPARE(form->state().ResultCount, 150);
+        QCOMPARE(form->State().ResultCount, 150);
     }
     std::string ShownReport() const {
-        const talvane::GridReportRows<ResultGridModel> rows(*form->gridModel());
-        return talvane::BuildReport(form->queryFields(), form->state(), rows);
+        const talvane::GridReportRows<ResultGridModel> rows(*form->GridModel());
+        return talvane::BuildReport(form->QueryFieldBytes(), form->State(), rows);
     }
     WorkFolder folder;
     std::unique_ptr<TForm1> form;
@@ -261,9 +261,9 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
         SaveButton(dialog)->click();
     };
     QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, unwritable));
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QVERIFY2(boxes.boxes()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")),
-             qPrintable(boxes.boxes()[0].text));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QVERIFY2(boxes.Boxes()[0].text.startsWith(QString::fromUtf8("Le fichier PDF « ")),
+             qPrintable(boxes.Boxes()[0].text));
 }
 
 void TestExport::windowPreviewShowsTheAnswersPages() {

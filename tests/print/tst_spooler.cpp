@@ -196,7 +196,7 @@ Spooler* spooler = nullptr;
 // What the boxes a command opened said, "caption | text" each.
 QStringList Said(const talvane::MessageBox::Recorder& boxes) {
     QStringList said;
-    for (const talvane::MessageBox::Message& box : boxes.boxes()) said << box.caption + " | " + box.text;
+    for (const talvane::MessageBox::Message& box : boxes.Boxes()) said << box.caption + " | " + box.text;
     return said;
 }
 
@@ -277,7 +277,7 @@ void TestSpooler::init() {
         for (const std::string& line : cim) file.write((line + "\r\n").c_str());
     }
     window_ = std::make_unique<TForm1>();
-    QVERIFY(!window_->applicationEnding());
+    QVERIFY(!window_->ApplicationEnding());
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -302,7 +302,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), spooler->printer());
 
     Search("fracture");
-    QCOMPARE(window_->state().ResultCount, 2);
+    QCOMPARE(window_->State().ResultCount, 2);
 
     talvane::MessageBox::Recorder boxes;
     QTest::keyClick(Control<ResultGridView>(*window_, "Grid1"), Qt::Key_P, Qt::ControlModifier);  // the menu's shortcut
@@ -327,7 +327,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         QString::fromUtf8("2 Occurences trouvées."),
     };
     // The answers as the grid holds them.
-    const ResultGridModel* grid = window_->gridModel();
+    const ResultGridModel* grid = window_->GridModel();
     for (int row = 0; row < 2; ++row) {
         const std::string line = std::string(grid->Code(row)) + " - " + std::string(grid->Label(row));
         const std::u16string text = talvane::cp1252::Decode(line);
@@ -345,7 +345,7 @@ void TestSpooler::printsTheResultThroughTheSpooler() {
         window_->FontDialog1->reject();
     });
     Control<QAction>(*window_, "Choisirunefonte1")->trigger();
-    QVERIFY(window_->printFontChosen());
+    QVERIFY(window_->IsPrintFontChosen());
     Control<QAction>(*window_, "Imprimer1")->trigger();
     QCOMPARE(Said(boxes), QStringList());
     const QString second = WaitForPdf(2);
@@ -403,7 +403,7 @@ void TestSpooler::withoutPrinterShowsTheErrorAndGoesOn() {
     // The program goes on: the window answers the next command.
     QVERIFY(window_->isVisible());
     QTest::mouseClick(Control<QPushButton>(*window_, "BFind"), Qt::LeftButton);
-    QCOMPARE(window_->state().ResultCount, 2);
+    QCOMPARE(window_->State().ResultCount, 2);
     QTest::qWait(200);
     QCOMPARE(PdfFiles().size(), before);
 }

@@ -6,6 +6,8 @@
 #include "PrinterTextDevice.h"
 #include "Report.h"
 
+using namespace talvane;
+
 namespace {
 
 class FixedSurface final : public talvane::TextSurface {

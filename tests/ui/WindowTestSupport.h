@@ -34,6 +34,9 @@
 #include "ResultGridView.h"
 #include "UpperCaseEdit.h"
 
+// The tests are written in the program's own terms.
+using namespace talvane;
+
 // The control of `window` that has this object name (the name of the window description: "Trouve1",
 // "Grid1", "Fichier1", ...) and this class, leaving out the boxes the window owns. A control that is
 // missing, or not alone with its name, ends the test program with a message that names it.

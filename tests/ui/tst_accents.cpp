@@ -21,7 +21,7 @@ const std::vector<std::string> kDiagnostics = {
 
 QStringList ShownCodes(TForm1& form) {
     QStringList codes;
-    for (int row = 0; row < form.state().ResultCount; ++row) codes << form.gridModel()->index(row, 1).data().toString();
+    for (int row = 0; row < form.State().ResultCount; ++row) codes << form.GridModel()->index(row, 1).data().toString();
     return codes;
 }
 

@@ -22,6 +22,8 @@
 #include "QuestionsBox.h"
 #include "Version.h"
 
+using namespace talvane;
+
 namespace {
 
 const QStringList kMemoQRLines = {

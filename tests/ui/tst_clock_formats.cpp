@@ -4,6 +4,8 @@
 
 #include "ClockFormats.h"
 
+using namespace talvane;
+
 class TestClockFormats : public QObject {
     Q_OBJECT
 

@@ -85,7 +85,7 @@ void TestControls::queryFieldsAreWindows1252Bytes() {
     TForm1 form;
     TypeText(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("é€"));
     Control<UpperCaseEdit>(form, "Trouve6")->setText(QStringLiteral("œ"));  // set from code: raised as well
-    const talvane::QueryFields fields = form.queryFields();
+    const talvane::QueryFields fields = form.QueryFieldBytes();
     QCOMPARE(fields[0], std::string("\xC9\x80"));
     QCOMPARE(fields[5], std::string("\x8C"));
     QCOMPARE(fields[1], std::string());
@@ -175,11 +175,11 @@ void TestControls::gridLookAndCopyOfBlock() {
 
     // A block from row 1, column 1 to row 2, column 2 (click, then shift-click).
     const auto center = [&](int row, int column) {
-        return grid->visualRect(form.gridModel()->index(row, column)).center();
+        return grid->visualRect(form.GridModel()->index(row, column)).center();
     };
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, center(1, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, center(2, 2));
-    QCOMPARE(grid->currentIndex(), form.gridModel()->index(2, 2));
+    QCOMPARE(grid->currentIndex(), form.GridModel()->index(2, 2));
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A02"));
     QApplication::clipboard()->clear();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);

@@ -148,16 +148,16 @@ void TestFileSituations::situations() {
 
     const QString says = QString::fromUtf8(situation.boxSays);
     if (says.isEmpty()) {
-        QCOMPARE(boxes.boxes().size(), std::size_t{0});
+        QCOMPARE(boxes.Boxes().size(), std::size_t{0});
     } else {
-        QCOMPARE(boxes.boxes().size(), std::size_t{1});
-        const auto& box = boxes.boxes()[0];
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+        const auto& box = boxes.Boxes()[0];
         QCOMPARE(box.caption, QStringLiteral("Talvane"));
         QVERIFY2(box.text.contains(says), qPrintable(box.text));
         if (!says.startsWith(QStringLiteral("pas encore")))
             QVERIFY2(box.details.contains(QDir::currentPath()), qPrintable(box.details));
     }
-    QVERIFY(!form.applicationEnding());
+    QVERIFY(!form.ApplicationEnding());
     QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("FRACTURE"));
     QCOMPARE(bytesOf("CIM97.CSV"), cimBefore);
     QCOMPARE(bytesOf("CDAM97.CSV"), cdamBefore);
@@ -184,13 +184,13 @@ void TestFileSituations::lineOfAHundredMegabytesShowsCutAndStoresWhole() {
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
-    const QString shown = form.gridModel()->CellText(0, 2);
+    const QString shown = form.GridModel()->CellText(0, 2);
     QCOMPARE(static_cast<std::size_t>(shown.size()), ResultGridModel::kShownLabelLength + 1);
     QVERIFY(shown.startsWith(QStringLiteral("fracture xxx")));
     QVERIFY(shown.endsWith(QChar(0x2026)));
-    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(0, 1));
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.GridModel()->index(0, 1));
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), shown);
-    QCOMPARE(form.gridModel()->Label(0).size(), line.size() - 4);  // the report prints it whole
+    QCOMPARE(form.GridModel()->Label(0).size(), line.size() - 4);  // the report prints it whole
     QCOMPARE(QFileInfo(QStringLiteral("OUT.CSV")).size(), static_cast<qint64>(line.size() + 2));
 }
 
@@ -223,14 +223,14 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QVERIFY(::setrlimit(RLIMIT_AS, &previous) == 0);
 
-    QCOMPARE(boxes.boxes().size(), std::size_t{2});  // the 500-answer warning, then the memory box
-    QVERIFY2(boxes.boxes()[1].text.contains(QStringLiteral("Mémoire insuffisante")), qPrintable(boxes.boxes()[1].text));
-    QVERIFY(!boxes.boxes()[1].text.contains(QStringLiteral("CIM97.CSV")));
-    QCOMPARE(form.state().ResultCount, 0);
+    QCOMPARE(boxes.Boxes().size(), std::size_t{2});  // the 500-answer warning, then the memory box
+    QVERIFY2(boxes.Boxes()[1].text.contains(QStringLiteral("Mémoire insuffisante")), qPrintable(boxes.Boxes()[1].text));
+    QVERIFY(!boxes.Boxes()[1].text.contains(QStringLiteral("CIM97.CSV")));
+    QCOMPARE(form.State().ResultCount, 0);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
-    QCOMPARE(form.gridModel()->rowCount(), 1);
+    QCOMPARE(form.GridModel()->rowCount(), 1);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray::fromStdString(kOldAnswers));
-    QVERIFY(!form.applicationEnding());
+    QVERIFY(!form.ApplicationEnding());
 }
 
 // The working folder removed while the window is open: the search cannot open its base, and the
@@ -245,11 +245,11 @@ void TestFileSituations::deletedWorkingFolderIsToldAsSuch() {
     talvane::MessageBox::Recorder boxes;
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
-    QVERIFY2(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
-             qPrintable(boxes.boxes()[0].details));
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Le fichier de données n'existe pas"));
+    QVERIFY2(boxes.Boxes()[0].details.contains(QStringLiteral("Dossier : (dossier courant introuvable)")),
+             qPrintable(boxes.Boxes()[0].details));
+    QVERIFY(!form.ApplicationEnding());
 }
 
 QTEST_MAIN(TestFileSituations)

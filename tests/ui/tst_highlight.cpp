@@ -35,12 +35,12 @@ struct Fixture {
         for (int i = 0; i < 6; ++i) edits[i]->setText(i < fields.size() ? fields[i] : QString());
         QTest::mouseClick(Control<QPushButton>(*form, "BFind"), Qt::LeftButton);
     }
-    Spans CellSpans(int row) const { return form->labelDelegate()->Spans(form->gridModel()->index(row, 2)); }
+    Spans CellSpans(int row) const { return form->LabelDelegate()->Spans(form->GridModel()->index(row, 2)); }
     QImage Cell(int row, int column) const {
         Control<ResultGridView>(*form, "Grid1")->viewport()->repaint();
         return Control<ResultGridView>(*form, "Grid1")
             ->viewport()
-            ->grab(Control<ResultGridView>(*form, "Grid1")->visualRect(form->gridModel()->index(row, column)))
+            ->grab(Control<ResultGridView>(*form, "Grid1")->visualRect(form->GridModel()->index(row, column)))
             .toImage();
     }
     WorkFolder folder;
@@ -80,9 +80,9 @@ void TestHighlight::spansOfTheSearchTerms() {
     Fixture f;
     Control<QAction>(*f.form, "IgnorerAccents1")->setChecked(ignoreAccents);
     f.Search(fields);
-    QCOMPARE(f.form->state().ResultCount, rows.size());
+    QCOMPARE(f.form->State().ResultCount, rows.size());
     for (int row = 0; row < rows.size(); ++row) QCOMPARE(f.CellSpans(row), rows[row]);
-    QCOMPARE(f.form->labelDelegate()->Spans(f.form->gridModel()->index(0, 1)), Spans{});  // the code column
+    QCOMPARE(f.form->LabelDelegate()->Spans(f.form->GridModel()->index(0, 1)), Spans{});  // the code column
 
     // Clearing the query clears the highlight.
     Control<QAction>(*f.form, "ToolButton2")->trigger();
@@ -93,19 +93,19 @@ void TestHighlight::onlyThePaintingChanges() {
     Fixture f;
     TForm1& form = *f.form;
     f.Search({"FRACTURE", "COL"});
-    QCOMPARE(form.gridModel()->index(0, 2).data().toString(), QStringLiteral("fracture du col du femur"));
+    QCOMPARE(form.GridModel()->index(0, 2).data().toString(), QStringLiteral("fracture du col du femur"));
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray("S720;FRACTURE DU COL DU FEMUR\r\n"));
-    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(0, 1));
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.GridModel()->index(0, 1));
     Control<ResultGridView>(form, "Grid1")
         ->selectionModel()
-        ->select(form.gridModel()->index(0, 2), QItemSelectionModel::Select);
+        ->select(form.GridModel()->index(0, 2), QItemSelectionModel::Select);
     QCOMPARE(Control<ResultGridView>(form, "Grid1")->SelectedText(),
              QStringLiteral("S720\tfracture du col du femur\n"));
     Control<ResultGridView>(form, "Grid1")->clearSelection();
 
     // The label cell looks different with the terms standing out; the code cell does not.
     const QImage label = f.Cell(0, 2), code = f.Cell(0, 1);
-    form.labelDelegate()->SetHighlighter(nullptr);
+    form.LabelDelegate()->SetHighlighter(nullptr);
     QVERIFY(f.Cell(0, 2) != label);
     QCOMPARE(f.Cell(0, 1), code);
 }
@@ -114,7 +114,7 @@ void TestHighlight::fullLabelPanel() {
     Fixture f;
     TForm1& form = *f.form;
     f.Search({"FRACTURE", "", "", "LUXATION"});
-    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.gridModel()->index(2, 2));
+    Control<ResultGridView>(form, "Grid1")->setCurrentIndex(form.GridModel()->index(2, 2));
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("luxation de l'epaule"));
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->Spans(), (Spans{{0, 8}}));
     const QImage shown = Control<HighlightLabel>(form, "RTextLong")->grab().toImage();
@@ -132,8 +132,8 @@ void TestHighlight::longLabelIsHighlightedWithinWhatIsShown() {
     Control<QRadioButton>(*f.form, "RB2")->click();
     Control<QRadioButton>(*f.form, "RB1")->click();
     f.Search({"OS"});
-    QCOMPARE(f.form->state().ResultCount, 1);
-    const QString shown = f.form->gridModel()->index(0, 2).data().toString();
+    QCOMPARE(f.form->State().ResultCount, 1);
+    const QString shown = f.form->GridModel()->index(0, 2).data().toString();
     QCOMPARE(shown.size(), 2001);
     QCOMPARE(f.CellSpans(0), (Spans{{0, 2}, {1994, 2}}));
 }

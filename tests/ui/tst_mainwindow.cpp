@@ -69,32 +69,32 @@ void TestMainWindow::startUpState() {
     QCOMPARE(form.focusWidget(), Control<UpperCaseEdit>(form, "Trouve1"));
     QVERIFY(Control<QRadioButton>(form, "RB1")->isChecked());
     QVERIFY(!Control<QRadioButton>(form, "RB2")->isChecked() && !Control<QRadioButton>(form, "RB3")->isChecked());
-    QCOMPARE(form.state().CurrentSourceFile, std::string("CIM97.CSV"));
-    QCOMPARE(form.state().BaseLineCount, 3);
-    QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
-    QCOMPARE(form.statusPanelText(1), QStringLiteral("Heure"));
-    QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
+    QCOMPARE(form.State().CurrentSourceFile, std::string("CIM97.CSV"));
+    QCOMPARE(form.State().BaseLineCount, 3);
+    QVERIFY(form.StatusPanelText(0) == dateBefore || form.StatusPanelText(0) == dateAfter);
+    QCOMPARE(form.StatusPanelText(1), QStringLiteral("Heure"));
+    QCOMPARE(form.StatusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 1000);
     QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
-    QCOMPARE(form.gridModel()->rowCount(), 13);
+    QCOMPARE(form.GridModel()->rowCount(), 13);
     QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(0), 2);
     QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(1), 80);
     QCOMPARE(Control<ResultGridView>(form, "Grid1")->columnWidth(2), 500);
     QCOMPARE(Control<ResultGridView>(form, "Grid1")->rowHeight(0), 16);
     // 53 px, or wider when the font needs it to show the whole date.
-    const QLabel* datePanel = form.statusPanel(0);
+    const QLabel* datePanel = form.StatusPanel(0);
     QVERIFY(datePanel->width() >= 53);
     QVERIFY(datePanel->contentsRect().width() >= datePanel->fontMetrics().horizontalAdvance(datePanel->text()));
-    QCOMPARE(form.statusPanel(1)->width(), 53);
+    QCOMPARE(form.StatusPanel(1)->width(), 53);
     QCOMPARE(Control<QStatusBar>(form, "StatusBar1")->height(), 19);
-    QVERIFY(!form.applicationEnding());
+    QVERIFY(!form.ApplicationEnding());
 
     // The clock writes the time into panel 1 and leaves the date alone.
     form.Timer1Timer();
-    QVERIFY(form.statusPanelText(1) != QStringLiteral("Heure"));
-    QVERIFY(!form.statusPanelText(1).isEmpty());
-    QVERIFY(form.statusPanelText(0) == dateBefore || form.statusPanelText(0) == dateAfter);
+    QVERIFY(form.StatusPanelText(1) != QStringLiteral("Heure"));
+    QVERIFY(!form.StatusPanelText(1).isEmpty());
+    QVERIFY(form.StatusPanelText(0) == dateBefore || form.StatusPanelText(0) == dateAfter);
 }
 
 void TestMainWindow::barsAndPagesFollowTheWindow() {
@@ -118,7 +118,7 @@ void TestMainWindow::barsAndPagesFollowTheWindow() {
                  QSize(632, 339) + form.frameGeometry().size() - QSize(640, 450));
         QCOMPARE(Control<QTabWidget>(form, "PageControl1")->mapTo(&form, QPoint(0, 0)), pageAt);
         // The hint panel takes what the two fixed panels leave.
-        QVERIFY(form.statusPanel(2)->width() > size.width() - form.statusPanel(0)->width() - 53 - 40);
+        QVERIFY(form.StatusPanel(2)->width() > size.width() - form.StatusPanel(0)->width() - 53 - 40);
     }
 }
 
@@ -182,15 +182,15 @@ void TestMainWindow::hintOfControlReachesPanel2() {
     QCOMPARE(target->toolTip(), tooltip);
 
     QTest::mouseMove(Control<QLabel>(form, "Panel1"));
-    QCOMPARE(form.statusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
+    QCOMPARE(form.StatusPanelText(2), QStringLiteral("KAV 98' - Morvelle -"));
     QTest::mouseMove(target);
-    QTRY_COMPARE(form.statusPanelText(2), hint);
+    QTRY_COMPARE(form.StatusPanelText(2), hint);
     // Qt's own temporary message never covers the panels.
     QVERIFY(Control<QStatusBar>(form, "StatusBar1")->currentMessage().isEmpty());
-    QVERIFY(form.statusPanel(2)->isVisible());
+    QVERIFY(form.StatusPanel(2)->isVisible());
     // Off the control, over one without a hint: the panel empties.
     QTest::mouseMove(Control<QLabel>(form, "Panel1"));
-    QTRY_COMPARE(form.statusPanelText(2), QString());
+    QTRY_COMPARE(form.StatusPanelText(2), QString());
 }
 
 void TestMainWindow::hintOfHighlightedMenuEntry() {
@@ -206,27 +206,27 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Choisirunefonte1"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Imprimer1"));
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Imprimer la sélection en cours"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Imprimer la sélection en cours"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "ExporterPDF1"));
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Enregistrer les réponses dans un fichier PDF"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Enregistrer les réponses dans un fichier PDF"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Apercu1"));
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Voir les pages avant de les imprimer"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Voir les pages avant de les imprimer"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "OuvrirDossier1"));
-    QTRY_COMPARE(form.statusPanelText(2),
+    QTRY_COMPARE(form.StatusPanelText(2),
                  QStringLiteral("Montrer le dossier des bases dans le gestionnaire de fichiers"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "ChangerDossier1"));
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Travailler sur les bases d'un autre dossier"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Travailler sur les bases d'un autre dossier"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(),
                  Control<QMenu>(form, "DossiersRecents1")->menuAction());
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Revenir à un dossier de bases déjà utilisé"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Revenir à un dossier de bases déjà utilisé"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Quitter1"));
-    QTRY_COMPARE(form.statusPanelText(2), QStringLiteral("Met fin à l'application"));
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Met fin à l'application"));
     QVERIFY(Control<QStatusBar>(form, "StatusBar1")->currentMessage().isEmpty());
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Escape);
     QCOMPARE(Control<QAction>(form, "Imprimer1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
@@ -349,7 +349,7 @@ void TestMainWindow::shortcutCtrlQClosesWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(Control<UpperCaseEdit>(form, "Trouve1"), Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!form.isVisible());
-    QVERIFY(!form.applicationEnding());  // an ordinary end, not the missing-file end
+    QVERIFY(!form.ApplicationEnding());  // an ordinary end, not the missing-file end
 }
 
 void TestMainWindow::missingDiagnosticsBaseAtCreation() {
@@ -357,13 +357,13 @@ void TestMainWindow::missingDiagnosticsBaseAtCreation() {
     WorkFolder::WriteBase("CDAM97.CSV", kSmallBase);  // only the other base
     talvane::MessageBox::Recorder boxes;
     TForm1 form;
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
-    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
-    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
-    QVERIFY(!boxes.boxes()[0].overWindow);
-    QVERIFY(form.applicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.Boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.Boxes()[0].details.contains(QStringLiteral("Fichier : CIM97.CSV")));
+    QVERIFY(boxes.Boxes()[0].details.contains(QStringLiteral("Dossier : ") + QDir::currentPath()));
+    QVERIFY(!boxes.Boxes()[0].overWindow);
+    QVERIFY(form.ApplicationEnding());
     QVERIFY(!form.isVisible());
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
 }
@@ -373,9 +373,9 @@ void TestMainWindow::startWithoutBaseReturnsNonZeroBeforeAnyWindow() {
     talvane::MessageBox::Recorder boxes;
     const int status = RunTalvane(*qApp);
     QCOMPARE(status, 1);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(!boxes.boxes()[0].overWindow);
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(!boxes.Boxes()[0].overWindow);
     QCOMPARE(Form1, nullptr);
     QVERIFY(QDir().entryList(QDir::Files).isEmpty());  // nothing written
 }
@@ -418,9 +418,9 @@ void TestMainWindow::noPreviousAnswersDuringRunKeepsTheEventLoop() {
     });
     QCOMPARE(RunTalvane(*qApp), 0);
     QVERIFY(stillRunning);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
-    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
 }
 
 QTEST_MAIN(TestMainWindow)

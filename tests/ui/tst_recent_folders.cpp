@@ -7,6 +7,8 @@
 
 #include "RecentFolders.h"
 
+using namespace talvane;
+
 class TestRecentFolders : public QObject {
     Q_OBJECT
 
@@ -37,12 +39,12 @@ void TestRecentFolders::add() {
     QFETCH(QString, added);
     QFETCH(QStringList, after);
     talvane::RecentFolders recent(before);
-    QCOMPARE(recent.folders(), before);
+    QCOMPARE(recent.Folders(), before);
     recent.Add(added);
-    QCOMPARE(recent.folders(), after);
+    QCOMPARE(recent.Folders(), after);
     recent.Remove(added);
     after.removeFirst();
-    QCOMPARE(recent.folders(), after);
+    QCOMPARE(recent.Folders(), after);
 }
 
 void TestRecentFolders::keptBetweenRuns() {
@@ -52,7 +54,7 @@ void TestRecentFolders::keptBetweenRuns() {
     {
         QSettings settings(file, QSettings::IniFormat);
         QCOMPARE(talvane::RememberedFolder(settings), QString());
-        QVERIFY(talvane::RecentFolders::Load(settings).folders().isEmpty());
+        QVERIFY(talvane::RecentFolders::Load(settings).Folders().isEmpty());
         talvane::RecentFolders recent;
         recent.Add(QStringLiteral("/a"));
         recent.Add(QStringLiteral("/b"));
@@ -62,13 +64,13 @@ void TestRecentFolders::keptBetweenRuns() {
     // A list edited by hand, with duplicates and too many entries, is read back within the rules.
     {
         QSettings settings(file, QSettings::IniFormat);
-        QCOMPARE(talvane::RecentFolders::Load(settings).folders(), (QStringList{"/b", "/a"}));
+        QCOMPARE(talvane::RecentFolders::Load(settings).Folders(), (QStringList{"/b", "/a"}));
         QCOMPARE(talvane::RememberedFolder(settings), QStringLiteral("/b"));
         settings.setValue(QStringLiteral("dossiers/recents"),
                           QStringList{"/a", "/b", "/a", "", "/c", "/d", "/e", "/f"});
     }
     QSettings settings(file, QSettings::IniFormat);
-    QCOMPARE(talvane::RecentFolders::Load(settings).folders(), (QStringList{"/a", "/b", "/c", "/d", "/e"}));
+    QCOMPARE(talvane::RecentFolders::Load(settings).Folders(), (QStringList{"/a", "/b", "/c", "/d", "/e"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecentFolders)

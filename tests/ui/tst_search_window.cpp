@@ -36,16 +36,16 @@ QToolButton* ToolButton(TForm1& form, QAction* action) {
 }
 
 void ClickCell(TForm1& form, int row, int column) {
-    Control<ResultGridView>(form, "Grid1")->scrollTo(form.gridModel()->index(row, column));
-    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.gridModel()->index(row, column));
+    Control<ResultGridView>(form, "Grid1")->scrollTo(form.GridModel()->index(row, column));
+    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.GridModel()->index(row, column));
     QVERIFY(Control<ResultGridView>(form, "Grid1")->viewport()->rect().contains(cell.center()));
     QTest::mouseClick(Control<ResultGridView>(form, "Grid1")->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 QStringList ShownCodes(TForm1& form) {
     QStringList codes;
-    for (int row = 0; row < form.gridModel()->rowCount(); ++row)
-        codes << form.gridModel()->index(row, 1).data().toString();
+    for (int row = 0; row < form.GridModel()->rowCount(); ++row)
+        codes << form.GridModel()->index(row, 1).data().toString();
     return codes;
 }
 
@@ -91,11 +91,11 @@ void TestSearchWindow::typedTermsToGridCounterAndDetails() {
 
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("2"));
-    QCOMPARE(form.gridModel()->rowCount(), 2);
+    QCOMPARE(form.GridModel()->rowCount(), 2);
     QCOMPARE(ShownCodes(form), (QStringList{"S72", "S720"}));
-    QCOMPARE(form.gridModel()->index(1, 2).data().toString(), QStringLiteral("fracture du col du femur"));
+    QCOMPARE(form.GridModel()->index(1, 2).data().toString(), QStringLiteral("fracture du col du femur"));
     QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 100);
-    QCOMPARE(form.state().ResultCount, 2);
+    QCOMPARE(form.State().ResultCount, 2);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"),
              QByteArray("S72;FRACTURE DU FEMUR\r\nS720;FRACTURE DU COL DU FEMUR\r\n"));
 
@@ -111,7 +111,7 @@ void TestSearchWindow::typedTermsToGridCounterAndDetails() {
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("t90"));
     QTest::mouseClick(ToolButton(form, Control<QAction>(form, "ToolButton1")), Qt::LeftButton);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1"));
-    QCOMPARE(form.gridModel()->index(0, 2).data().toString(), QStringLiteral("sequelle Éventuelle;€ note"));
+    QCOMPARE(form.GridModel()->index(0, 2).data().toString(), QStringLiteral("sequelle Éventuelle;€ note"));
     Control<ResultGridView>(form, "Grid1")->setFocus();
     QTest::keyClick(Control<ResultGridView>(form, "Grid1"), Qt::Key_Right);
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("sequelle Éventuelle;€ note"));
@@ -130,8 +130,8 @@ void TestSearchWindow::threeSourcesAndNarrowing() {
 
     // Procedures base.
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
-    QCOMPARE(form.state().CurrentSourceFile, std::string("CDAM97.CSV"));
-    QCOMPARE(form.state().BaseLineCount, 3);
+    QCOMPARE(form.State().CurrentSourceFile, std::string("CDAM97.CSV"));
+    QCOMPARE(form.State().BaseLineCount, 3);
     Control<UpperCaseEdit>(form, "Trouve4")->clear();
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(ShownCodes(form), (QStringList{"NBCA005"}));
@@ -143,8 +143,8 @@ void TestSearchWindow::threeSourcesAndNarrowing() {
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
     QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
-    QCOMPARE(form.state().CurrentSourceFile, std::string("OUT.CSV"));
-    QCOMPARE(form.state().BaseLineCount, 7);  // the last base counted stays
+    QCOMPARE(form.State().CurrentSourceFile, std::string("OUT.CSV"));
+    QCOMPARE(form.State().BaseLineCount, 7);  // the last base counted stays
     Control<UpperCaseEdit>(form, "Trouve1")->clear();
     Control<UpperCaseEdit>(form, "Trouve4")->clear();
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("EPAULE"));
@@ -157,32 +157,32 @@ void TestSearchWindow::threeSourcesAndNarrowing() {
 void TestSearchWindow::pressingSelectedBaseButtonCountsNothing() {
     Fixture f;
     TForm1& form = *f.form;
-    QCOMPARE(form.state().BaseLineCount, 7);
+    QCOMPARE(form.State().BaseLineCount, 7);
     WorkFolder::WriteBase("CIM97.CSV", {"A00;CHOLERA"});
     QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);  // already selected
-    QCOMPARE(form.state().BaseLineCount, 7);
+    QCOMPARE(form.State().BaseLineCount, 7);
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
     QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
-    QCOMPARE(form.state().BaseLineCount, 1);
+    QCOMPARE(form.State().BaseLineCount, 1);
     // Previous answers do not touch the count, even without "OUT.CSV".
     QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
-    QCOMPARE(form.state().BaseLineCount, 1);
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(form.State().BaseLineCount, 1);
+    QVERIFY(!form.ApplicationEnding());
 }
 
 void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     Fixture f;
     TForm1& form = *f.form;
-    QSignalSpy ending(&form, &TForm1::applicationEndingRequested);
+    QSignalSpy ending(&form, &TForm1::ApplicationEndingRequested);
     QTest::mouseClick(Control<QRadioButton>(form, "RB3"), Qt::LeftButton);
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A"));
     talvane::MessageBox::Recorder boxes;
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Talvane"));
-    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Talvane"));
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("Il n'y a pas encore de réponses déjà affichées."));
+    QVERIFY(!form.ApplicationEnding());
     QCOMPARE(ending.size(), 0);
     QCOMPARE(Control<UpperCaseEdit>(form, "Trouve1")->text(), QStringLiteral("A"));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
@@ -190,7 +190,7 @@ void TestSearchWindow::missingPreviousAnswersSaysSoAndKeepsTheQuery() {
     // The program goes on: a search over the base gives the answers a next search can narrow.
     QTest::mouseClick(Control<QRadioButton>(form, "RB1"), Qt::LeftButton);
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
     QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet2"));
 }
@@ -202,12 +202,12 @@ void TestSearchWindow::missingProceduresBaseIsNamedAndTheProgramGoesOn() {
     form.show();
     talvane::MessageBox::Recorder boxes;
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("CDAM97.CSV")));
-    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
-    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes()[0].text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY(boxes.Boxes()[0].details.contains(QStringLiteral("CDAM97.CSV")));
+    QVERIFY(boxes.Boxes()[0].details.contains(QDir::currentPath()));
+    QVERIFY(boxes.Boxes()[0].details.contains(QStringLiteral("fichier ou dossier introuvable")));
+    QVERIFY(!form.ApplicationEnding());
 }
 
 void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
@@ -227,12 +227,12 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
     {
         talvane::MessageBox::Recorder boxes;
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-        QCOMPARE(boxes.boxes().size(), std::size_t{1});
-        QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Attention"));
-        QCOMPARE(boxes.boxes()[0].text, QString::fromUtf8(kTooManyText));
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Attention"));
+        QCOMPARE(boxes.Boxes()[0].text, QString::fromUtf8(kTooManyText));
     }
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("1200"));
-    QCOMPARE(form.gridModel()->rowCount(), 1200);
+    QCOMPARE(form.GridModel()->rowCount(), 1200);
     QVERIFY(Control<ResultGridView>(form, "Grid1")->verticalScrollBar()->maximum() > 0);
     ClickCell(form, 1199, 1);
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("K11298"));
@@ -246,13 +246,13 @@ void TestSearchWindow::warningAt500ThenAll1200RowsReachable() {
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("NUMERO 12"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("101"));
-    QCOMPARE(form.gridModel()->rowCount(), 101);
-    QCOMPARE(form.gridModel()->Code(100), std::string_view("K11298"));
-    QCOMPARE(form.gridModel()->Code(101), std::string_view());  // emptied, not refilled
-    QCOMPARE(form.gridModel()->Code(500), std::string_view());
-    QCOMPARE(form.gridModel()->Code(501), std::string_view("K10542"));
-    QCOMPARE(form.gridModel()->Code(600), std::string_view("K10650"));
-    QCOMPARE(form.gridModel()->Code(1199), std::string_view("K11298"));
+    QCOMPARE(form.GridModel()->rowCount(), 101);
+    QCOMPARE(form.GridModel()->Code(100), std::string_view("K11298"));
+    QCOMPARE(form.GridModel()->Code(101), std::string_view());  // emptied, not refilled
+    QCOMPARE(form.GridModel()->Code(500), std::string_view());
+    QCOMPARE(form.GridModel()->Code(501), std::string_view("K10542"));
+    QCOMPARE(form.GridModel()->Code(600), std::string_view("K10650"));
+    QCOMPARE(form.GridModel()->Code(1199), std::string_view("K11298"));
 }
 
 void TestSearchWindow::noMatchShowsZeroAndOneRow() {
@@ -262,8 +262,8 @@ void TestSearchWindow::noMatchShowsZeroAndOneRow() {
                      QStringLiteral("CHOLERA"));  // the main group needs Trouve1
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("0"));
-    QCOMPARE(form.gridModel()->rowCount(), 1);
-    QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QString());
+    QCOMPARE(form.GridModel()->rowCount(), 1);
+    QCOMPARE(form.GridModel()->index(0, 1).data().toString(), QString());
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), QByteArray());
     QVERIFY(QFile::exists(QStringLiteral("OUT.CSV")));
 }
@@ -273,7 +273,7 @@ void TestSearchWindow::resetOfCurrentCellRunsSelectionPerMove() {
     TForm1& form = *f.form;
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("A0"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(form.gridModel()->rowCount(), 2);
+    QCOMPARE(form.GridModel()->rowCount(), 2);
 
     // From row 1, column 2: the two moves show the just-emptied rows.
     ClickCell(form, 1, 2);
@@ -281,7 +281,7 @@ void TestSearchWindow::resetOfCurrentCellRunsSelectionPerMove() {
     Control<UpperCaseEdit>(form, "Trouve1")->clear();
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("CHOLERA"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(), form.gridModel()->index(0, 0));
+    QCOMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(), form.GridModel()->index(0, 0));
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QString());
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QString());
 
@@ -291,7 +291,7 @@ void TestSearchWindow::resetOfCurrentCellRunsSelectionPerMove() {
     Control<UpperCaseEdit>(form, "Trouve1")->clear();
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("EPAULE"));
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(form.gridModel()->index(0, 1).data().toString(), QStringLiteral("S42"));
+    QCOMPARE(form.GridModel()->index(0, 1).data().toString(), QStringLiteral("S42"));
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A00"));
     QCOMPARE(Control<HighlightLabel>(form, "RTextLong")->text(), QStringLiteral("cholera"));
 }
@@ -304,11 +304,11 @@ void TestSearchWindow::clickOnCurrentCellSelectsAgainAndMarker() {
     ClickCell(form, 1, 1);
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A01"));
     Control<QLabel>(form, "CCode")->clear();
-    form.gridModel()->PutMarker(1, "-");
+    form.GridModel()->PutMarker(1, "-");
     ClickCell(form, 1, 1);  // the cell already current
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("A01"));
     QCOMPARE(Control<QLabel>(form, "ExcluTxt")->text(), QStringLiteral("Possibilité d'exclusion"));
-    form.gridModel()->PutMarker(0, "--");
+    form.GridModel()->PutMarker(0, "--");
     ClickCell(form, 0, 2);
     QCOMPARE(Control<QLabel>(form, "ExcluTxt")->text(), QString());
 }
@@ -333,7 +333,7 @@ void TestSearchWindow::clearCommand() {
     {
         talvane::MessageBox::Recorder boxes;
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-        QCOMPARE(boxes.boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
     }
     ClickCell(form, 3, 2);
     const QByteArray stored = WorkFolder::ReadBytes("OUT.CSV");
@@ -347,13 +347,13 @@ void TestSearchWindow::clearCommand() {
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
     QCOMPARE(Control<QProgressBar>(form, "PGBar1")->value(), 0);
     QCOMPARE(form.focusWidget(), Control<UpperCaseEdit>(form, "Trouve1"));
-    QCOMPARE(form.gridModel()->rowCount(), 600);
-    for (int row : {0, 250, 500}) QCOMPARE(form.gridModel()->index(row, 1).data().toString(), QString());
-    QCOMPARE(form.gridModel()->index(501, 1).data().toString(), QStringLiteral("C1501"));
-    QCOMPARE(form.gridModel()->index(599, 2).data().toString(), QStringLiteral("cas 599"));
+    QCOMPARE(form.GridModel()->rowCount(), 600);
+    for (int row : {0, 250, 500}) QCOMPARE(form.GridModel()->index(row, 1).data().toString(), QString());
+    QCOMPARE(form.GridModel()->index(501, 1).data().toString(), QStringLiteral("C1501"));
+    QCOMPARE(form.GridModel()->index(599, 2).data().toString(), QStringLiteral("cas 599"));
     // Left as they were: details, count of the last search, selected base, previous answers.
     QCOMPARE(Control<QLabel>(form, "CCode")->text(), QStringLiteral("C1003"));
-    QCOMPARE(form.state().ResultCount, 600);
+    QCOMPARE(form.State().ResultCount, 600);
     QVERIFY(Control<QRadioButton>(form, "RB1")->isChecked());
     QCOMPARE(WorkFolder::ReadBytes("OUT.CSV"), stored);
 }
@@ -408,12 +408,12 @@ void TestSearchWindow::sinkEdges() {
     failure.errorNumber = EIO;
     failure.reason = "erreur d'entrée-sortie";
     form.SearchSteps()->ShowFailure(failure);
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
-    QVERIFY(boxes.boxes()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
-    QVERIFY(boxes.boxes()[0].details.contains(QDir::currentPath()));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QVERIFY(boxes.Boxes()[0].text.contains(QStringLiteral("« CIM97.CSV »")));
+    QVERIFY(boxes.Boxes()[0].details.contains(QStringLiteral("Raison : erreur d'entrée-sortie")));
+    QVERIFY(boxes.Boxes()[0].details.contains(QDir::currentPath()));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
-    QVERIFY(!form.applicationEnding());
+    QVERIFY(!form.ApplicationEnding());
 }
 
 void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
@@ -427,28 +427,28 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
         QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
         QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     }
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("« OUT.CSV »")));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QVERIFY(boxes.Boxes()[0].text.contains(QStringLiteral("« OUT.CSV »")));
     QVERIFY(!QFile::exists(QStringLiteral("OUT.CSV")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
-    QCOMPARE(form.state().ResultCount, 0);
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(form.State().ResultCount, 0);
+    QVERIFY(!form.ApplicationEnding());
 
     // Reading a base fails while it is counted (reading this process's memory at 0 gives EIO).
     QVERIFY(QFile::remove(QStringLiteral("CDAM97.CSV")));
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("CDAM97.CSV")));
     QTest::mouseClick(Control<QRadioButton>(form, "RB2"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{2});
-    QVERIFY(boxes.boxes()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
-    QVERIFY(!form.applicationEnding());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{2});
+    QVERIFY(boxes.Boxes()[1].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QVERIFY(!form.ApplicationEnding());
 
     // And while it is searched.
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(boxes.boxes().size(), std::size_t{3});
-    QVERIFY(boxes.boxes()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{3});
+    QVERIFY(boxes.Boxes()[2].text.contains(QStringLiteral("« CDAM97.CSV »")));
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
-    QVERIFY(!form.applicationEnding());
+    QVERIFY(!form.ApplicationEnding());
 }
 
 QTEST_MAIN(TestSearchWindow)

@@ -11,6 +11,8 @@
 #include "SettingsFile.h"
 #include "WindowSettings.h"
 
+using namespace talvane;
+
 class TestSettingsFile : public QObject {
     Q_OBJECT
 

@@ -54,10 +54,10 @@ std::unique_ptr<TForm1> SearchedForm() {
     Press(form.get(), Qt::Key_A);
     Press(form.get(), Qt::Key_Return);
     if (Control<QTabWidget>(*form, "PageControl1")->currentWidget() != Control<QWidget>(*form, "TabSheet2") ||
-        form->gridModel()->rowCount() != kRowCount)
+        form->GridModel()->rowCount() != kRowCount)
         return nullptr;
-    form->gridModel()->PutMarker(kMarkedRow, "-");
-    form->gridModel()->CellsChanged(kMarkedRow, kMarkedRow);
+    form->GridModel()->PutMarker(kMarkedRow, "-");
+    form->GridModel()->CellsChanged(kMarkedRow, kMarkedRow);
     Control<ResultGridView>(*form, "Grid1")->setFocus();
     if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == Control<ResultGridView>(*form, "Grid1"); }))
         return nullptr;
@@ -66,7 +66,7 @@ std::unique_ptr<TForm1> SearchedForm() {
 
 // The middle of a cell in the window's coordinates.
 QPoint CellPoint(TForm1& form, int row, int column) {
-    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.gridModel()->index(row, column));
+    const QRect cell = Control<ResultGridView>(form, "Grid1")->visualRect(form.GridModel()->index(row, column));
     return Control<ResultGridView>(form, "Grid1")->viewport()->mapTo(&form, cell.center());
 }
 
@@ -94,11 +94,11 @@ void Do(TForm1& form, const QStringList& steps) {
             QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
             QVERIFY(Xdo({QStringLiteral("mousedown"), QStringLiteral("1")}));
             QTRY_COMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(),
-                         form.gridModel()->index(number(1), number(2)));
+                         form.GridModel()->index(number(1), number(2)));
             QVERIFY(Xdo(PointerAt(form, number(3), number(4))));
             QVERIFY(Xdo({QStringLiteral("mouseup"), QStringLiteral("1")}));
             QTRY_COMPARE(Control<ResultGridView>(form, "Grid1")->currentIndex(),
-                         form.gridModel()->index(number(3), number(4)));
+                         form.GridModel()->index(number(3), number(4)));
         } else if (how == QLatin1String("right-click")) {
             QVERIFY(Xdo(PointerAt(form, number(1), number(2))));
             QVERIFY(Xdo({QStringLiteral("click"), QStringLiteral("3")}));
@@ -262,7 +262,7 @@ void TestCopy::copies() {
     if (doubleClick) shownRow = last.split(QLatin1Char(' ')).at(1).toInt();
     Do(*form, {last});
     if (doubleClick) QTRY_COMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex().row(), shownRow);
-    QTRY_COMPARE(form->statusPanelText(2), panel.isEmpty() ? panelBefore : panel);
+    QTRY_COMPARE(form->StatusPanelText(2), panel.isEmpty() ? panelBefore : panel);
     QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);
     QCOMPARE(Control<QLabel>(*form, "CCode")->text(), code);
     QVERIFY(Control<ResultGridView>(*form, "Grid1")->hasFocus());
@@ -298,7 +298,7 @@ void TestCopy::contextMenu() {
     QVERIFY(chooser.chosen());
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);
-    if (!panel.isEmpty()) QTRY_COMPARE(form->statusPanelText(2), panel);
+    if (!panel.isEmpty()) QTRY_COMPARE(form->StatusPanelText(2), panel);
 }
 
 void TestCopy::keysKeepOffTheMarkerColumn_data() {
@@ -338,15 +338,15 @@ void TestCopy::keysKeepOffTheMarkerColumn() {
     QFETCH(int, column);
     const auto form = SearchedForm();
     QVERIFY(form != nullptr);
-    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->gridModel()->index(0, 0));
+    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->GridModel()->index(0, 0));
     QList<int> columns;
-    connect(Control<ResultGridView>(*form, "Grid1"), &ResultGridView::cellSelected, this,
+    connect(Control<ResultGridView>(*form, "Grid1"), &ResultGridView::CellSelected, this,
             [&columns](int c, int) { columns << c; });
     Do(*form, steps);
-    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->gridModel()->index(row, column));
+    QCOMPARE(Control<ResultGridView>(*form, "Grid1")->currentIndex(), form->GridModel()->index(row, column));
     QVERIFY2(!columns.contains(0), "the current cell passed over the marker column");
     // The window shows the row the keys reached.
-    QCOMPARE(Control<QLabel>(*form, "CCode")->text(), form->gridModel()->index(row, 1).data().toString());
+    QCOMPARE(Control<QLabel>(*form, "CCode")->text(), form->GridModel()->index(row, 1).data().toString());
 }
 
 QTEST_MAIN(TestCopy)

@@ -174,10 +174,10 @@ void TestFolders::changeFolder() {
     QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
     QCOMPARE(Control<QGroupBox>(*form, "RBase")->statusTip(), Native(start_));
     PointAtBaseFrame(*form);
-    QTRY_COMPARE(form->statusPanelText(2), Native(start_));
+    QTRY_COMPARE(form->StatusPanelText(2), Native(start_));
     // The procedures selected: a change of folder selects the diagnostics.
     QTest::mouseClick(Control<QRadioButton>(*form, "RB2"), Qt::LeftButton);
-    QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
+    QCOMPARE(form->State().BaseLineCount, static_cast<int>(kProcedures.size()));
 
     talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, chosen); });
@@ -185,31 +185,31 @@ void TestFolders::changeFolder() {
     QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(driver.reached(), "no folder dialog");
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(!form->applicationEnding());
+    QVERIFY(!form->ApplicationEnding());
     QVERIFY(form->isVisible());
 
-    const QStringList recent = talvane::RecentFolders::Load(talvane::WindowSettings()).folders();
+    const QStringList recent = talvane::RecentFolders::Load(talvane::WindowSettings()).Folders();
     if (changes) {
-        QCOMPARE(boxes.boxes().size(), std::size_t{0});
+        QCOMPARE(boxes.Boxes().size(), std::size_t{0});
         QCOMPARE(QDir::currentPath(), chosen);
         QVERIFY(Control<QRadioButton>(*form, "RB1")->isChecked());
-        QCOMPARE(form->state().CurrentSourceFile, std::string("CIM97.CSV"));
-        QCOMPARE(form->state().BaseLineCount, static_cast<int>(kOtherDiagnostics.size()));
+        QCOMPARE(form->State().CurrentSourceFile, std::string("CIM97.CSV"));
+        QCOMPARE(form->State().BaseLineCount, static_cast<int>(kOtherDiagnostics.size()));
         QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(chosen));
         QCOMPARE(Control<QGroupBox>(*form, "RBase")->statusTip(), Native(chosen));
         PointAtBaseFrame(*form);
-        QTRY_COMPARE(form->statusPanelText(2), Native(chosen));
+        QTRY_COMPARE(form->StatusPanelText(2), Native(chosen));
         QCOMPARE(recent, (QStringList{chosen, start_}));
     } else {
-        QCOMPARE(boxes.boxes().size(), std::size_t{1});
-        QCOMPARE(boxes.boxes().front().text, says);
-        QVERIFY2(boxes.boxes().front().details.contains(Native(chosen)), qPrintable(boxes.boxes().front().details));
-        QVERIFY2(boxes.boxes().front().details.contains(QStringLiteral("CIM97.CSV")),
-                 qPrintable(boxes.boxes().front().details));
+        QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes().front().text, says);
+        QVERIFY2(boxes.Boxes().front().details.contains(Native(chosen)), qPrintable(boxes.Boxes().front().details));
+        QVERIFY2(boxes.Boxes().front().details.contains(QStringLiteral("CIM97.CSV")),
+                 qPrintable(boxes.Boxes().front().details));
         QCOMPARE(QDir::currentPath(), start_);
         QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
-        QCOMPARE(form->state().CurrentSourceFile, std::string("CDAM97.CSV"));
-        QCOMPARE(form->state().BaseLineCount, static_cast<int>(kProcedures.size()));
+        QCOMPARE(form->State().CurrentSourceFile, std::string("CDAM97.CSV"));
+        QCOMPARE(form->State().BaseLineCount, static_cast<int>(kProcedures.size()));
         QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
         QVERIFY(recent.isEmpty());
     }
@@ -258,21 +258,21 @@ void TestFolders::recentFolders() {
              Control<QMenu>(*form, "DossiersRecents1")->actions().front());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
     QCOMPARE(QDir::currentPath(), start_);
-    QCOMPARE(form->state().BaseLineCount, static_cast<int>(kDiagnostics.size()));
+    QCOMPARE(form->State().BaseLineCount, static_cast<int>(kDiagnostics.size()));
     QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
-    QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).folders(), (QStringList{start_, gone}));
+    QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).Folders(), (QStringList{start_, gone}));
 
     // A folder that has gone away: the box, and the folder leaves the list.
     QVERIFY(QDir(gone).removeRecursively());
     PressKeys(form.get(), {"F10", "R"});
     QTRY_VERIFY(Control<QMenu>(*form, "DossiersRecents1")->isVisible());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
-    QCOMPARE(boxes.boxes().size(), std::size_t{1});
-    QCOMPARE(boxes.boxes().front().text, QString::fromUtf8(kCannotOpenText));
-    QVERIFY2(boxes.boxes().front().details.contains(Native(gone)), qPrintable(boxes.boxes().front().details));
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QCOMPARE(boxes.Boxes().front().text, QString::fromUtf8(kCannotOpenText));
+    QVERIFY2(boxes.Boxes().front().details.contains(Native(gone)), qPrintable(boxes.Boxes().front().details));
     QCOMPARE(QDir::currentPath(), start_);
-    QVERIFY(!form->applicationEnding());
-    QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).folders(), QStringList{start_});
+    QVERIFY(!form->ApplicationEnding());
+    QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).Folders(), QStringList{start_});
 }
 
 void TestFolders::openTheFolderInTheFileManager() {
@@ -324,7 +324,7 @@ void TestFolders::openTheFolderInTheFileManager() {
     const QUrl url = QUrl::fromEncoded(arguments.front());
     QVERIFY(url.isLocalFile());
     QCOMPARE(url.toLocalFile(), start_);
-    QCOMPARE(boxes.boxes().size(), std::size_t{0});
+    QCOMPARE(boxes.Boxes().size(), std::size_t{0});
 }
 
 void TestFolders::typedSystemFoldersDoNotFreeze_data() {

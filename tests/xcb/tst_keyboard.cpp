@@ -328,9 +328,9 @@ void TestKeyboard::accessKeys() {
     }
     QCOMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Page(*form, pageAfter));
     QVERIFY(Radio(*form, selected)->isChecked());
-    QCOMPARE(QString::fromStdString(form->state().CurrentSourceFile), file);
+    QCOMPARE(QString::fromStdString(form->State().CurrentSourceFile), file);
     if (file != QLatin1String("OUT.CSV"))
-        QCOMPARE(form->state().BaseLineCount, LinesOf(file.toStdString()));  // counted by the selection step
+        QCOMPARE(form->State().BaseLineCount, LinesOf(file.toStdString()));  // counted by the selection step
 
     // Back on the query page, the next Enter searches that file. After the clear command the
     // term is typed again, where the focus is.
@@ -452,7 +452,7 @@ void TestKeyboard::keysFromTheXServer() {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("acte")}), 0);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+a")}), 0);
     QTRY_VERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
-    QCOMPARE(form->state().BaseLineCount, LinesOf("CDAM97.CSV"));
+    QCOMPARE(form->State().BaseLineCount, LinesOf("CDAM97.CSV"));
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
     QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
     QCOMPARE(Control<UpperCaseEdit>(*form, "Trouve1")->text(), QStringLiteral("ACTE"));
@@ -509,7 +509,7 @@ void TestKeyboard::enterAfterClicks() {
     } else if (back == QLatin1String("Effacer clicked")) {
         QVERIFY(ClickWithPointer(ToolButton(*form, Control<QAction>(*form, "ToolButton2"))));
     } else if (back == QLatin1String("grid row clicked, Enter")) {
-        const QModelIndex cell = form->gridModel()->index(1, 2);
+        const QModelIndex cell = form->GridModel()->index(1, 2);
         QVERIFY(ClickWithPointer(Control<ResultGridView>(*form, "Grid1")->viewport(),
                                  Control<ResultGridView>(*form, "Grid1")->visualRect(cell).center()));
         QTRY_COMPARE(Control<QLabel>(*form, "CCode")->text(), QStringLiteral("A01"));

@@ -77,7 +77,7 @@ Look LookAt(TForm1& form) {
     look.bokEdit = DistanceToFarEdges(form, Control<QPushButton>(form, "BokEdit"));
     look.image12 = DistanceToFarEdges(form, Control<QLabel>(form, "Image12"));
     look.pageGaps = form.centralWidget()->size() - Control<QTabWidget>(form, "PageControl1")->size();
-    look.hintPanelGap = Control<QStatusBar>(form, "StatusBar1")->width() - form.statusPanel(2)->geometry().right();
+    look.hintPanelGap = Control<QStatusBar>(form, "StatusBar1")->width() - form.StatusPanel(2)->geometry().right();
     return look;
 }
 
