@@ -73,7 +73,7 @@ FolderPreparation PrepareDataFolder(const std::string& folder, const std::string
         }
         // The copy keeps the shipped file's read-only mode; the user may edit the bases.
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
-        result.copied.push_back(base);
+        result.copied.emplace_back(base);
     }
     return result;
 }

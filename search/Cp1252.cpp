@@ -1,5 +1,6 @@
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace talvane::cp1252 {
@@ -230,11 +231,10 @@ std::string WithoutAccents(std::string_view text) {
 }
 
 bool HasAccentedLetter(std::string_view text) {
-    for (const char c : text) {
+    return std::ranges::any_of(text, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && (kFoldTable[byte] != byte || byte == 0x8C || byte == 0xC6 || byte == 0xDF)) return true;
-    }
-    return false;
+        return byte >= 0x80 && (kFoldTable[byte] != byte || byte == 0x8C || byte == 0xC6 || byte == 0xDF);
+    });
 }
 
 }  // namespace talvane::cp1252

@@ -16,7 +16,7 @@ namespace talvane {
 class FoldedCandidates {
 public:
     // Bytes of the block folded at a time.
-    static constexpr std::size_t kWindowSize = 256 * 1024;
+    static constexpr std::size_t kWindowSize = std::size_t{256} * 1024;
 
     // The rule, the plan and the block must outlive the candidates.
     FoldedCandidates(const MatchRule& rule, const ScanPlan& plan, std::string_view block);

@@ -15,9 +15,9 @@ namespace {
 // given back through lock-free atomics only; `start` is published last and withdrawn first, so
 // the handler never sees a slot half filled.
 struct GuardSlot {
-    std::atomic<bool> taken{false};
     std::atomic<char*> start{nullptr};
     std::atomic<std::size_t> size{0};
+    std::atomic<bool> taken{false};
     std::atomic<bool> shrunk{false};
 };
 static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free &&
@@ -35,8 +35,13 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
         if (start == nullptr || address < start || address >= start + size) continue;
         const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         char* from = start + (static_cast<std::size_t>(address - start) / page) * page;
-        ::mmap(from, static_cast<std::size_t>(start + size - from), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-               -1, 0);
+        if (::mmap(from, static_cast<std::size_t>(start + size - from), PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+            // No zero pages to read in their place: the fault comes again on return and ends the
+            // process, as it would have without the guard.
+            ::signal(SIGBUS, SIG_DFL);
+            return;
+        }
         slot.shrunk.store(true, std::memory_order_relaxed);
         return;
     }

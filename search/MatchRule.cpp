@@ -90,10 +90,7 @@ ScanPlan MatchRule::PlanFor(std::string_view firstBlock) const {
 }
 
 bool MatchRule::AnyGroupOccursIn(std::string_view compared) const {
-    for (const Group& group : groups_) {
-        if (AllOccur(group.distinctTerms, compared)) return true;
-    }
-    return false;
+    return std::ranges::any_of(groups_, [&](const Group& group) { return AllOccur(group.distinctTerms, compared); });
 }
 
 bool MatchRule::Matches(std::string_view line, std::string& scratch) const {

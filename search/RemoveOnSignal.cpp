@@ -18,7 +18,7 @@ constexpr std::size_t kPathSize = 4096;
 struct Slot {
     std::atomic<bool> taken{false};  // owned by a RemoveOnSignal
     std::atomic<bool> armed{false};  // path holds a name to remove
-    char path[kPathSize];
+    char path[kPathSize] = {};
 };
 Slot gSlots[kSlots];
 

@@ -32,7 +32,7 @@ public:
 
 private:
     struct Entry {
-        QWidget* control;
+        QWidget* control = nullptr;
         QRect described;
         Qt::Edges edges;
     };

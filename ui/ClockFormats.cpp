@@ -13,8 +13,7 @@ QString LongTimeFormat(const QLocale& locale) {
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString out;
     bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar ch = format.at(i);
+    for (const QChar ch : format) {
         if (ch == QLatin1Char('\'')) quoted = !quoted;
         if (!quoted && ch == QLatin1Char('t')) continue;
         out += ch;

@@ -48,7 +48,7 @@ public:
 
     // The selected source, its line count and the last search's counts.
     talvane::SearchState& State() { return state_; }
-    const talvane::SearchState& state() const { return state_; }
+    const talvane::SearchState& State() const { return state_; }
     // The steps of a search as this window shows them (see WindowSearch.h).
     std::unique_ptr<talvane::SearchDisplay> SearchSteps();
     // Whether the print font dialog has been opened: prints use its font from then on.

@@ -4,12 +4,12 @@
 
 namespace talvane {
 
-MessageBox::Recorder* MessageBox::recorder_ = nullptr;
+MessageBox::Recorder* MessageBox::currentRecorder = nullptr;
 
 void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                       const QString& details) {
-    if (recorder_ != nullptr) {
-        recorder_->boxes_.push_back({icon, caption, text, details, parent != nullptr && parent->isVisible()});
+    if (currentRecorder != nullptr) {
+        currentRecorder->boxes_.push_back({icon, caption, text, details, parent != nullptr && parent->isVisible()});
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -18,10 +18,10 @@ void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& ca
 }
 
 MessageBox::Recorder::Recorder() {
-    Q_ASSERT(recorder_ == nullptr);
-    recorder_ = this;
+    Q_ASSERT(currentRecorder == nullptr);
+    currentRecorder = this;
 }
 
-MessageBox::Recorder::~Recorder() { recorder_ = nullptr; }
+MessageBox::Recorder::~Recorder() { currentRecorder = nullptr; }
 
 }  // namespace talvane

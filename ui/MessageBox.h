@@ -45,7 +45,7 @@ public:
     };
 
 private:
-    static Recorder* recorder_;
+    static Recorder* currentRecorder;
 };
 
 }  // namespace talvane

@@ -17,8 +17,8 @@ QString Normalised(const QString& folder) { return QDir::cleanPath(QDir(folder).
 
 RecentFolders::RecentFolders(const QStringList& folders) {
     // Added oldest first, so that the list keeps its order, without duplicates and within bounds.
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        if (!it->isEmpty()) Add(*it);
+    for (qsizetype i = folders.size(); i-- > 0;)
+        if (!folders[i].isEmpty()) Add(folders[i]);
 }
 
 RecentFolders RecentFolders::Load(const QSettings& settings) {
