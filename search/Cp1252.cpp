@@ -143,12 +143,11 @@ bool FromUtf8(std::string_view text, std::string& out, bool upper) {
 }
 
 std::string UpperBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char byte : bytes) {
-        unsigned char upper = static_cast<unsigned char>(byte);
+    std::string out(bytes);
+    for (char& byte : out) {
+        auto upper = static_cast<unsigned char>(byte);
         FromUnicode(ToUpper(ToUnicode(upper)), upper);
-        out.push_back(static_cast<char>(upper));
+        byte = static_cast<char>(upper);
     }
     return out;
 }

@@ -35,6 +35,15 @@ constexpr std::array<unsigned char, 256> kCommonness = MakeCommonness();
 unsigned char Commonness(char c) { return kCommonness[static_cast<unsigned char>(c)]; }
 
 #if TALVANE_X86
+// The first of the positions whose bit is set in `mask` where the whole term stands, or npos.
+inline std::size_t WholeTermAt(unsigned mask, const char* at, std::string_view term) {
+    for (; mask != 0; mask &= mask - 1) {
+        const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+        if (std::memcmp(at + bit, term.data(), term.size()) == 0) return bit;
+    }
+    return npos;
+}
+
 __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std::size_t i, std::string_view term,
                                                      std::size_t rareAt, std::size_t secondAt) {
     const std::size_t m = term.size();
@@ -45,13 +54,10 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std:
     for (; i + m + 31 <= text.size(); i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + rareAt));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + secondAt));
-        auto mask = static_cast<unsigned>(
+        const auto mask = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, rare), _mm256_cmpeq_epi8(b, second))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(base + i + bit, term.data(), m) == 0) return i + bit;
-            mask &= mask - 1;
-        }
+        const std::size_t hit = WholeTermAt(mask, base + i, term);
+        if (hit != npos) return i + hit;
     }
     return text.find(term, i);
 }
@@ -65,13 +71,10 @@ std::size_t FindSse2(std::string_view text, std::size_t i, std::string_view term
     for (; i + m + 15 <= text.size(); i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + rareAt));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + secondAt));
-        auto mask =
+        const auto mask =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, rare), _mm_cmpeq_epi8(b, second))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(base + i + bit, term.data(), m) == 0) return i + bit;
-            mask &= mask - 1;
-        }
+        const std::size_t hit = WholeTermAt(mask, base + i, term);
+        if (hit != npos) return i + hit;
     }
     return text.find(term, i);
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QPushButton;
 
 namespace talvane {
@@ -27,6 +29,19 @@ protected:
     // Called once the box's form is set up, with its Button1: the keyboard focus starts on it and
     // the window's keys (Enter, access keys) are in place.
     void SetupOkButton(QPushButton* button);
+};
+
+// A box made from its designer form, whose OK button is Button1.
+template <class Form>
+class FormBox : public InfoBox {
+protected:
+    FormBox(QWidget* parent, Qt::WindowFlags frame) : InfoBox(parent, frame), ui_(std::make_unique<Form>()) {
+        ui_->setupUi(this);
+        SetupOkButton(ui_->Button1);
+    }
+
+    // The controls, by the names of the window description (Button1, ...).
+    std::unique_ptr<Form> ui_;
 };
 
 }  // namespace talvane

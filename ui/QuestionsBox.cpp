@@ -10,11 +10,8 @@ TFhlpQR* FhlpQR = nullptr;
 
 // Caption with the system menu; its close button is the only title-bar button.
 TFhlpQR::TFhlpQR(QWidget* parent)
-    : InfoBox(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      ui_(std::make_unique<Ui::TFhlpQR>()) {
-    ui_->setupUi(this);
-
+    : FormBox(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     // The answers are laid out in columns with spaces: the text needs an
     // 11-pixel typewriter font, which stays monospaced whatever "Courier"
     // resolves to on this system.
@@ -23,8 +20,6 @@ TFhlpQR::TFhlpQR(QWidget* parent)
     courier.setFixedPitch(true);
     courier.setPixelSize(11);
     ui_->MemoQR->setFont(courier);
-
-    SetupOkButton(ui_->Button1);
 }
 
 TFhlpQR::~TFhlpQR() = default;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "InfoBox.h"
 
 namespace Ui {
@@ -11,16 +9,12 @@ class TFhlpQR;
 namespace talvane {
 
 // The questions-and-answers box; being kept, it also keeps its scroll position and selection.
-class TFhlpQR : public InfoBox {
+class TFhlpQR : public FormBox<Ui::TFhlpQR> {
     Q_OBJECT
 
 public:
     explicit TFhlpQR(QWidget* parent = nullptr);
     ~TFhlpQR() override;
-
-private:
-    // The controls, by the names of the window description (Button1, ...).
-    std::unique_ptr<Ui::TFhlpQR> ui_;
 };
 
 extern TFhlpQR* FhlpQR;
