@@ -105,7 +105,7 @@ private:
     TForm1& window_;
 };
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Timer1(new QTimer(this)), ui_(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()) {
     EnsureResources();
     ui_->setupUi(this);
     SetupToolBar();
@@ -120,6 +120,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Timer1(new QTimer(this)),
     FontDialog1 = new QFontDialog(printFont, this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
+    Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
