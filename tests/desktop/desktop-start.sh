@@ -11,21 +11,7 @@ set -euo pipefail
 program=$1
 demo=$2
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "ÉCHEC ($1) : $2" >&2
-    [ -s "$work/log" ] && tail -n 20 "$work/log" >&2
-    exit 1
-}
+source "$(dirname "$0")/work-folder.sh"
 
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
     session=wayland

@@ -12,21 +12,8 @@
 set -euo pipefail
 program=$1
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "ÉCHEC ($1) : $2" >&2
-    [ -s "$work/log" ] && tail -n 20 "$work/log" >&2
-    exit 1
-}
+stop_signal=KILL
+source "$(dirname "$0")/work-folder.sh"
 
 # Whether the process holds a file of the folder without a name (O_TMPFILE) or a temporary.
 writes_answers() {
