@@ -1,8 +1,6 @@
 #include "BaseSelection.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "LineRules.h"
 #include "OpenBlockSource.h"
@@ -38,10 +36,7 @@ namespace {
 LineCount SelectBase(SearchState& state, const char* fileName) {
     state.CurrentSourceFile = fileName;
     LineCount count = CountBaseLines(state.CurrentSourceFile);
-    // The window's count holds 32 bits: a larger base counts as the largest it can hold.
-    constexpr auto kMax = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max());
-    if (count.status != LineCount::Status::CannotOpen)
-        state.BaseLineCount = static_cast<std::int32_t>(std::min(count.lines, kMax));
+    if (count.status != LineCount::Status::CannotOpen) state.BaseLineCount = ClampedCount(count.lines);
     return count;
 }
 

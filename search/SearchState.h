@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "FileNames.h"
@@ -16,6 +18,11 @@ struct SearchState {
     std::int32_t LinesRead = 0;      // lines read by the last search
     std::int32_t ResultCount = 0;    // matches of the last search
 };
+
+// A count as the window's 32-bit fields hold it: past their largest value, that value.
+inline std::int32_t ClampedCount(std::int64_t count) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
 
 // The six query fields as Windows-1252 bytes: Trouve1 to Trouve6.
 using QueryFields = std::array<std::string, 6>;

@@ -1,7 +1,5 @@
 #include "WindowSearch.h"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 #include "LineParts.h"
@@ -10,10 +8,6 @@
 namespace talvane {
 
 namespace {
-
-std::int32_t Clamp32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
 
 // Takes the search's findings to the grid and the progress bar.
 class GridConsumer : public ScanConsumer {
@@ -65,7 +59,7 @@ void RunWindowSearch(SearchState& state, const SearchRequest& request, SearchDis
     GridConsumer grid(request.sourceFile, state.BaseLineCount, display);
     const SearchOutcome outcome = Search(request, grid);
     grid.ClearRows();
-    if (!(outcome.failure && outcome.failure.atOpening)) state.LinesRead = Clamp32(outcome.linesRead);
+    if (!(outcome.failure && outcome.failure.atOpening)) state.LinesRead = ClampedCount(outcome.linesRead);
     // Whatever stopped the search, the rows shown are not an answer: none of them may be printed
     // as one, and the previous answers stay. A source that could not be opened keeps the last
     // count, as nothing was shown in its place.
