@@ -1,10 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace talvane {
+
+// Bytes that stay valid for as long as `keeper` is held, whatever happens to the source that
+// handed them out: a consumer may keep views into them past the search.
+struct KeptContent {
+    std::shared_ptr<const void> keeper;  // null when the content does not outlive its blocks
+    std::string_view bytes;
+
+    explicit operator bool() const { return keeper != nullptr; }
+};
 
 // The content of a coding base (or "OUT.CSV") handed out in large blocks of whole lines, with the
 // line rules of LineRules.h, for scans that look for terms over a whole block at once. Lines have
@@ -28,6 +38,10 @@ public:
     // apply the line rules themselves: memory stays that of one block. False at the physical end
     // or on a failure. A source is read either this way or by NextBlock, never both.
     bool NextRawPiece(std::string_view& piece);
+
+    // The whole content every block is a view into, when it outlives the blocks (a mapping);
+    // empty when each block is gone once the next is asked for (reads through a buffer).
+    virtual KeptContent Content() const { return {}; }
 
     // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.
     bool Failed() const { return ErrorNumber() != 0; }

@@ -16,18 +16,20 @@ namespace talvane {
 namespace {
 
 // A mapped file, looked at in place: a line of any length costs no memory of ours. Should the
-// file shrink while it is read, the reading fails with a clear reason instead of a crash.
+// file shrink while it is read, the reading fails with a clear reason instead of a crash. The
+// mapping is shared: views into it stay valid for as long as anyone holds it.
 class MappedBlockSource : public MemoryBlockSource {
 public:
-    // The view of the mapping stays valid when the mapping moves into the source.
-    MappedBlockSource(MappedFile file, std::size_t blockSize)
-        : MemoryBlockSource(file.Bytes(), blockSize), file_(std::move(file)) {}
+    MappedBlockSource(std::shared_ptr<const MappedFile> file, std::size_t blockSize)
+        : MemoryBlockSource(file->Bytes(), blockSize), file_(std::move(file)) {}
+
+    KeptContent Content() const override { return {file_, file_->Bytes()}; }
 
 protected:
-    bool ContentLost() const override { return file_.Shrunk(); }
+    bool ContentLost() const override { return file_->Shrunk(); }
 
 private:
-    MappedFile file_;
+    std::shared_ptr<const MappedFile> file_;
 };
 
 // A file read through a buffer of one block, which doubles while a line is longer.
@@ -100,7 +102,8 @@ OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& 
     if (settings.access == SourceSettings::Access::MapWhenPossible &&
         file.Map(fd, static_cast<std::size_t>(info.st_size))) {
         ::close(fd);  // the mapping keeps the file
-        opened.blocks = std::make_unique<MappedBlockSource>(std::move(file), settings.blockSize);
+        opened.blocks = std::make_unique<MappedBlockSource>(std::make_shared<const MappedFile>(std::move(file)),
+                                                            settings.blockSize);
     } else {
         opened.blocks = std::make_unique<ReadBlockSource>(fd, settings.blockSize);
     }

@@ -21,6 +21,10 @@ struct Match {
 class ScanConsumer {
 public:
     virtual ~ScanConsumer() = default;
+    // Told once, before anything is read, when the views of every match will point into these
+    // bytes: a consumer may keep them (as offsets, say) for as long as it holds content.keeper,
+    // instead of copying the lines. Not told when each match's views last during its call only.
+    virtual void ContentKept(const KeptContent& content) { (void)content; }
     // The number of lines read so far, the line about to be looked at included: told before that
     // line's match, and at the latest at the end of each block. Never decreases.
     virtual bool LinesRead(std::int64_t lines) {

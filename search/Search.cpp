@@ -16,6 +16,7 @@ class StoringConsumer : public ScanConsumer {
 public:
     StoringConsumer(ScanConsumer& consumer, AnswerFile* answers) : consumer_(consumer), answers_(answers) {}
 
+    void ContentKept(const KeptContent& content) override { consumer_.ContentKept(content); }
     bool LinesRead(std::int64_t lines) override {
         if (consumer_.LinesRead(lines)) return true;
         consumerStopped_ = true;
@@ -68,6 +69,7 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     ScanOutcome scan;
     try {
         // Told once the files are open, before anything is read: a front end shows its start.
+        if (const KeptContent content = source.blocks->Content()) storingConsumer.ContentKept(content);
         if (storingConsumer.LinesRead(0)) scan = Scan(*source.blocks, rule, storingConsumer);
     } catch (const std::bad_alloc&) {
         // A line too long for the memory left.

@@ -384,6 +384,39 @@ TEST_F(SearchTest, ConsumerHearsTheLinesReadAndTheMatchesInFileOrder) {
     EXPECT_EQ(testing::ReadFile("OUT.CSV"), "A00;CHOLERA\r\nB01;CHOLERA SAI\r\n");
 }
 
+// A mapped base lends its bytes to the consumer, which may keep views into them after the search
+// and after the file is replaced by another; a base read through a buffer lends nothing.
+TEST_F(SearchTest, AMappedBaseIsKeptForTheConsumerAndItsMatchesPointIntoIt) {
+    class Keeper : public ScanConsumer {
+    public:
+        void ContentKept(const KeptContent& content) override { kept = content; }
+        bool Matched(const Match& match) override {
+            lines.push_back(match.line);
+            return true;
+        }
+        KeptContent kept;
+        std::vector<std::string_view> lines;
+    };
+    testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI");
+    Keeper mapped;
+    talvane::Search(Request("CIM97.CSV", "cholera", false), mapped);
+    testing::WriteFile("NEW.CSV", "REPLACED BY ANOTHER FILE");
+    std::filesystem::rename("NEW.CSV", "CIM97.CSV");
+    ASSERT_TRUE(mapped.kept);
+    EXPECT_EQ(mapped.kept.bytes, "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI");
+    ASSERT_EQ(mapped.lines.size(), 2U);
+    EXPECT_EQ(mapped.lines[0].data(), mapped.kept.bytes.data());
+    EXPECT_EQ(mapped.lines[1], "B01;CHOLERA SAI");
+    EXPECT_EQ(mapped.lines[1].data(), mapped.kept.bytes.data() + 27);
+
+    SearchRequest read = Request("CIM97.CSV", "replaced", false);
+    read.reading.access = SourceSettings::Access::ReadOnly;
+    Keeper copied;
+    talvane::Search(read, copied);
+    EXPECT_FALSE(copied.kept);
+    EXPECT_EQ(copied.lines.size(), 1U);
+}
+
 struct FailureCase {
     const char* name;
     const char* source;
