@@ -22,6 +22,7 @@ struct Job {
 struct JobResult {
     double ms = 0;        // wall clock from the first spawn to the last wait
     bool failed = false;  // a stage could not start, was killed, or exited with 2 or more
+    long peakKiB = 0;     // the largest peak resident memory of its stages
 };
 
 // Starts every stage directly (posix_spawn, no shell) and waits for all of them.

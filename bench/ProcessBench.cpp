@@ -1,5 +1,6 @@
 #include "ProcessBench.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,14 @@ namespace {
 struct Peer {
     std::string name;
     Job job;
+    double target = 0;  // the most the look-up may take, as a share of this peer's time (0: none)
 };
 
 // How the answers of the look-up and of a peer must agree.
 enum class Agreement {
-    FirstNumber,  // the first number written (a count)
-    SameLines,    // the same lines in the same order, whatever their line ends (CR LF or LF)
+    FirstNumber,    // the first number written (a count)
+    SameLines,      // the same lines in the same order, whatever their line ends (CR LF or LF)
+    SameLineCount,  // as many lines (the look-up's labels are lower-cased, the peer's as in the base)
 };
 
 struct Case {
@@ -33,7 +36,6 @@ struct Case {
     Job ours;
     std::string oursAnswer;  // the file holding the look-up's answer
     std::vector<Peer> peers;
-    double target;  // the most the look-up may take, as a share of the first peer's time (0: none)
     Agreement agreement;
 };
 
@@ -54,6 +56,11 @@ std::string Disagreement(Agreement agreement, const std::string& ours, const std
     if (agreement == Agreement::FirstNumber) {
         if (!FirstNumber(a).empty() && FirstNumber(a) == FirstNumber(b)) return {};
         return "counts differ: " + FirstNumber(a) + " against " + FirstNumber(b);
+    }
+    if (agreement == Agreement::SameLineCount) {
+        const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+        if (lines(a) > 0 && lines(a) == lines(b)) return {};
+        return "line counts differ: " + std::to_string(lines(a)) + " against " + std::to_string(lines(b));
     }
     std::erase(a, '\r');
     std::erase(b, '\r');
@@ -77,40 +84,46 @@ std::vector<Case> Cases(const std::string& program, const std::string& base, con
                      {{Talvane(program, {"--base", tiny, "--lignes"})}, out("talvane.lines")},
                      out("talvane.lines"),
                      {{"wc -l", {{Tool({"wc", "-l", tiny})}, out("wc.lines")}}},
-                     0,
                      Agreement::FirstNumber});
     cases.push_back({"count the lines",
                      {{Talvane(program, {"--base", base, "--lignes"})}, out("talvane.lines")},
                      out("talvane.lines"),
-                     {{"wc -l", {{Tool({"wc", "-l", base})}, out("wc.lines")}}},
-                     0.6,
+                     {{"wc -l", {{Tool({"wc", "-l", base})}, out("wc.lines")}, 0.45}},
                      Agreement::FirstNumber});
     // The counts go into files: GNU grep stops at the first match when its output is /dev/null.
     for (const auto& [title, term, target] :
-         {std::tuple{"rare term (10 lines per 2M)", kRareTerm, 0.25}, std::tuple{"short code S72", kShortCode, 0.4}}) {
+         {std::tuple{"rare term (10 lines per 2M)", kRareTerm, 0.2}, std::tuple{"short code S72", kShortCode, 0.4}}) {
         cases.push_back({title,
                          {{Talvane(program, {"--base", base, "--compte", term})}, out("talvane.count")},
                          out("talvane.count"),
-                         {{"grep -F -c", {{Tool({"grep", "-F", "-c", term, base})}, out("grep.count")}},
-                          {"rg -F -c", {{Tool({"rg", "-F", "-c", term, base})}, out("rg.count")}}},
-                         target,
+                         {{"grep -F -c", {{Tool({"grep", "-F", "-c", term, base})}, out("grep.count")}, target},
+                          {"rg -F -c", {{Tool({"rg", "-F", "-c", term, base})}, out("rg.count")}, 0.8}},
                          Agreement::FirstNumber});
     }
-    // The look-up writes the matched lines into OUT.CSV in the folder it runs in.
-    cases.push_back({"half the lines, written out",
+    // The look-up prints each answer with its label lower-cased, as the grid shows it.
+    cases.push_back({"half the lines, printed",
+                     {{Talvane(program, {"--base", base, kCommonTerm})}, out("talvane.out")},
+                     out("talvane.out"),
+                     {{"grep -F > file", {{Tool({"grep", "-F", kCommonTerm, base})}, out("grep.out")}, 0.35},
+                      {"rg -F > file", {{Tool({"rg", "-F", kCommonTerm, base})}, out("rg.out")}, 0.8}},
+                     Agreement::SameLineCount});
+    // The look-up writes the matched lines into OUT.CSV in the folder it runs in, as the window does.
+    cases.push_back({"half the lines, into OUT.CSV",
                      {{Talvane(program, {"--base", base, "--stocker", "--compte", kCommonTerm})}, out("talvane.count")},
                      out("OUT.CSV"),
-                     {{"grep -F > file", {{Tool({"grep", "-F", kCommonTerm, base})}, out("grep.out")}}},
-                     0.35,
+                     {{"grep -F > file", {{Tool({"grep", "-F", kCommonTerm, base})}, out("grep.out")}, 0.35},
+                      {"rg -F > file", {{Tool({"rg", "-F", kCommonTerm, base})}, out("rg.out")}, 0.8}},
                      Agreement::SameLines});
-    cases.push_back(
-        {"two terms (AND), written out",
-         {{Talvane(program, {"--base", base, "--brut", kCommonTerm, kSecondTerm})}, out("talvane.out")},
-         out("talvane.out"),
-         {{"grep -F | grep -F > file",
-           {{Tool({"grep", "-F", kCommonTerm, base}), Tool({"grep", "-F", kSecondTerm})}, out("pipe.out")}}},
-         0.3,
-         Agreement::SameLines});
+    cases.push_back({"two terms (AND), written out",
+                     {{Talvane(program, {"--base", base, "--brut", kCommonTerm, kSecondTerm})}, out("talvane.out")},
+                     out("talvane.out"),
+                     {{"grep -F | grep -F > file",
+                       {{Tool({"grep", "-F", kCommonTerm, base}), Tool({"grep", "-F", kSecondTerm})}, out("pipe.out")},
+                       0.2},
+                      {"rg -F | rg -F > file",
+                       {{Tool({"rg", "-F", kCommonTerm, base}), Tool({"rg", "-F", kSecondTerm})}, out("rgpipe.out")},
+                       0.8}},
+                     Agreement::SameLines});
     return cases;
 }
 
@@ -156,14 +169,49 @@ void RunTable(const std::string& heading, const std::vector<Case>& cases, int ru
         }
         for (std::size_t p = 0; p < job.peers.size(); ++p) {
             const double ratio = Median(ratios[p]);
+            const double most = job.peers[p].target;
             char target[32] = "";
-            if (p == 0 && job.target > 0)
-                std::snprintf(target, sizeof target, "<= %.2f %s", job.target, ratio <= job.target ? "met" : "MISSED");
+            if (most > 0) std::snprintf(target, sizeof target, "<= %.2f %s", most, ratio <= most ? "met" : "MISSED");
             std::printf("%-30s %10.1f  %-34s %10.1f %7.2f   %s\n", p == 0 ? job.title.c_str() : "", Median(ours),
                         ("LC_ALL=C " + job.peers[p].name).c_str(), Median(theirs[p]), ratio, target);
         }
         for (const std::string& why : disagreements) std::printf("  WARNING, answers disagree, %s\n", why.c_str());
     }
+}
+
+// One line of 200 MB, with accented letters, printed in UTF-8: the peak memory of the look-up
+// against the line's size (the mapped line counts once it is read).
+void LongLinePeak(const ProcessBenchOptions& options) {
+    const std::string base = options.folder + "/long-line.csv";
+    constexpr std::size_t kLineBytes = std::size_t{200} << 20;
+    {
+        std::string label;
+        label.reserve(kLineBytes);
+        label += "A00;FRACTURE ";
+        static const char kPiece[] =
+            "COL DU F\xC9"
+            "MUR D\xC9"
+            "PLAC\xC9"
+            "E ";
+        while (label.size() + sizeof kPiece < kLineBytes) label += kPiece;
+        label += "\r\n";
+        std::ofstream(base, std::ios::binary | std::ios::trunc) << label;
+    }
+    std::printf("\nOne line of %.0f MiB with accented letters, printed in UTF-8 (peak resident memory, %d runs):\n",
+                MiB(base), std::min(options.runs, 3));
+    std::vector<double> ms, peaks;
+    for (int i = 0; i < std::min(options.runs, 3); ++i) {
+        const JobResult result =
+            RunJob({{Talvane(options.talvane, {"--base", base, kCommonTerm})}, options.folder + "/long-line.out"});
+        if (result.failed) std::printf("  (the look-up failed)\n");
+        ms.push_back(result.ms);
+        peaks.push_back(static_cast<double>(result.peakKiB) / 1024);
+    }
+    const double ratio = Median(peaks) / MiB(base);
+    std::printf("%-30s %10.1f ms, peak %.0f MiB = %.2f x the line   <= 2.00 %s\n", "talvane cherche TERM > file",
+                Median(ms), Median(peaks), ratio, ratio <= 2 ? "met" : "MISSED");
+    std::filesystem::remove(base);
+    std::filesystem::remove(options.folder + "/long-line.out");
 }
 
 }  // namespace
@@ -195,6 +243,7 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
                   "after eviction)",
                   base1.c_str(), Thousands(kBaseLines).c_str(), MiB(base1), 100 * left);
     RunTable(heading, Cases(options.talvane, base1, options.folder), options.runs, base1);
+    LongLinePeak(options);
     return 0;
 }
 
