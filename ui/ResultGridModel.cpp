@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <sys/mman.h>
+
 #include "Cp1252Text.h"
 #include "LineParts.h"
 
@@ -89,10 +91,14 @@ ResultGridModel::Row ResultGridModel::MakeRow(std::uint8_t content, std::uint64_
 
 void ResultGridModel::BeginRows(const KeptContent& content) {
     EndRows();
+    for (const Content& earlier : contents_)
+        if (earlier.keeper != nullptr && earlier.fileMapping && !earlier.kept.empty())
+            ::madvise(const_cast<char*>(earlier.kept.data()), earlier.kept.size(), MADV_DONTNEED);
     if (!content) return;
     const std::uint8_t index = TakeFreeContent();
     contents_[index].keeper = content.keeper;
     contents_[index].kept = content.bytes;
+    contents_[index].fileMapping = content.fileMapping;
     keptContent_ = index;
 }
 
@@ -238,6 +244,7 @@ void ResultGridModel::Detach(std::uint8_t content) {
 void ResultGridModel::Release(Content& content) {
     content.keeper.reset();
     content.kept = {};
+    content.fileMapping = false;
     content.owned.clear();  // its room is kept for the next copies
 }
 

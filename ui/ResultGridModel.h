@@ -44,7 +44,9 @@ public:
     void SetRowCount(int count);
 
     // The rows put from now until EndRows view into content.bytes, which is kept for as long as a
-    // row points into it; without content, they are copied into storage the model owns.
+    // row points into it; without content, they are copied into storage the model owns. The
+    // mapped files of earlier searches let their pages go from memory: a row shown again reads
+    // its bytes back from the file, so that a search's mapping is not resident twice.
     void BeginRows(const KeptContent& content);
     // No more rows come from the content of BeginRows: it is let go unless a row points into it.
     void EndRows();
@@ -88,6 +90,7 @@ private:
     struct Content {
         std::shared_ptr<const void> keeper;
         std::string_view kept;
+        bool fileMapping = false;
         Arena owned;
         std::size_t rows = 0;  // rows that point into it
 

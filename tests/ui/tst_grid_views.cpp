@@ -205,6 +205,7 @@ void TestGridViews::baseChangedOnDiskWhileShown_data() {
     QTest::newRow("cut to nothing") << qint64{0};
     QTest::newRow("cut inside a line of the second page") << qint64{5000};
     QTest::newRow("cut at a page's end") << qint64{8192};
+    QTest::newRow("cut among the rows beyond the row count") << qint64{28000};
     QTest::newRow("replaced by a new file") << qint64{-1};
 }
 
@@ -213,9 +214,10 @@ void TestGridViews::baseChangedOnDiskWhileShown() {
     WorkFolder folder;
     std::string bytes;
     std::vector<BaseRow> rows;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 700; ++i) {
         const std::string code = Joined({"K", std::to_string(10000 + i)});
-        const std::string label = Joined({"FRACTURE NUMERO ", std::to_string(i), " DU FEMUR GAUCHE"});
+        const std::string label =
+            Joined({"FRACTURE NUMERO ", std::to_string(i), i < 100 ? " DU FEMUR DROIT" : " DU FEMUR GAUCHE"});
         rows.push_back({bytes.size(), code.size(), bytes.size() + code.size() + 1, label.size()});
         bytes += Joined({code, ";", label, "\r\n"});
     }
@@ -223,9 +225,18 @@ void TestGridViews::baseChangedOnDiskWhileShown() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
-    QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
-    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("400"));
+    // Rows 501 to 699 of a first search stay beyond the row count of a second, narrower one,
+    // which lets the first one's mapped pages go from memory.
+    const auto search = [&](const QString& term) {
+        Control<UpperCaseEdit>(form, "Trouve1")->clear();
+        QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), term);
+        talvane::MessageBox::Recorder boxes;
+        QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
+    };
+    search(QStringLiteral("FRACTURE"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("700"));
+    search(QStringLiteral("DROIT"));
+    QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QStringLiteral("100"));
 
     // What the rows read from then on: their bytes where the file still has them, zero bytes
     // where it lost them; a file renamed over the base leaves the rows as they were.
@@ -242,9 +253,14 @@ void TestGridViews::baseChangedOnDiskWhileShown() {
     QVERIFY(!grid->viewport()->grab().isNull());
     QString copied;
     std::string reportRows;
-    for (const BaseRow& row : rows) {
+    for (int i = 0; i < 700; ++i) {
+        if (i >= 100 && i <= 500) continue;  // emptied by the second search
+        const BaseRow& row = rows[static_cast<std::size_t>(i)];
         const std::string code = shown.substr(row.codeStart, row.codeLength);
         const std::string label = Lowered(shown.substr(row.labelStart, row.labelLength));
+        QCOMPARE(form.GridModel()->CellText(i, 1), FromCp1252(code));
+        QCOMPARE(form.GridModel()->WholeCellText(i, 2), FromCp1252(label));
+        if (i >= 100) continue;
         copied += FromCp1252(code) + QLatin1Char('\t') + FromCp1252(label) + QLatin1Char('\n');
         reportRows += Joined({code, " - ", label, "\r\n"});
     }
@@ -254,13 +270,12 @@ void TestGridViews::baseChangedOnDiskWhileShown() {
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), copied);
 
-    // The edition page of the last row, whose page is gone in every cut.
-    const int last = static_cast<int>(rows.size()) - 1;
+    // The edition page of the last row shown.
+    const int last = 99;
     grid->scrollTo(form.GridModel()->index(last, 2));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(form.GridModel()->index(last, 2)).center());
-    QCOMPARE(Control<QLabel>(form, "CCode")->text(),
-             FromCp1252(shown.substr(rows.back().codeStart, rows.back().codeLength)));
+    QCOMPARE(Control<QLabel>(form, "CCode")->text(), FromCp1252(shown.substr(rows[99].codeStart, rows[99].codeLength)));
 
     const std::string report =
         BuildReport(form.QueryFieldBytes(), form.State(), GridReportRows<ResultGridModel>(*form.GridModel()));
