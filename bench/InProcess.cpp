@@ -12,6 +12,7 @@
 #include "BaseSelection.h"
 #include "PeakMemory.h"
 #include "Process.h"
+#include "ResultGridModel.h"
 #include "Stats.h"
 #include "SyntheticBase.h"
 #include "WindowSearch.h"
@@ -30,7 +31,7 @@ class CountingSink : public SearchDisplay {
 public:
     std::int32_t rows = 0;
     void ClearCounter() override {}
-    void ClearRows(const std::string&) override {}
+    void ClearRows(const std::string&, const KeptContent&) override {}
     void ResetCurrentCell() override {}
     void SetProgress(std::int64_t) override {}
     bool PutRow(std::int32_t, std::string_view, std::string_view) override { return ++rows, true; }
@@ -41,18 +42,23 @@ public:
     }
 };
 
-// Keeps every row, as a grid model would: one byte arena and offsets.
-class StoringSink : public CountingSink {
+// Keeps every row in the grid's model, as the window does.
+class GridSink : public CountingSink {
 public:
-    std::string bytes;
-    std::vector<std::uint64_t> offsets;
-    void ClearRows(const std::string&) override { bytes.clear(), offsets.clear(); }
-    bool PutRow(std::int32_t, std::string_view code, std::string_view label) override {
-        offsets.push_back(bytes.size());
-        bytes.append(code).push_back('\0');
-        bytes.append(label);
+    ResultGridModel model;
+    void ClearRows(const std::string& sourceFile, const KeptContent& content) override {
+        model.ClearRows(0, 501);
+        model.BeginRows(content);
+        model.Reserve(static_cast<std::size_t>(std::filesystem::file_size(sourceFile)), kBaseLines);
+    }
+    bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
+        model.PutRow(row, code, label);
         ++rows;
         return true;
+    }
+    void Finish(std::int32_t count) override {
+        model.SetRowCount(count);
+        model.EndRows();
     }
 };
 
@@ -116,7 +122,7 @@ int RunInProcessBenchmark(const std::string& folder, int runs) {
 
     ours.clear(), theirs.clear();
     double peak = 0;
-    StoringSink sink;  // kept from run to run, as the window keeps its grid
+    GridSink sink;  // kept from run to run, as the window keeps its grid
     for (int i = 0; i < runs; ++i) {
         ResetPeak();
         ours.push_back(TimeMs([&] { RunSearch(state, kCommonTerm, sink); }));

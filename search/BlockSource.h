@@ -12,6 +12,9 @@ namespace talvane {
 struct KeptContent {
     std::shared_ptr<const void> keeper;  // null when the content does not outlive its blocks
     std::string_view bytes;
+    // The bytes are a read-only mapping of a file, from a page's start: a holder may let their
+    // pages go from its memory (madvise MADV_DONTNEED), and they come back from the file when read.
+    bool fileMapping = false;
 
     explicit operator bool() const { return keeper != nullptr; }
 };

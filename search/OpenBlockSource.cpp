@@ -23,7 +23,7 @@ public:
     MappedBlockSource(std::shared_ptr<const MappedFile> file, std::size_t blockSize)
         : MemoryBlockSource(file->Bytes(), blockSize), file_(std::move(file)) {}
 
-    KeptContent Content() const override { return {file_, file_->Bytes()}; }
+    KeptContent Content() const override { return {file_, file_->Bytes(), true}; }
 
 protected:
     bool ContentLost() const override { return file_->Shrunk(); }

@@ -17,16 +17,18 @@ public:
     virtual std::string_view Label(std::int32_t row) const = 0;
 };
 
-// Lends ReportRows to anything that already has Code(row) and Label(row), such as the grid model.
+// Lends ReportRows to anything that already has Code(row) and Label(row), such as the grid model,
+// whose Label may give its bytes made for the call (the grid lower-cases them).
 template <class Grid>
 class GridReportRows final : public ReportRows {
 public:
     explicit GridReportRows(const Grid& grid) : grid_(grid) {}
     std::string_view Code(std::int32_t row) const override { return grid_.Code(row); }
-    std::string_view Label(std::int32_t row) const override { return grid_.Label(row); }
+    std::string_view Label(std::int32_t row) const override { return label_ = grid_.Label(row); }
 
 private:
     const Grid& grid_;
+    mutable std::string label_;
 };
 
 // The printed report as a Windows-1252 character stream: the title, the query as the fields hold

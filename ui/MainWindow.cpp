@@ -91,7 +91,9 @@ class TForm1::Steps : public talvane::SearchDisplay {
 public:
     explicit Steps(TForm1& window) : window_(window) {}
     void ClearCounter() override { window_.ClearCounter(); }
-    void ClearRows(const std::string& sourceFile) override { window_.ClearRows(sourceFile); }
+    void ClearRows(const std::string& sourceFile, const talvane::KeptContent& content) override {
+        window_.ClearRows(sourceFile, content);
+    }
     void ResetCurrentCell() override { window_.ResetCurrentCell(); }
     void SetProgress(std::int64_t value) override { window_.SetProgress(value); }
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
@@ -492,6 +494,7 @@ void TForm1::BFindClick() {
     request.folding = folding;
     request.storeAnswers = true;
     talvane::RunWindowSearch(state_, request, *SearchSteps());
+    gridModel_->EndRows();
     searching_ = false;
 }
 
@@ -722,12 +725,13 @@ void TForm1::ClearCounter() {
     ui_->Compteur->repaint();
 }
 
-void TForm1::ClearRows(const std::string& sourceFile) {
+void TForm1::ClearRows(const std::string& sourceFile, const talvane::KeptContent& content) {
     gridModel_->ClearRows(0, kClearedRowCount);
     // A search can keep at most every line of its source: room for that much is taken at once
     // (address space only, until rows are written), so the rows never move while they come in.
     const QFileInfo source(QFile::decodeName(sourceFile.c_str()));
     try {
+        gridModel_->BeginRows(content);
         gridModel_->Reserve(static_cast<std::size_t>(std::max<qint64>(source.size(), 0)),
                             static_cast<std::size_t>(std::max(state_.BaseLineCount, 0)));
     } catch (const std::bad_alloc&) {

@@ -151,7 +151,7 @@ private:
 
     class Steps;
     void ClearCounter();
-    void ClearRows(const std::string& sourceFile);
+    void ClearRows(const std::string& sourceFile, const talvane::KeptContent& content);
     void ResetCurrentCell();
     void SetProgress(std::int64_t value);
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label);

@@ -1,9 +1,13 @@
 #include "ResultGridModel.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <utility>
+
+#include <sys/mman.h>
 
 #include "Cp1252Text.h"
+#include "LineParts.h"
 
 namespace talvane {
 
@@ -47,26 +51,92 @@ void ResultGridModel::SetRowCount(int count) {
     }
 }
 
+namespace {
+
+// Where `part` starts in `bytes`, or npos when it does not lie wholly inside them.
+std::size_t OffsetWithin(std::string_view bytes, std::string_view part) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    if (part.data() == nullptr || at < begin || at - begin > bytes.size()) return std::string_view::npos;
+    const std::size_t offset = at - begin;
+    return part.size() <= bytes.size() - offset ? offset : std::string_view::npos;
+}
+
+// The bytes [offset, offset + length) of `bytes`, cut to what they hold.
+std::string_view Slice(std::string_view bytes, std::uint64_t offset, std::size_t length) {
+    if (offset > bytes.size()) return {};
+    return bytes.substr(static_cast<std::size_t>(offset), length);
+}
+
+// A label as shown: A-Z lower-cased.
+std::string Lowered(std::string_view label) {
+    std::string text(label);
+    LowerAsciiInPlace(text);
+    return text;
+}
+
+}  // namespace
+
+ResultGridModel::Row ResultGridModel::MakeRow(std::uint8_t content, std::uint64_t labelOffset, std::size_t codeLength,
+                                              std::size_t labelLength) {
+    // A part longer than 4 GB keeps its first 4 GB (a label) or its last (a code, which ends
+    // before the label): no screen nor page shows that much.
+    constexpr std::size_t kLongest = UINT32_MAX;
+    Row row;
+    row.place = (std::uint64_t{content} << 56) | (labelOffset & kOffsetMask);
+    row.codeLength = static_cast<std::uint32_t>(std::min(codeLength, kLongest));
+    row.labelLength = static_cast<std::uint32_t>(std::min(labelLength, kLongest));
+    return row;
+}
+
+void ResultGridModel::BeginRows(const KeptContent& content) {
+    EndRows();
+    for (const Content& earlier : contents_)
+        if (earlier.keeper != nullptr && earlier.fileMapping && !earlier.kept.empty())
+            ::madvise(const_cast<char*>(earlier.kept.data()), earlier.kept.size(), MADV_DONTNEED);
+    if (!content) return;
+    const std::uint8_t index = TakeFreeContent();
+    contents_[index].keeper = content.keeper;
+    contents_[index].kept = content.bytes;
+    contents_[index].fileMapping = content.fileMapping;
+    keptContent_ = index;
+}
+
+void ResultGridModel::EndRows() {
+    const std::uint8_t kept = std::exchange(keptContent_, kNoContent);
+    const std::uint8_t owned = std::exchange(ownedContent_, kNoContent);
+    for (const std::uint8_t index : {kept, owned})
+        if (index != kNoContent && contents_[index].rows == 0) Release(contents_[index]);
+}
+
 void ResultGridModel::PutRow(int row, std::string_view code, std::string_view label) {
     if (row < 0) return;
+    std::uint8_t content = kNoContent;
+    std::size_t labelOffset = std::string_view::npos;
+    if (keptContent_ != kNoContent) {
+        const std::string_view kept = contents_[keptContent_].kept;
+        labelOffset = OffsetWithin(kept, label);
+        const bool codeBeforeLabel =
+            code.empty() || (labelOffset != std::string_view::npos && code.size() < labelOffset &&
+                             OffsetWithin(kept, code) == labelOffset - code.size() - 1);
+        if (labelOffset != std::string_view::npos && codeBeforeLabel) content = keptContent_;
+    }
+    if (content == kNoContent) {
+        content = OwnedContent();
+        Arena& owned = contents_[content].owned;
+        if (!code.empty()) {
+            owned.append(code);
+            owned.push_back(';');
+        }
+        labelOffset = owned.size();
+        owned.append(label);
+    }
     const auto index = static_cast<std::size_t>(row);
     if (index >= rows_.size()) rows_.resize(index + 1);
     Row& cell = rows_[index];
-    const std::size_t needed = code.size() + label.size();
-    if (needed <= cell.capacity) {
-        char* slot = arena_.data() + cell.offset;
-        std::memcpy(slot, code.data(), code.size());
-        std::memcpy(slot + code.size(), label.data(), label.size());
-    } else {
-        wasted_ += cell.capacity;
-        cell.offset = arena_.size();
-        cell.capacity = static_cast<std::uint32_t>(needed);
-        arena_.append(code);
-        arena_.append(label);
-    }
-    cell.codeLength = static_cast<std::uint32_t>(code.size());
-    cell.labelLength = static_cast<std::uint32_t>(label.size());
-    CompactIfWasteful();
+    Attach(content);
+    Detach(cell.ContentIndex());
+    cell = MakeRow(content, labelOffset, code.size(), label.size());
 }
 
 void ResultGridModel::PutMarker(int row, std::string_view marker) {
@@ -82,7 +152,8 @@ void ResultGridModel::ClearRows(int first, int count) {
     const int stored = static_cast<int>(rows_.size());
     for (int row = std::max(first, 0); row < first + count && row < stored; ++row) {
         Row& cell = rows_[static_cast<std::size_t>(row)];
-        cell.codeLength = cell.labelLength = 0;
+        Detach(cell.ContentIndex());
+        cell = Row();
     }
     if (!markers_.empty()) {
         for (int row = first; row < first + count; ++row) markers_.erase(row);
@@ -91,15 +162,21 @@ void ResultGridModel::ClearRows(int first, int count) {
 }
 
 void ResultGridModel::Reserve(std::size_t bytes, std::size_t rows) {
-    if (bytes > arena_.capacity()) arena_.reserve(bytes);
     if (rows > rows_.capacity()) rows_.reserve(rows);
+    if (keptContent_ != kNoContent) return;
+    Arena& owned = contents_[OwnedContent()].owned;
+    if (bytes > owned.capacity()) owned.reserve(bytes);
 }
 
 void ResultGridModel::ClearAll() {
-    Arena().swap(arena_);
     decltype(rows_)().swap(rows_);
+    for (Content& content : contents_) {
+        Release(content);
+        Arena().swap(content.owned);
+        content.rows = 0;
+    }
+    keptContent_ = ownedContent_ = kNoContent;
     markers_.clear();
-    wasted_ = 0;
     CellsChanged(0, rowCount_ - 1);
 }
 
@@ -115,17 +192,26 @@ std::string_view ResultGridModel::Marker(int row) const {
     return found == markers_.end() ? std::string_view() : std::string_view(found->second);
 }
 
-std::string_view ResultGridModel::Code(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+const ResultGridModel::Row* ResultGridModel::Stored(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
     const Row& cell = rows_[static_cast<std::size_t>(row)];
-    return std::string_view(arena_).substr(cell.offset, cell.codeLength);
+    return cell.ContentIndex() < kContents ? &cell : nullptr;
 }
 
-std::string_view ResultGridModel::Label(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
-    const Row& cell = rows_[static_cast<std::size_t>(row)];
-    return std::string_view(arena_).substr(cell.offset + cell.codeLength, cell.labelLength);
+std::string_view ResultGridModel::Code(int row) const {
+    const Row* cell = Stored(row);
+    if (cell == nullptr || cell->codeLength == 0 || cell->LabelOffset() < cell->codeLength + std::uint64_t{1})
+        return {};
+    return Slice(contents_[cell->ContentIndex()].Bytes(), cell->LabelOffset() - 1 - cell->codeLength, cell->codeLength);
 }
+
+std::string_view ResultGridModel::RawLabel(int row) const {
+    const Row* cell = Stored(row);
+    if (cell == nullptr) return {};
+    return Slice(contents_[cell->ContentIndex()].Bytes(), cell->LabelOffset(), cell->labelLength);
+}
+
+std::string ResultGridModel::Label(int row) const { return Lowered(RawLabel(row)); }
 
 QString ResultGridModel::CellText(int row, int column) const {
     switch (column) {
@@ -134,9 +220,9 @@ QString ResultGridModel::CellText(int row, int column) const {
         case 1:
             return FromCp1252(Code(row));
         case 2: {
-            const std::string_view label = Label(row);
-            if (label.size() <= kShownLabelLength) return FromCp1252(label);
-            return FromCp1252(label.substr(0, kShownLabelLength)) + QChar(0x2026);
+            const std::string_view label = RawLabel(row);
+            if (label.size() <= kShownLabelLength) return FromCp1252(Lowered(label));
+            return FromCp1252(Lowered(label.substr(0, kShownLabelLength))) + QChar(0x2026);
         }
         default:
             return {};
@@ -147,25 +233,81 @@ QString ResultGridModel::WholeCellText(int row, int column) const {
     return column == 2 ? FromCp1252(Label(row)) : CellText(row, column);
 }
 
-void ResultGridModel::CompactIfWasteful() {
-    // Cells that outgrow their slot leave it behind; once such slots outweigh the owned ones (and
-    // are worth the copy), rebuild the arena in row order, each slot cut to its text. Each byte is
-    // copied at most once per doubling, so writing stays amortised constant time.
-    constexpr std::size_t kMinimumWaste = std::size_t{1} << 20;
-    if (wasted_ < kMinimumWaste || wasted_ < arena_.size() - wasted_) return;
-    std::size_t live = 0;
-    for (const Row& cell : rows_) live += std::size_t{cell.codeLength} + cell.labelLength;
-    Arena compact;
-    compact.reserve(live);
-    for (Row& cell : rows_) {
-        const std::size_t length = std::size_t{cell.codeLength} + cell.labelLength;
-        const std::uint64_t offset = compact.size();
-        compact.append(arena_, cell.offset, length);
-        cell.offset = offset;
-        cell.capacity = static_cast<std::uint32_t>(length);
+void ResultGridModel::Attach(std::uint8_t content) { ++contents_[content].rows; }
+
+void ResultGridModel::Detach(std::uint8_t content) {
+    if (content >= kContents) return;
+    Content& held = contents_[content];
+    if (--held.rows == 0 && content != keptContent_ && content != ownedContent_) Release(held);
+}
+
+void ResultGridModel::Release(Content& content) {
+    content.keeper.reset();
+    content.kept = {};
+    content.fileMapping = false;
+    content.owned.clear();  // its room is kept for the next copies
+}
+
+std::uint8_t ResultGridModel::TakeFreeContent() {
+    const auto free = [this]() -> std::uint8_t {
+        for (std::uint8_t i = 0; i < kContents; ++i)
+            if (contents_[i].rows == 0 && i != keptContent_ && i != ownedContent_) return i;
+        return kNoContent;
+    };
+    std::uint8_t index = free();
+    if (index == kNoContent) {
+        FoldEarlierContents();
+        index = free();
     }
-    arena_ = std::move(compact);
-    wasted_ = 0;
+    return index;
+}
+
+std::uint8_t ResultGridModel::OwnedContent() {
+    if (ownedContent_ == kNoContent) ownedContent_ = TakeFreeContent();
+    return ownedContent_;
+}
+
+void ResultGridModel::FoldEarlierContents() {
+    // Every content but those of the rows being put is copied, row by row, into one the model
+    // owns: the rows keep their text and all but one of those contents are let go.
+    std::array<bool, kContents> folded{};
+    std::uint8_t target = kNoContent;
+    for (std::uint8_t i = 0; i < kContents; ++i) {
+        folded[i] = contents_[i].rows > 0 && i != keptContent_ && i != ownedContent_;
+        if (folded[i] && target == kNoContent) target = i;
+    }
+    if (target == kNoContent) return;
+    const auto span = [](const Row& cell) {
+        const std::uint64_t end = cell.LabelOffset() + cell.labelLength;
+        const std::uint64_t start =
+            cell.codeLength == 0 ? cell.LabelOffset() : cell.LabelOffset() - 1 - cell.codeLength;
+        return std::pair{start, end};
+    };
+    std::size_t total = 0;
+    for (const Row& cell : rows_) {
+        if (cell.ContentIndex() >= kContents || !folded[cell.ContentIndex()]) continue;
+        const auto [start, end] = span(cell);
+        total += static_cast<std::size_t>(end - start);
+    }
+    Arena merged;
+    merged.reserve(total);  // the only step that may fail: nothing has changed yet
+    std::size_t rows = 0;
+    for (Row& cell : rows_) {
+        const std::uint8_t content = cell.ContentIndex();
+        if (content >= kContents || !folded[content]) continue;
+        const auto [start, end] = span(cell);
+        const std::uint64_t offset = merged.size() + (cell.LabelOffset() - start);
+        merged.append(Slice(contents_[content].Bytes(), start, static_cast<std::size_t>(end - start)));
+        cell.place = (std::uint64_t{target} << 56) | offset;
+        ++rows;
+    }
+    for (std::uint8_t i = 0; i < kContents; ++i) {
+        if (!folded[i]) continue;
+        Release(contents_[i]);
+        contents_[i].rows = 0;
+    }
+    contents_[target].owned = std::move(merged);
+    contents_[target].rows = rows;
 }
 
 }  // namespace talvane

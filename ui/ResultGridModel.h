@@ -2,21 +2,25 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "BlockSource.h"
 #include "LargeBlockAllocator.h"
 
 namespace talvane {
 
-// The cells of the result grid, kept as Windows-1252 bytes: the code and the label of every row
-// written so far sit side by side in one growing byte arena, and a row is one small record of
-// offsets into it. Text is decoded only when a cell is shown. Rows can hold text beyond the row
-// count the view shows; they come back into view when the row count grows.
+// The cells of the result grid. A row is a view (offset and lengths) into the bytes its search
+// read: the mapped source itself when the search lent it (KeptContent), otherwise a copy the model
+// owns. The bytes stay as in the source, Windows-1252 and in their case: a label is lower-cased
+// (A-Z only) and decoded to text only when a cell is shown, copied or printed. Rows can hold text
+// beyond the row count the view shows; they come back into view when the row count grows.
 class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -39,25 +43,39 @@ public:
     // The number of rows on show; a count below 1 becomes 1. Stored cells are kept either way.
     void SetRowCount(int count);
 
-    // Writes the code (column 1) and the label (column 2) of a row, whatever the row count.
-    // Announces nothing: the caller shows the rows at once with SetRowCount or CellsChanged.
+    // The rows put from now until EndRows view into content.bytes, which is kept for as long as a
+    // row points into it; without content, they are copied into storage the model owns. The
+    // mapped files of earlier searches let their pages go from memory: a row shown again reads
+    // its bytes back from the file, so that a search's mapping is not resident twice.
+    void BeginRows(const KeptContent& content);
+    // No more rows come from the content of BeginRows: it is let go unless a row points into it.
+    void EndRows();
+    // Writes the code (column 1) and the label (column 2) of a row, whatever the row count, as the
+    // source holds them. Views into the content of BeginRows (the code ending right before the
+    // byte ahead of the label, as SplitLine cuts a line) are kept as they are; any others are
+    // copied. Announces nothing: the caller shows the rows at once with SetRowCount or
+    // CellsChanged.
     void PutRow(int row, std::string_view code, std::string_view label);
     // Writes the marker of column 0.
     void PutMarker(int row, std::string_view marker);
     // Empties columns 0, 1 and 2 of rows first..first+count-1 and tells the view.
     void ClearRows(int first, int count);
-    // Makes room, ahead of a search, for about this many bytes of cells and rows, so that filling
-    // them copies nothing on the way. Room not written to costs no memory.
+    // Makes room, ahead of a search, for this many rows and, when its rows are copied, this many
+    // bytes of them, so that filling them moves nothing on the way. Room not written to costs no
+    // memory; room written to is kept for the next search.
     void Reserve(std::size_t bytes, std::size_t rows);
     // Forgets every stored cell, rows beyond the row count included, and gives their memory back.
     void ClearAll();
     // Tells the view that cells of rows first..last changed.
     void CellsChanged(int first, int last);
 
-    // The stored bytes of a cell, empty for an empty or never-written cell.
+    // The bytes of a cell as the source holds them, empty for an empty or never-written cell;
+    // valid until the model changes.
     std::string_view Marker(int row) const;
     std::string_view Code(int row) const;
-    std::string_view Label(int row) const;
+    std::string_view RawLabel(int row) const;
+    // The label as the grid shows it: A-Z lower-cased, other bytes as they are.
+    std::string Label(int row) const;
     // The text a cell shows. A label longer than kShownLabelLength characters shows cut there
     // (with "…"), so that painting stays instant; the stored bytes stay whole for the report.
     QString CellText(int row, int column) const;
@@ -66,22 +84,50 @@ public:
     QString WholeCellText(int row, int column) const;
 
 private:
-    // A row owns a slot of the arena, kept when the row is emptied or written again: a search
-    // that writes rows of the same sizes as the one before reuses their memory.
+    using Arena = std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>>;
+
+    // Bytes rows point into: a source's content kept alive by its keeper, or bytes copied here.
+    struct Content {
+        std::shared_ptr<const void> keeper;
+        std::string_view kept;
+        bool fileMapping = false;
+        Arena owned;
+        std::size_t rows = 0;  // rows that point into it
+
+        std::string_view Bytes() const { return keeper ? kept : std::string_view(owned.data(), owned.size()); }
+    };
+    // A handful of contents at most: the rows of an earlier search that outlive the next ones are
+    // few, and each mapping kept takes one of the few the guard watches (MappedFile).
+    static constexpr std::size_t kContents = 4;
+    static constexpr std::uint8_t kNoContent = 0xFF;
+    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << 48) - 1;
+
+    // A label's place: its offset in the content (low 48 bits) and the content's index (top 8
+    // bits). The code, when not empty, ends one byte before the label. 16 bytes a row.
     struct Row {
-        std::uint64_t offset = 0;  // code then label, back to back in the arena
-        std::uint32_t capacity = 0;
+        std::uint64_t place = std::uint64_t{kNoContent} << 56;
         std::uint32_t codeLength = 0;
         std::uint32_t labelLength = 0;
+
+        std::uint8_t ContentIndex() const { return static_cast<std::uint8_t>(place >> 56); }
+        std::uint64_t LabelOffset() const { return place & kOffsetMask; }
     };
+    static Row MakeRow(std::uint8_t content, std::uint64_t labelOffset, std::size_t codeLength,
+                       std::size_t labelLength);
 
-    void CompactIfWasteful();
+    const Row* Stored(int row) const;
+    void Attach(std::uint8_t content);
+    void Detach(std::uint8_t content);
+    void Release(Content& content);
+    std::uint8_t TakeFreeContent();
+    std::uint8_t OwnedContent();
+    void FoldEarlierContents();
 
-    using Arena = std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>>;
-    Arena arena_;
+    std::array<Content, kContents> contents_;
+    std::uint8_t keptContent_ = kNoContent;   // where views of BeginRows's content go
+    std::uint8_t ownedContent_ = kNoContent;  // where copies go, made when the first is needed
     std::vector<Row, LargeBlockAllocator<Row>> rows_;
     std::unordered_map<int, std::string> markers_;
-    std::size_t wasted_ = 0;  // bytes of the arena no row owns any more
     int rowCount_ = kInitialRowCount;
 };
 

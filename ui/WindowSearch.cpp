@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "LineParts.h"
 #include "SearchProgress.h"
 
 namespace talvane {
@@ -22,9 +21,12 @@ public:
     void ClearRows() {
         if (rowsCleared_) return;
         rowsCleared_ = true;
-        display_.ClearRows(sourceFile_);
+        display_.ClearRows(sourceFile_, content_);
         display_.ResetCurrentCell();
     }
+
+    // The rows then view into the source's bytes instead of copying them.
+    void ContentKept(const KeptContent& content) override { content_ = content; }
 
     bool LinesRead(std::int64_t lines) override {
         ClearRows();
@@ -33,9 +35,7 @@ public:
     }
 
     bool Matched(const Match& match) override {
-        label_.assign(match.label);
-        LowerAsciiInPlace(label_);
-        if (!display_.PutRow(rows_, match.code, label_)) return false;
+        if (!display_.PutRow(rows_, match.code, match.label)) return false;
         ++rows_;
         if (rows_ == kTooManyAnswers) display_.WarnTooMany();
         return true;
@@ -47,7 +47,7 @@ private:
     const std::string& sourceFile_;
     SearchDisplay& display_;
     SearchProgress progress_;
-    std::string label_;
+    KeptContent content_;
     std::int32_t rows_ = 0;
     bool rowsCleared_ = false;
 };

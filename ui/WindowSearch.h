@@ -19,15 +19,18 @@ public:
 
     // Empties the answer counter.
     virtual void ClearCounter() = 0;
-    // Empties the rows a search replaces; `sourceFile` is about to be read.
-    virtual void ClearRows(const std::string& sourceFile) = 0;
+    // Empties the rows a search replaces; `sourceFile` is about to be read. When `content` is
+    // given, the views of every PutRow of this search point into content.bytes, which stays valid
+    // for as long as content.keeper is held; otherwise they are valid during their call only.
+    virtual void ClearRows(const std::string& sourceFile, const KeptContent& content) = 0;
     // Moves the current cell to column 0, then to row 0.
     virtual void ResetCurrentCell() = 0;
     // The progress bar, 0 to 100; more shows a full bar. Called only when the value changes.
     virtual void SetProgress(std::int64_t value) = 0;
-    // Writes the code into column 1 and the label into column 2 of that row. The views are valid
-    // during the call only. False when the window could not keep the row (it has told the user
-    // why): the search stops and counts nothing.
+    // Writes the code into column 1 and the label into column 2 of that row, as the source holds
+    // them (the grid shows the label lower-cased). The views are valid as ClearRows says. False
+    // when the window could not keep the row (it has told the user why): the search stops and
+    // counts nothing.
     virtual bool PutRow(std::int32_t row, std::string_view code, std::string_view label) = 0;
     // "Il y a plus de 500 réponses possibles…", once per search, right after the 500th answer.
     virtual void WarnTooMany() = 0;
@@ -39,8 +42,8 @@ public:
 
 // A search as the window runs it: clears the counter and the rows, searches the selected source
 // and stores the answers (unless the source is the previous answers), showing the progress, the
-// rows with their labels lower-cased and the warning after the 500th; then the count or the
-// failure. Sets LinesRead, and ResultCount unless the source could not be opened.
+// rows and the warning after the 500th; then the count or the failure. Sets LinesRead, and ResultCount unless the
+// source could not be opened.
 void RunWindowSearch(SearchState& state, const SearchRequest& request, SearchDisplay& display);
 
 }  // namespace talvane

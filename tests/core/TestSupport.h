@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "FileSizeLimit.h"
+#include "LineParts.h"
 #include "Search.h"
 #include "WindowSearch.h"
 
@@ -70,11 +71,14 @@ public:
     std::int32_t refuseRow = -1;  // PutRow of this row fails, as a window out of memory does
 
     void ClearCounter() override { calls.push_back("clear counter"); }
-    void ClearRows(const std::string&) override { calls.push_back("clear rows"); }
+    void ClearRows(const std::string&, const KeptContent&) override { calls.push_back("clear rows"); }
     void ResetCurrentCell() override { calls.push_back("reset cell"); }
     void SetProgress(std::int64_t value) override { calls.push_back("progress " + std::to_string(value)); }
+    // A row as the grid shows it: the label lower-cased.
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
-        calls.push_back("row " + std::to_string(row) + " [" + std::string(code) + "] [" + std::string(label) + "]");
+        std::string shown(label);
+        LowerAsciiInPlace(shown);
+        calls.push_back("row " + std::to_string(row) + " [" + std::string(code) + "] [" + shown + "]");
         return row != refuseRow;
     }
     void WarnTooMany() override { calls.push_back("warn"); }
@@ -95,8 +99,8 @@ public:
 };
 
 // A search as the window runs it, over the selected source, storing its answers.
-inline void RunSearch(SearchState& state, const QueryFields& fields, SearchDisplay& display, SourceSettings reading = {},
-                      Folding folding = Folding::None) {
+inline void RunSearch(SearchState& state, const QueryFields& fields, SearchDisplay& display,
+                      SourceSettings reading = {}, Folding folding = Folding::None) {
     SearchRequest request;
     request.sourceFile = state.CurrentSourceFile;
     request.fields = fields;

@@ -114,9 +114,9 @@ void TestControls::modelKeepsCellsBeyondRowCount() {
     model.PutMarker(3, "-");
     model.ClearRows(0, 10);
     QCOMPARE(model.Code(3), std::string_view());
-    QCOMPARE(model.Label(3), std::string_view());
+    QCOMPARE(model.Label(3), std::string());
     QCOMPARE(model.Marker(3), std::string_view());
-    QCOMPARE(model.Label(20), std::string_view("label \xE9t\xE9"));
+    QCOMPARE(model.Label(20), std::string("label \xE9t\xE9"));
     QCOMPARE(model.Code(5000), std::string_view());
 }
 

@@ -197,10 +197,10 @@ void TestFileSituations::lineOfAHundredMegabytesShowsCutAndStoresWhole() {
 void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     if (kUnderAddressSanitizer) QSKIP("the address sanitizer needs more address space than the limit leaves");
     WorkFolder folder;
-    // 300,000 answers of 200 bytes: about 60 MB in the grid, more than the limit below leaves.
+    // 4,000,000 short answers: the grid's rows view into the base, but their 4,000,000 records
+    // (64 MB) take more than the limit below leaves.
     std::string base;
-    for (int i = 0; i < 300000; ++i)
-        base.append("K").append(std::to_string(100000 + i)).append(";FRACTURE ").append(180, 'Y').append("\r\n");
+    for (int i = 0; i < 4000000; ++i) base.append("K;FRACTURE\r\n");
     WorkFolder::WriteBytes("CIM97.CSV", base);
     WorkFolder::WriteBytes("CDAM97.CSV", kCdam);
     WorkFolder::WriteBytes("OUT.CSV", kOldAnswers);
@@ -217,7 +217,7 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
         QVERIFY(maps.open(QIODevice::ReadOnly));
         mappedNow = maps.readAll().split(' ').front().toULongLong() * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     }
-    // Room for the base's mapping and the search's buffers, not for the grid's copy of the answers.
+    // Room for the base's mapping and the search's buffers, not for the grid's rows.
     const rlimit tight{mappedNow + base.size() + 40 * 1024 * 1024, previous.rlim_max};
     QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
