@@ -16,7 +16,10 @@ class StoringConsumer : public ScanConsumer {
 public:
     StoringConsumer(ScanConsumer& consumer, AnswerFile* answers) : consumer_(consumer), answers_(answers) {}
 
-    void ContentKept(const KeptContent& content) override { consumer_.ContentKept(content); }
+    void ContentKept(const KeptContent& content) override {
+        consumer_.ContentKept(content);
+        if (answers_ != nullptr) answers_->Keep(content);
+    }
     bool LinesRead(std::int64_t lines) override {
         if (consumer_.LinesRead(lines)) return true;
         consumerStopped_ = true;
