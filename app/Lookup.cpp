@@ -208,6 +208,26 @@ public:
             text.remove_prefix(piece.size());
         }
     }
+    // "CODE;label" and LF, the label lowered, in UTF-8 or not: in one pass into the buffer when
+    // the line fits there.
+    void WriteCodeAndLabel(std::string_view code, std::string_view label, bool utf8) {
+        const std::size_t most = (code.size() + label.size()) * (utf8 ? 3 : 1) + 2;
+        if (most > talvane::LineRuns::kDefaultSize) {
+            WriteShown(code, /*lower=*/false, utf8);
+            Write(";");
+            WriteShown(label, /*lower=*/true, utf8);
+            Write("\n");
+            return;
+        }
+        const std::span<char> room = runs_.Room(most);
+        if (room.empty()) return;
+        char* end =
+            utf8 ? talvane::cp1252::ToUtf8(code, room.data()) : std::copy(code.begin(), code.end(), room.data());
+        *end++ = ';';
+        end = talvane::LowerAsciiTo(label, end, utf8);
+        *end++ = '\n';
+        runs_.Used(static_cast<std::size_t>(end - room.data()));
+    }
     bool ReaderGone() const { return runs_.ErrorNumber() == EPIPE; }
     bool Flush() { return runs_.Flush(); }
     int Error() const { return runs_.ErrorNumber(); }
@@ -238,10 +258,7 @@ public:
             }
             return true;
         }
-        out_.WriteShown(match.code, /*lower=*/false, utf8);
-        out_.Write(";");
-        out_.WriteShown(match.label, /*lower=*/true, utf8);
-        out_.Write("\n");
+        out_.WriteCodeAndLabel(match.code, match.label, utf8);
         return true;
     }
 
