@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = lines::kWrittenLineEnd;
 constexpr std::size_t kMostPieces = IOV_MAX;
+// A piece costs the kernel about as much as copying two or three kilobytes into the buffer: the
+// lines of a shorter run are copied.
+constexpr std::size_t kShortestRun = std::size_t{2} << 10;
 
 }  // namespace
 
@@ -30,6 +33,7 @@ void LineRuns::Keep(const KeptContent& content) { kept_ = content; }
 
 void LineRuns::Drop() {
     pieces_.clear();
+    openRun_ = kNoRun;
     gathered_ = 0;
     bufferUsed_ = 0;
     kept_ = {};
@@ -56,23 +60,45 @@ bool LineRuns::FlushIfFull() { return gathered_ < bufferSize_ || Flush(); }
 bool LineRuns::AddLine(std::string_view line) {
     if (Failed()) return false;
     const std::string_view content = kept_.bytes;
-    const char* end = line.data() + line.size();
+    const char* const end = line.data() + line.size();
     const bool kept = kept_ && line.data() >= content.data() && end <= content.data() + content.size();
-    if (!kept) return AddCopy(line) && AddCopy(kLineEnd);
-    if (!MakeRoomForPieces(2)) return false;
-    const std::size_t after = static_cast<std::size_t>(content.data() + content.size() - end);
-    if (after >= kLineEnd.size() && std::string_view(end, kLineEnd.size()) == kLineEnd) {
-        AddPiece(line.data(), line.size() + kLineEnd.size());
-    } else {
-        // CR alone, no line end at all, or a Ctrl-Z: the content does not hold what is written.
-        AddPiece(line.data(), line.size());
-        AddPiece(kLineEnd.data(), kLineEnd.size());
+    const bool endKept = kept && static_cast<std::size_t>(content.data() + content.size() - end) >= kLineEnd.size() &&
+                         std::string_view(end, kLineEnd.size()) == kLineEnd;
+    if (endKept && openRun_ != kNoRun && openRun_ + 1 == pieces_.size() &&
+        static_cast<const char*>(pieces_.back().iov_base) + pieces_.back().iov_len == line.data()) {
+        pieces_.back().iov_len += line.size() + kLineEnd.size();
+        gathered_ += line.size() + kLineEnd.size();
+        return FlushIfFull();
     }
+    if (!EndRun()) return false;
+    if (endKept) {
+        if (!MakeRoomForPieces(1)) return false;
+        pieces_.push_back({const_cast<char*>(line.data()), line.size() + kLineEnd.size()});
+        gathered_ += line.size() + kLineEnd.size();
+        openRun_ = pieces_.size() - 1;
+        return FlushIfFull();
+    }
+    // Not from the content, or ended otherwise than by CR LF there (CR alone, no line end at all,
+    // a Ctrl-Z): the line then a CR LF of our own.
+    if (!kept || line.size() < kShortestRun) return AddCopy(line) && AddCopy(kLineEnd);
+    if (!MakeRoomForPieces(2)) return false;
+    AddPiece(line.data(), line.size());
+    AddPiece(kLineEnd.data(), kLineEnd.size());
     return FlushIfFull();
 }
 
+bool LineRuns::EndRun() {
+    if (openRun_ == kNoRun) return true;
+    const iovec run = pieces_[openRun_];
+    openRun_ = kNoRun;
+    if (run.iov_len >= kShortestRun) return true;
+    pieces_.pop_back();
+    gathered_ -= run.iov_len;
+    return AddCopy({static_cast<const char*>(run.iov_base), run.iov_len});
+}
+
 bool LineRuns::AddCopy(std::string_view bytes) {
-    if (Failed()) return false;
+    if (Failed() || !EndRun()) return false;
     if (bytes.size() > bufferSize_) {
         // Too long for the buffer: written from where it is, while the caller's view holds.
         if (!MakeRoomForPieces(1)) return false;
@@ -88,7 +114,7 @@ bool LineRuns::AddCopy(std::string_view bytes) {
 
 std::span<char> LineRuns::Room(std::size_t least) {
     least = std::min(least, bufferSize_);
-    if (Failed()) return {};
+    if (Failed() || !EndRun()) return {};
     if (bufferSize_ - bufferUsed_ < least || pieces_.size() >= kMostPieces) {
         if (!Flush()) return {};
     }
@@ -122,6 +148,7 @@ bool LineRuns::Flush() {
         }
     }
     pieces_.clear();
+    openRun_ = kNoRun;
     gathered_ = 0;
     bufferUsed_ = 0;
     return !Failed();

@@ -14,8 +14,8 @@ namespace talvane {
 
 // Bytes bound for one descriptor, gathered as pieces and written with writev: runs of whole lines
 // taken straight from a kept content (a mapped base), and the bytes made for the output in a
-// buffer of its own. A line the content already holds followed by CR LF is never copied: the
-// lines that follow one another there make a single piece.
+// buffer of its own. Lines the content already holds one after the other, each followed by CR LF,
+// make a single piece, unless so short that copying them costs less than a piece does.
 //
 // What is gathered is written once it reaches the buffer's size, so that a reader sees it as a
 // search goes, and at Flush. Once a write has failed nothing more is gathered or written.
@@ -54,6 +54,7 @@ private:
     bool MakeRoomForPieces(std::size_t pieces);
     void AddPiece(const char* data, std::size_t size);
     bool FlushIfFull();
+    bool EndRun();  // the last run grows no more: copied when short
 
     const std::size_t bufferSize_;
     int fd_ = -1;
@@ -61,7 +62,9 @@ private:
     std::unique_ptr<char[]> buffer_;  // made at the first copy: runs alone never need it
     std::size_t bufferUsed_ = 0;
     std::vector<iovec> pieces_;
-    std::size_t gathered_ = 0;  // bytes in pieces_
+    static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
+    std::size_t openRun_ = kNoRun;  // the last piece, when it is a run that lines may extend
+    std::size_t gathered_ = 0;      // bytes in pieces_
     int errorNumber_ = 0;
 };
 
