@@ -300,6 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
         PrintedCase{"NoCode", "FRACTURE ~\r\n;FRACTURE\r\nA;B;FRACTURE;~\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// An output that takes nothing (a full disk) fails from the first write on, in runs or in
+// copies alike: the look-up says so and ends with 2, the answers of --stocker stored all the same.
+TEST_F(LookupTest, AnOutputThatCannotBeWrittenIsAnError) {
+    std::string base;
+    for (int i = 0; i < 2000; ++i)
+        base.append(1, 'S').append(std::to_string(i)).append(";FRACTURE ").append(i % 3000, 'X').append("\r\n");
+    testing::WriteFile("CIM97.CSV", base);
+    for (const char* form : {"", "--brut ", "--brut --stocker "}) {
+        SCOPED_TRACE(form);
+        const std::string command =
+            std::string("'") + TALVANE_PROGRAM + "' cherche " + form + "fracture > /dev/full 2> lookup.err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        EXPECT_TRUE(testing::ReadFile("lookup.err")
+                        .starts_with("talvane cherche : impossible d'écrire sur la sortie standard : "))
+            << testing::ReadFile("lookup.err");
+    }
+    EXPECT_TRUE(testing::ReadFile("OUT.CSV") == base);
+}
+
 // A line of 200 MB with bytes from 0x80 up, printed in UTF-8 (three bytes for some), is converted a
 // buffer's worth at a time: the look-up needs no more address space than twice the line, the
 // mapping of the base included, and a little for the program itself.
