@@ -33,7 +33,7 @@ void LineRuns::Keep(const KeptContent& content) { kept_ = content; }
 
 void LineRuns::Drop() {
     pieces_.clear();
-    openRun_ = kNoRun;
+    copied_ = {};
     gathered_ = 0;
     bufferUsed_ = 0;
     kept_ = {};
@@ -64,43 +64,54 @@ bool LineRuns::AddLine(std::string_view line) {
     const bool kept = kept_ && line.data() >= content.data() && end <= content.data() + content.size();
     const bool endKept = kept && static_cast<std::size_t>(content.data() + content.size() - end) >= kLineEnd.size() &&
                          std::string_view(end, kLineEnd.size()) == kLineEnd;
-    if (endKept && openRun_ != kNoRun && openRun_ + 1 == pieces_.size() &&
-        static_cast<const char*>(pieces_.back().iov_base) + pieces_.back().iov_len == line.data()) {
-        pieces_.back().iov_len += line.size() + kLineEnd.size();
-        gathered_ += line.size() + kLineEnd.size();
+    if (!endKept) {
+        // Not from the content, or ended otherwise than by CR LF there (CR alone, no line end at
+        // all, a Ctrl-Z): the line then a CR LF of our own.
+        if (!kept || line.size() < kShortestRun) return AddCopy(line) && AddCopy(kLineEnd);
+        copied_ = {};
+        if (!MakeRoomForPieces(2)) return false;
+        AddPiece(line.data(), line.size());
+        AddPiece(kLineEnd.data(), kLineEnd.size());
         return FlushIfFull();
     }
-    if (!EndRun()) return false;
-    if (endKept) {
-        if (!MakeRoomForPieces(1)) return false;
-        pieces_.push_back({const_cast<char*>(line.data()), line.size() + kLineEnd.size()});
-        gathered_ += line.size() + kLineEnd.size();
-        openRun_ = pieces_.size() - 1;
+    const std::size_t size = line.size() + kLineEnd.size();
+    if (!pieces_.empty() && static_cast<const char*>(pieces_.back().iov_base) + pieces_.back().iov_len == line.data()) {
+        AddPiece(line.data(), size);  // the run grows
         return FlushIfFull();
     }
-    // Not from the content, or ended otherwise than by CR LF there (CR alone, no line end at all,
-    // a Ctrl-Z): the line then a CR LF of our own.
-    if (!kept || line.size() < kShortestRun) return AddCopy(line) && AddCopy(kLineEnd);
-    if (!MakeRoomForPieces(2)) return false;
-    AddPiece(line.data(), line.size());
-    AddPiece(kLineEnd.data(), kLineEnd.size());
+    // The lines of a run are copied until the run is long enough to be a piece of its own.
+    const bool follows = !copied_.empty() && copied_.data() + copied_.size() == line.data();
+    const std::size_t runSize = (follows ? copied_.size() : 0) + size;
+    if (runSize < std::min(kShortestRun, bufferSize_)) {
+        const std::string_view before = copied_;
+        const std::span<char> room = Room(size);
+        if (room.empty()) return false;
+        const bool stillCopied = follows && gathered_ > 0;  // not written by Room meanwhile
+        std::memcpy(room.data(), line.data(), size);
+        Used(size);
+        copied_ = stillCopied ? std::string_view(before.data(), runSize) : std::string_view(line.data(), size);
+        return FlushIfFull();
+    }
+    const char* start = line.data();
+    if (follows) {
+        // Taken back from the buffer: those bytes go as the start of the run.
+        start = copied_.data();
+        bufferUsed_ -= copied_.size();
+        gathered_ -= copied_.size();
+        pieces_.back().iov_len -= copied_.size();
+        if (pieces_.back().iov_len == 0) pieces_.pop_back();
+    }
+    copied_ = {};
+    if (!MakeRoomForPieces(1)) return false;
+    AddPiece(start, runSize);
     return FlushIfFull();
 }
 
-bool LineRuns::EndRun() {
-    if (openRun_ == kNoRun) return true;
-    const iovec run = pieces_[openRun_];
-    openRun_ = kNoRun;
-    if (run.iov_len >= kShortestRun) return true;
-    pieces_.pop_back();
-    gathered_ -= run.iov_len;
-    return AddCopy({static_cast<const char*>(run.iov_base), run.iov_len});
-}
-
 bool LineRuns::AddCopy(std::string_view bytes) {
-    if (Failed() || !EndRun()) return false;
+    if (Failed()) return false;
     if (bytes.size() > bufferSize_) {
         // Too long for the buffer: written from where it is, while the caller's view holds.
+        copied_ = {};
         if (!MakeRoomForPieces(1)) return false;
         AddPiece(bytes.data(), bytes.size());
         return Flush();
@@ -114,7 +125,8 @@ bool LineRuns::AddCopy(std::string_view bytes) {
 
 std::span<char> LineRuns::Room(std::size_t least) {
     least = std::min(least, bufferSize_);
-    if (Failed() || !EndRun()) return {};
+    copied_ = {};
+    if (Failed()) return {};
     if (bufferSize_ - bufferUsed_ < least || pieces_.size() >= kMostPieces) {
         if (!Flush()) return {};
     }
@@ -148,7 +160,7 @@ bool LineRuns::Flush() {
         }
     }
     pieces_.clear();
-    openRun_ = kNoRun;
+    copied_ = {};
     gathered_ = 0;
     bufferUsed_ = 0;
     return !Failed();

@@ -54,7 +54,6 @@ private:
     bool MakeRoomForPieces(std::size_t pieces);
     void AddPiece(const char* data, std::size_t size);
     bool FlushIfFull();
-    bool EndRun();  // the last run grows no more: copied when short
 
     const std::size_t bufferSize_;
     int fd_ = -1;
@@ -62,9 +61,10 @@ private:
     std::unique_ptr<char[]> buffer_;  // made at the first copy: runs alone never need it
     std::size_t bufferUsed_ = 0;
     std::vector<iovec> pieces_;
-    static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
-    std::size_t openRun_ = kNoRun;  // the last piece, when it is a run that lines may extend
-    std::size_t gathered_ = 0;      // bytes in pieces_
+    // The lines last copied, one after the other in the content, while they are the last bytes
+    // gathered: a run that may yet grow long enough to be a piece.
+    std::string_view copied_;
+    std::size_t gathered_ = 0;  // bytes in pieces_
     int errorNumber_ = 0;
 };
 

@@ -473,6 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"CtrlZRightAfterALineEnd", "A;FRACTURE ~1\r\nB;FRACTURE ~2\r\n\x1A\r\nC;FRACTURE\r\n"},
         LineEndCase{"CrBeforeCtrlZ", "A;FRACTURE ~1\r\x1A\nC;FRACTURE\r\n"},
         LineEndCase{"NulBytes", "A;FRACTURE\0~\r\n\0B;FRACTURE ~\0\r\nC\0;AUTRE\r\n\0;FRACTURE\0"s},
+        LineEndCase{"ShortLinesInARowLongerThanAShortRun",
+                    [] {
+                        std::string base;
+                        for (int i = 0; i < 400; ++i)
+                            base.append(i % 200 == 199 ? "X;AUTRE" : "A;FRACTURE ~").append(i == 250 ? "\r" : "\r\n");
+                        return base;
+                    }()},
         LineEndCase{"BytesFrom0x80", "\xC9T;FRACTURE \xE9~\x80\r\n\x9C;FRACTURE ~\xFF\r\x81;FRACTURE\xA0~\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
