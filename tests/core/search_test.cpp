@@ -483,6 +483,27 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"BytesFrom0x80", "\xC9T;FRACTURE \xE9~\x80\r\n\x9C;FRACTURE ~\xFF\r\x81;FRACTURE\xA0~\r\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A base cut shorter once its lines are found, before their answers are written from its
+// mapping: the search fails on the base, and the previous answers stay as they were.
+TEST_F(SearchTest, ABaseCutShorterBeforeItsAnswersAreWrittenFailsOnTheBase) {
+    class Cutter : public ScanConsumer {
+    public:
+        bool Matched(const Match& match) override {
+            if (match.lineNumber == 3) ::truncate("CIM97.CSV", 0);
+            return true;
+        }
+    };
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    const std::string line = "A;FRACTURE " + std::string(std::size_t{3} << 20, 'P') + "\r\n";
+    testing::WriteFile("CIM97.CSV", line + line + line);
+    Cutter cutter;
+    const SearchOutcome outcome = talvane::Search(Request("CIM97.CSV", "fracture"), cutter);
+    EXPECT_EQ(outcome.failure.file, SearchFailure::File::Source);
+    EXPECT_FALSE(outcome.failure.atOpening);
+    EXPECT_EQ(outcome.failure.errorNumber, EIO) << outcome.failure.reason;
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n");
+}
+
 struct FailureCase {
     const char* name;
     const char* source;
