@@ -76,6 +76,7 @@ bool LineRuns::AddLine(std::string_view line) {
     }
     const std::size_t size = line.size() + kLineEnd.size();
     if (!pieces_.empty() && static_cast<const char*>(pieces_.back().iov_base) + pieces_.back().iov_len == line.data()) {
+        copied_ = {};
         AddPiece(line.data(), size);  // the run grows
         return FlushIfFull();
     }
