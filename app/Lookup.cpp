@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "FileIo.h"
 #include "LineParts.h"
 #include "LineRules.h"
+#include "LineRuns.h"
 #include "Search.h"
 #include "StandardOutput.h"
 
@@ -176,32 +178,62 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
     return true;
 }
 
-// Standard output through a large buffer; remembers a failed write. Once its reader is gone
+// Standard output gathered in LineRuns: the lines of a mapped base straight from it, the bytes
+// the look-up makes through a large buffer. Remembers a failed write; once its reader is gone
 // (EPIPE), nothing more is written.
 class Output {
 public:
+    Output() { runs_.Start(STDOUT_FILENO); }
     ~Output() { Flush(); }
-    void Write(std::string_view text) {
-        if (failed_) return;
-        if (buffer_.size() + text.size() > kSize) Flush();
-        buffer_.append(text);
-    }
-    bool ReaderGone() const { return failed_ && error_ == EPIPE; }
-    bool Flush() {
-        if (!failed_ && !talvane::WriteAll(STDOUT_FILENO, buffer_)) {
-            failed_ = true;
-            error_ = errno;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // The lines given to WriteLine may be views into content.bytes from now on.
+    void Keep(const talvane::KeptContent& content) { runs_.Keep(content); }
+    void Write(std::string_view text) { runs_.AddCopy(text); }
+    // The line as read, then CR LF.
+    void WriteLine(std::string_view line) { runs_.AddLine(line); }
+    // The text lowered (A-Z) or not, in UTF-8 or not, made straight in the buffer a buffer's worth
+    // at a time: a line of any length takes no more memory.
+    void WriteShown(std::string_view text, bool lower, bool utf8) {
+        const std::size_t widest = utf8 ? 3 : 1;
+        while (!text.empty()) {
+            const std::span<char> room = runs_.Room(text.size() * widest);
+            if (room.empty()) return;
+            const std::string_view piece = text.substr(0, room.size() / widest);
+            char* const end = lower  ? talvane::LowerAsciiTo(piece, room.data(), utf8)
+                              : utf8 ? talvane::cp1252::ToUtf8(piece, room.data())
+                                     : std::copy(piece.begin(), piece.end(), room.data());
+            runs_.Used(static_cast<std::size_t>(end - room.data()));
+            text.remove_prefix(piece.size());
         }
-        buffer_.clear();
-        return !failed_;
     }
-    int Error() const { return error_; }
+    // "CODE;label" and LF, the label lowered, in UTF-8 or not: in one pass into the buffer when
+    // the line fits there.
+    void WriteCodeAndLabel(std::string_view code, std::string_view label, bool utf8) {
+        const std::size_t most = (code.size() + label.size()) * (utf8 ? 3 : 1) + 2;
+        if (most > talvane::LineRuns::kDefaultSize) {
+            WriteShown(code, /*lower=*/false, utf8);
+            Write(";");
+            WriteShown(label, /*lower=*/true, utf8);
+            Write("\n");
+            return;
+        }
+        const std::span<char> room = runs_.Room(most);
+        if (room.empty()) return;
+        char* end =
+            utf8 ? talvane::cp1252::ToUtf8(code, room.data()) : std::copy(code.begin(), code.end(), room.data());
+        *end++ = ';';
+        end = talvane::LowerAsciiTo(label, end, utf8);
+        *end++ = '\n';
+        runs_.Used(static_cast<std::size_t>(end - room.data()));
+    }
+    bool ReaderGone() const { return runs_.ErrorNumber() == EPIPE; }
+    bool Flush() { return runs_.Flush(); }
+    int Error() const { return runs_.ErrorNumber(); }
 
 private:
-    static constexpr std::size_t kSize = std::size_t{1} << 20;
-    std::string buffer_;
-    bool failed_ = false;
-    int error_ = 0;
+    talvane::LineRuns runs_;
 };
 
 class PrintingConsumer : public talvane::ScanConsumer {
@@ -210,29 +242,34 @@ public:
     PrintingConsumer(const LookupOptions& options, Output& out, bool storing)
         : options_(options), out_(out), storing_(storing) {}
 
+    void ContentKept(const talvane::KeptContent& content) override { out_.Keep(content); }
     bool Matched(const talvane::Match& match) override {
         if (out_.ReaderGone()) return storing_;
         if (options_.countOnly) return true;
-        std::string_view text = match.line;
-        if (!options_.raw) {
-            label_.assign(match.label);
-            talvane::LowerAsciiInPlace(label_);
-            text_.assign(match.code).append(";").append(label_);
-            text = text_;
+        const bool utf8 = !options_.cp1252;
+        if (options_.raw) {
+            // Raw lines end as in the bases and in OUT.CSV: the output is itself a base. ASCII is
+            // the same in both encodings: only the other lines need converting.
+            if (!utf8 || IsAscii(match.line)) {
+                out_.WriteLine(match.line);
+            } else {
+                out_.WriteShown(match.line, /*lower=*/false, utf8);
+                out_.Write(talvane::lines::kWrittenLineEnd);
+            }
+            return true;
         }
-        // ASCII is the same in both encodings: only the other lines need converting.
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-        out_.Write(options_.cp1252 || ascii ? text : talvane::cp1252::ToUtf8(text));
-        // Raw lines end as in the bases and in OUT.CSV: the output is itself a base.
-        out_.Write(options_.raw ? talvane::lines::kWrittenLineEnd : "\n");
+        out_.WriteCodeAndLabel(match.code, match.label, utf8);
         return true;
     }
 
 private:
+    static bool IsAscii(std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    }
+
     const LookupOptions& options_;
     Output& out_;
     bool storing_;
-    std::string label_, text_;
 };
 
 int FileError(const std::string& what, const std::string& file, const std::string& reason) {

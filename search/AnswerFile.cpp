@@ -16,15 +16,12 @@
 #include <unistd.h>
 
 #include "FileIo.h"
-#include "LineRules.h"
 #include "RemoveOnSignal.h"
 
 namespace talvane {
 
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-constexpr std::string_view kLineEnd = lines::kWrittenLineEnd;
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 constexpr int kNameAttempts = 100;
 
@@ -141,7 +138,7 @@ bool AnswerFile::Begin(const std::string& fileName) {
         if (!CreateUnnamed(lock.Fd()) && !CreateNamed(lock.Fd())) return false;
     }
     if (exists && S_ISREG(previous.st_mode)) TakeRightsOf(previous);
-    buffer_.reserve(kBufferSize);
+    runs_.Start(fd_);
     return true;
 }
 
@@ -208,24 +205,21 @@ void AnswerFile::TakeRightsOf(const struct stat& previous) {
     if (size > 0) ::fsetxattr(fd_, kAccessAcl, acl.data(), static_cast<std::size_t>(size), 0);
 }
 
+void AnswerFile::Keep(const KeptContent& content) {
+    if (fd_ >= 0) runs_.Keep(content);
+}
+
 bool AnswerFile::Append(std::string_view line) {
     if (fd_ < 0 || !error_.empty()) return false;
-    if (buffer_.size() + line.size() + kLineEnd.size() > kBufferSize && !Flush()) return false;
-    if (line.size() + kLineEnd.size() > kBufferSize) {
-        if (WriteAll(fd_, line) && WriteAll(fd_, kLineEnd)) return true;
-        Fail(errno);
-        return false;
-    }
-    buffer_.append(line);
-    buffer_.append(kLineEnd);
-    return true;
+    if (runs_.AddLine(line)) return true;
+    Fail(runs_.ErrorNumber());
+    return false;
 }
 
 bool AnswerFile::Flush() {
-    const bool ok = WriteAll(fd_, buffer_);
-    if (!ok) Fail(errno);
-    buffer_.clear();
-    return ok;
+    if (runs_.Flush()) return true;
+    Fail(runs_.ErrorNumber());
+    return false;
 }
 
 bool AnswerFile::Commit() {
@@ -254,6 +248,7 @@ bool AnswerFile::Commit() {
     if (lockHolder >= 0) ::close(lockHolder);
     temporaryName_.clear();
     removedOnSignal_.reset();
+    runs_.Drop();
     return ok;
 }
 
@@ -263,7 +258,7 @@ void AnswerFile::Abandon() {
     if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
     removedOnSignal_.reset();
-    buffer_.clear();
+    runs_.Drop();
 }
 
 }  // namespace talvane

@@ -6,12 +6,14 @@
 
 #include <sys/stat.h>
 
+#include "LineRuns.h"
+
 namespace talvane {
 
 class RemoveOnSignal;
 
-// Writes the answers of a search ("OUT.CSV"): each line as read, followed by CR LF, through a
-// large buffer.
+// Writes the answers of a search ("OUT.CSV"): each line as read, followed by CR LF, gathered in
+// LineRuns: straight from the base when it is kept (mapped), through a large buffer otherwise.
 //
 // The new answers are written where no one sees them until they are complete: a file without a
 // name in the answer file's folder where the file system allows it (O_TMPFILE), otherwise a
@@ -39,6 +41,9 @@ public:
     // Readies the new answers for `fileName`. False when they cannot be written there (a folder
     // without write access, a read-only medium, a folder in the file's place); Error() tells why.
     bool Begin(const std::string& fileName);
+    // The lines given to Append from now on may be views into content.bytes, held until Commit or
+    // Abandon: they are written from there.
+    void Keep(const KeptContent& content);
     // The line as read, then CR LF. False once writing has failed.
     bool Append(std::string_view line);
     // Writes what is left, makes it durable and puts the new answers in place of the previous
@@ -65,7 +70,7 @@ private:
     std::string temporaryName_;  // set while the new answers have a name of their own
     std::unique_ptr<RemoveOnSignal> removedOnSignal_;
     int fd_ = -1;
-    std::string buffer_;
+    LineRuns runs_;
     std::string error_;
     int errorNumber_ = 0;
 };

@@ -73,22 +73,26 @@ bool Encode(std::u16string_view text, std::string& out) {
 }
 
 std::string ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    std::string out(bytes.size() * 3, '\0');
+    out.resize(static_cast<std::size_t>(ToUtf8(bytes, out.data()) - out.data()));
+    return out;
+}
+
+char* ToUtf8(std::string_view bytes, char* out) {
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
         if (b < 0x80) {
-            out.push_back(byte);
+            *out++ = byte;
             continue;
         }
         const char16_t ch = ToUnicode(b);
         if (ch < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+            *out++ = static_cast<char>(0xC0 | (ch >> 6));
         } else {
-            out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (ch >> 12));
+            *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
         }
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     }
     return out;
 }

@@ -25,6 +25,8 @@ bool Encode(std::u16string_view text, std::string& out);
 
 // Windows-1252 bytes as UTF-8.
 std::string ToUtf8(std::string_view bytes);
+// The same written at `out`, which holds three bytes for each byte of `bytes`; returns the end.
+char* ToUtf8(std::string_view bytes, char* out);
 // The character UTF-8 writes at the front of `text` and the number of its bytes, or 0 when the
 // front is not well-formed UTF-8: a stray or truncated sequence, an overlong form, a surrogate,
 // a value beyond U+10FFFF.

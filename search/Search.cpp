@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <new>
 
+#include <unistd.h>
+
 #include "AnswerFile.h"
 #include "FileIo.h"
 
@@ -16,7 +18,10 @@ class StoringConsumer : public ScanConsumer {
 public:
     StoringConsumer(ScanConsumer& consumer, AnswerFile* answers) : consumer_(consumer), answers_(answers) {}
 
-    void ContentKept(const KeptContent& content) override { consumer_.ContentKept(content); }
+    void ContentKept(const KeptContent& content) override {
+        consumer_.ContentKept(content);
+        if (answers_ != nullptr) answers_->Keep(content);
+    }
     bool LinesRead(std::int64_t lines) override {
         if (consumer_.LinesRead(lines)) return true;
         consumerStopped_ = true;
@@ -40,6 +45,21 @@ private:
 SearchFailure Failure(SearchFailure::File file, bool atOpening, const std::string& fileName, int errorNumber,
                       const std::string& reason) {
     return {file, atOpening, fileName, errorNumber, reason};
+}
+
+// Answers written straight from a mapped base fail with EFAULT when the base was cut shorter
+// after its lines were found: the system met the lost pages before the program did. Read here,
+// they are put back as zeros by MappedFile's guard, which tells the base's loss.
+bool LostUnderTheAnswers(const AnswerFile& answers, BlockSource& blocks) {
+    const KeptContent content = blocks.Content();
+    if (answers.ErrorNumber() != EFAULT || !content) return false;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto step = static_cast<std::size_t>(page > 0 ? page : 4096);
+    unsigned char seen = 0;
+    for (std::size_t at = 0; at < content.bytes.size(); at += step)
+        seen |= static_cast<unsigned char>(*static_cast<const volatile char*>(content.bytes.data() + at));
+    (void)seen;
+    return blocks.Failed();
 }
 
 }  // namespace
@@ -88,8 +108,13 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     }
     if (storing) {
         if (!answers.Commit()) {
-            outcome.failure = Failure(SearchFailure::File::Answers, false, kPreviousAnswersFile, answers.ErrorNumber(),
-                                      answers.Error());
+            if (LostUnderTheAnswers(answers, *source.blocks)) {
+                outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile,
+                                          source.blocks->ErrorNumber(), source.blocks->Error());
+            } else {
+                outcome.failure = Failure(SearchFailure::File::Answers, false, kPreviousAnswersFile,
+                                          answers.ErrorNumber(), answers.Error());
+            }
             return outcome;
         }
         outcome.answersStored = true;

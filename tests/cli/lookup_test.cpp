@@ -1,11 +1,15 @@
 // "talvane cherche": the look-up run as a user runs it, a whole process with no display.
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Cp1252.h"
+#include "LineParts.h"
 #include "TestSupport.h"
 
 namespace talvane {
@@ -204,6 +208,141 @@ TEST_F(LookupTest, StoredAnswersAreTheWindowsOwn) {
         << elsewhere.err;
     EXPECT_EQ(testing::ReadFile("ailleurs/OUT.CSV"), "K1;COL\r\n");
     EXPECT_EQ(testing::ReadFile("OUT.CSV"), stored);
+}
+
+// What the look-up prints of a base, in each of its forms, is what the lines the core finds
+// reading the base through a buffer give, whatever ends the lines: "CODE;label" lowered (A-Z) with
+// LF, or the raw line with CR LF, in UTF-8 unless --cp1252; and --stocker stores the raw lines.
+// '~' stands for a label's padding: none, then 3,000 bytes (each line a run of its own), then
+// 3 MB with bytes from 0x80 up, more than the output's buffer.
+using namespace std::string_literals;
+
+struct PrintedCase {
+    const char* name;
+    std::string base;
+};
+
+void PrintTo(const PrintedCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintedLinesTest : public testing::InTempDir, public ::testing::WithParamInterface<PrintedCase> {};
+
+// The matching lines as the core reads them through a buffer, each as "--brut --cp1252" prints it.
+std::vector<Match> ReferenceMatches(std::vector<std::string>& kept) {
+    class Copier : public ScanConsumer {
+    public:
+        explicit Copier(std::vector<std::string>& lines) : lines_(lines) {}
+        bool Matched(const Match& match) override {
+            lines_.emplace_back(match.line);
+            return true;
+        }
+
+    private:
+        std::vector<std::string>& lines_;
+    };
+    SearchRequest request;
+    request.sourceFile = "CIM97.CSV";
+    request.fields = {"FRACTURE", "", "", "", "", ""};
+    request.reading.access = SourceSettings::Access::ReadOnly;
+    Copier copier(kept);
+    Search(request, copier);
+    std::vector<Match> matches;
+    for (const std::string& line : kept) {
+        Match match;
+        match.line = line;
+        SplitLine(line, match.code, match.label);
+        matches.push_back(match);
+    }
+    return matches;
+}
+
+TEST_P(PrintedLinesTest, AreTheLinesTheCoreReadsThroughABuffer) {
+    const std::string huge = [] {
+        std::string text;
+        while (text.size() < (std::size_t{3} << 20)) text.append("Femur \xC9\x80\x9C\xFF;Z ");
+        return text;
+    }();
+    for (const std::string& padding : {std::string(), std::string(3000, 'P'), huge}) {
+        SCOPED_TRACE(padding.size());
+        std::string base = GetParam().base;
+        for (std::size_t at = base.find('~'); at != std::string::npos; at = base.find('~', at + padding.size()))
+            base.replace(at, 1, padding);
+        testing::WriteFile("CIM97.CSV", base);
+        std::vector<std::string> lines;
+        const std::vector<Match> matches = ReferenceMatches(lines);
+        ASSERT_FALSE(matches.empty());
+        std::string shown, raw;
+        for (const Match& match : matches) {
+            std::string label(match.label);
+            for (char& c : label)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            shown.append(match.code).append(";").append(label).append("\n");
+            raw.append(match.line).append("\r\n");
+        }
+        EXPECT_TRUE(Talvane("cherche fracture").out == cp1252::ToUtf8(shown));
+        EXPECT_TRUE(Talvane("cherche --cp1252 fracture").out == shown);
+        EXPECT_TRUE(Talvane("cherche --brut fracture").out == cp1252::ToUtf8(raw));
+        EXPECT_TRUE(Talvane("cherche --brut --cp1252 --stocker fracture").out == raw);
+        EXPECT_TRUE(testing::ReadFile("OUT.CSV") == raw);
+        std::filesystem::remove("OUT.CSV");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, PrintedLinesTest,
+    ::testing::Values(
+        PrintedCase{"CrLfRunsAndGaps", "A;FRACTURE ~1\r\nB;FRACTURE ~2\r\nC;AUTRE\r\nD;FRACTURE ~3\r\nE;AUTRE\r\n"},
+        PrintedCase{"CrAlone", "A;FRACTURE ~1\rB;FRACTURE ~2\r\nC;FRACTURE ~3\rD;AUTRE\rE;FRACTURE ~\r"},
+        PrintedCase{"LfInsideLines", "A;FRACTURE\n~1\r\nB;FRACTURE ~\n\r\nC;AUTRE\n\r\nD;\nFRACTURE ~\n"},
+        PrintedCase{"LastLineWithoutEnd", "A;FRACTURE ~1\r\nB;FRACTURE ~2"},
+        PrintedCase{"CtrlZEndsTheBaseMidLine", "A;FRACTURE ~1\r\nB;FRACTURE ~2\x1A\r\nC;FRACTURE 3\r\n"},
+        PrintedCase{"NulBytes", "A;FRACTURE\0~\r\n\0B;FRACTURE ~\0\r\nC\0;AUTRE\r\n;FRACTURE\0"s},
+        PrintedCase{"BytesFrom0x80", "\xC9T;FRACTURE \xE9~\x80\r\n\x9C;FRACTURE ~\xFF\r\xC0;FRACTURE\xA0~\r\n"},
+        PrintedCase{"NoCode", "FRACTURE ~\r\n;FRACTURE\r\nA;B;FRACTURE;~\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// An output that takes nothing (a full disk) fails from the first write on, in runs or in
+// copies alike: the look-up says so and ends with 2, the answers of --stocker stored all the same.
+TEST_F(LookupTest, AnOutputThatCannotBeWrittenIsAnError) {
+    std::string base;
+    for (int i = 0; i < 2000; ++i)
+        base.append(1, 'S').append(std::to_string(i)).append(";FRACTURE ").append(i % 3000, 'X').append("\r\n");
+    testing::WriteFile("CIM97.CSV", base);
+    for (const char* form : {"", "--brut ", "--brut --stocker "}) {
+        SCOPED_TRACE(form);
+        const std::string command =
+            std::string("'") + TALVANE_PROGRAM + "' cherche " + form + "fracture > /dev/full 2> lookup.err";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        EXPECT_TRUE(testing::ReadFile("lookup.err")
+                        .starts_with("talvane cherche : impossible d'écrire sur la sortie standard : "))
+            << testing::ReadFile("lookup.err");
+    }
+    EXPECT_TRUE(testing::ReadFile("OUT.CSV") == base);
+}
+
+// A line of 200 MB with bytes from 0x80 up, printed in UTF-8 (three bytes for some), is converted a
+// buffer's worth at a time: the look-up needs no more address space than twice the line, the
+// mapping of the base included, and a little for the program itself.
+TEST_F(LookupTest, AHugeLineIsPrintedWithinTwiceItsSize) {
+    constexpr off_t kSize = off_t{200} << 20;
+    {
+        const int fd = ::open("CIM97.CSV", O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);  // sparse: NUL bytes, no disk used
+        const std::string start = "T1;TERME \x80\xC9 ";
+        ASSERT_EQ(::pwrite(fd, start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
+        for (off_t at = off_t{1} << 20; at < kSize - 16; at += off_t{7} << 20)
+            ASSERT_EQ(::pwrite(fd, "Ab \x80\x9C\xE9", 6, at), 6);
+        ::close(fd);
+    }
+    const long limitKb = static_cast<long>(2 * kSize / 1024 + (64 << 10));
+    for (const char* form : {"", "--brut "}) {
+        const std::string command = "ulimit -v " + std::to_string(limitKb) + " && '" + TALVANE_PROGRAM + "' cherche " +
+                                    form + "terme > /dev/null 2> lookup.err";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << form << raw << testing::ReadFile("lookup.err");
+    }
 }
 
 // Nothing found with an accented term: standard error says why, as the window does.

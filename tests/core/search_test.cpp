@@ -417,6 +417,93 @@ TEST_F(SearchTest, AMappedBaseIsKeptForTheConsumerAndItsMatchesPointIntoIt) {
     EXPECT_EQ(copied.lines.size(), 1U);
 }
 
+// The answers of a mapped base, written in runs straight from its bytes, are byte for byte those
+// of the same base read through a buffer, whatever ends its lines: with short labels, whose runs
+// are copied, and with labels long enough ('~' stands for 3,000 bytes) to go as runs of their own.
+using namespace std::string_literals;
+
+struct LineEndCase {
+    const char* name;
+    std::string base;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswersOfAMappedBaseTest : public testing::InTempDir, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(AnswersOfAMappedBaseTest, AreThoseOfTheBaseReadThroughABuffer) {
+    class KeptSeen : public ScanConsumer {
+    public:
+        void ContentKept(const KeptContent& content) override { kept = static_cast<bool>(content); }
+        bool Matched(const Match&) override { return true; }
+        bool kept = false;
+    };
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{3000}}) {
+        SCOPED_TRACE(padding);
+        std::string base = GetParam().base;
+        for (std::size_t at = base.find('~'); at != std::string::npos; at = base.find('~', at))
+            base.replace(at, 1, std::string(padding, 'P'));
+        testing::WriteFile("CIM97.CSV", base);
+
+        SearchRequest read = Request("CIM97.CSV", "fracture");
+        read.reading.access = SourceSettings::Access::ReadOnly;
+        KeptSeen copied;
+        ASSERT_TRUE(talvane::Search(read, copied).answersStored);
+        ASSERT_FALSE(copied.kept);
+        const std::string reference = testing::ReadFile("OUT.CSV");
+        ASSERT_NE(reference, "");
+        std::filesystem::remove("OUT.CSV");
+
+        KeptSeen mapped;
+        ASSERT_TRUE(talvane::Search(Request("CIM97.CSV", "fracture"), mapped).answersStored);
+        ASSERT_TRUE(mapped.kept);
+        EXPECT_TRUE(testing::ReadFile("OUT.CSV") == reference) << testing::ReadFile("OUT.CSV");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, AnswersOfAMappedBaseTest,
+    ::testing::Values(
+        LineEndCase{"CrLfRunsAndGaps", "A;FRACTURE ~1\r\nB;FRACTURE ~2\r\nC;AUTRE\r\nD;FRACTURE ~3\r\nE;AUTRE\r\n"},
+        LineEndCase{"CrAlone", "A;FRACTURE ~1\rB;FRACTURE ~2\r\nC;FRACTURE ~3\rD;AUTRE\rE;FRACTURE ~\r"},
+        LineEndCase{"LfInsideLines", "A;FRACTURE\n~1\r\nB;FRACTURE ~\n\r\nC;AUTRE\n\r\nD;\nFRACTURE ~\n"},
+        LineEndCase{"EmptyLinesBetween", "\r\nA;FRACTURE ~\r\r\n\r\nB;FRACTURE ~\r\n\r"},
+        LineEndCase{"LastLineWithoutEnd", "A;FRACTURE ~1\r\nB;FRACTURE ~2"},
+        LineEndCase{"CtrlZEndsTheBaseMidLine", "A;FRACTURE ~1\r\nB;FRACTURE ~2\x1A\r\nC;FRACTURE 3\r\n"},
+        LineEndCase{"CtrlZRightAfterALineEnd", "A;FRACTURE ~1\r\nB;FRACTURE ~2\r\n\x1A\r\nC;FRACTURE\r\n"},
+        LineEndCase{"CrBeforeCtrlZ", "A;FRACTURE ~1\r\x1A\nC;FRACTURE\r\n"},
+        LineEndCase{"NulBytes", "A;FRACTURE\0~\r\n\0B;FRACTURE ~\0\r\nC\0;AUTRE\r\n\0;FRACTURE\0"s},
+        LineEndCase{"ShortLinesInARowLongerThanAShortRun",
+                    [] {
+                        std::string base;
+                        for (int i = 0; i < 400; ++i)
+                            base.append(i % 200 == 199 ? "X;AUTRE" : "A;FRACTURE ~").append(i == 250 ? "\r" : "\r\n");
+                        return base;
+                    }()},
+        LineEndCase{"BytesFrom0x80", "\xC9T;FRACTURE \xE9~\x80\r\n\x9C;FRACTURE ~\xFF\r\x81;FRACTURE\xA0~\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A base cut shorter once its lines are found, before their answers are written from its
+// mapping: the search fails on the base, and the previous answers stay as they were.
+TEST_F(SearchTest, ABaseCutShorterBeforeItsAnswersAreWrittenFailsOnTheBase) {
+    class Cutter : public ScanConsumer {
+    public:
+        bool Matched(const Match& match) override {
+            if (match.lineNumber == 3) ::truncate("CIM97.CSV", 0);
+            return true;
+        }
+    };
+    testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
+    const std::string line = "A;FRACTURE " + std::string(std::size_t{3} << 20, 'P') + "\r\n";
+    testing::WriteFile("CIM97.CSV", line + line + line);
+    Cutter cutter;
+    const SearchOutcome outcome = talvane::Search(Request("CIM97.CSV", "fracture"), cutter);
+    EXPECT_EQ(outcome.failure.file, SearchFailure::File::Source);
+    EXPECT_FALSE(outcome.failure.atOpening);
+    EXPECT_EQ(outcome.failure.errorNumber, EIO) << outcome.failure.reason;
+    EXPECT_EQ(testing::ReadFile("OUT.CSV"), "OLD;ANSWER\r\n");
+}
+
 struct FailureCase {
     const char* name;
     const char* source;
