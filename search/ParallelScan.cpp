@@ -37,6 +37,17 @@ std::size_t CutNear(std::string_view content, std::size_t target, std::size_t re
     return lineEnd == lines::npos ? lines::npos : lines::SkipLineEnd(content, from + lineEnd);
 }
 
+// The end of the block of whole lines that starts at `at` in a piece: after the last line end
+// of the next BlockSource::kDefaultBlockSize bytes, or after the line that runs past them.
+std::size_t BlockEnd(std::string_view piece, std::size_t at) {
+    const std::size_t target = std::min(piece.size(), at + BlockSource::kDefaultBlockSize);
+    if (target == piece.size()) return target;
+    const std::size_t last = lines::FindLastLineEnd(piece.substr(at, target - at));
+    if (last != lines::npos) return lines::SkipLineEnd(piece, at + last);
+    const std::size_t next = lines::FindLineEnd(piece, target);
+    return next == lines::npos ? piece.size() : lines::SkipLineEnd(piece, next);
+}
+
 // Records a piece's matching lines; stops when the pipeline does.
 class PieceRecorder : public ScanConsumer {
 public:
@@ -70,6 +81,8 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     const std::size_t reach = std::min(kLineEndReach, pieceSize - 1);
     PiecePipeline pipeline((content.size() + pieceSize - 1) / pieceSize, settings.Workers());
     std::vector<PieceFindings> findings(pipeline.Slots());
+    // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
+    for (PieceFindings& slot : findings) slot.found.reserve(pieceSize / 32);
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
 
     auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
@@ -83,14 +96,20 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         std::size_t end = lines::npos;
         for (std::size_t target = (piece + 1) * pieceSize; end == lines::npos; target += pieceSize)
             end = CutNear(content, target, reach);
-        std::string_view bytes = content.substr(start, end - start);
-        const std::size_t endOfContent = lines::FindEndOfContent(bytes);
-        bytes = bytes.substr(0, endOfContent);
+        // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
         PieceRecorder recorder(content.data(), slotFindings, stop);
         ScanOutcome counted;
-        scanners[worker].Scan(bytes, recorder, counted);
+        bool ended = false;
+        for (std::size_t at = start; at < end && !ended;) {
+            const std::size_t blockEnd = BlockEnd(content.substr(0, end), at);
+            const std::string_view block = content.substr(at, blockEnd - at);
+            const std::size_t endOfContent = lines::FindEndOfContent(block);
+            ended = endOfContent != lines::npos;
+            if (!scanners[worker].Scan(block.substr(0, endOfContent), recorder, counted)) break;
+            at = blockEnd;
+        }
         slotFindings.lines = counted.linesRead;
-        return endOfContent == lines::npos;
+        return !ended;
     };
 
     ScanOutcome outcome;

@@ -17,8 +17,9 @@ unsigned ParallelSettings::Workers() const {
 
 namespace {
 
-// Pieces in flight for each worker: enough that a worker seldom waits for a slow delivery.
-constexpr std::size_t kSlotsPerWorker = 4;
+// Pieces in flight for each worker: one worked on while the last is delivered. More let workers
+// run further ahead of a slow consumer, at the cost of the memory their findings take.
+constexpr std::size_t kSlotsPerWorker = 2;
 
 struct Shared {
     std::mutex mutex;

@@ -9,10 +9,11 @@ namespace talvane {
 // When and how a content that outlives its blocks (a mapping, a text in memory) is worked on by
 // several threads, in pieces.
 struct ParallelSettings {
-    // Below about 4 MiB the threads cost more than they save (a 2-core machine, the base in the
-    // page cache); pieces of 1 MiB keep both cores busy to the end of a 100 MiB base.
+    // Measured on two cores, the base in the page cache: below about 4 MiB the threads cost what
+    // they save; pieces of 2 MiB give two workers a base of that size to share, and did no worse
+    // than 1 or 4 MiB on larger bases.
     static constexpr std::size_t kDefaultFrom = std::size_t{4} << 20;
-    static constexpr std::size_t kDefaultPieceSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultPieceSize = std::size_t{2} << 20;
 
     std::size_t from = kDefaultFrom;  // contents at least this large; smaller ones stay on one thread
     unsigned workers = 0;             // 0: one for each hardware thread

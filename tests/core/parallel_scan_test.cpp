@@ -146,7 +146,7 @@ const std::vector<PieceCase>& PieceCases() {
          Repeat("A;FRACTURE\r\nB;AUTRE\r\nC;COL\r\n", 10000) + "D;FRAC\x1ATURE\r\n" + Repeat("E;FRACTURE\r\n", 10000),
          fracture,
          Folding::None,
-         {4096, 10007, 100000}},
+         {4096, 10007, 100000, std::size_t{1} << 20}},
     };
     return cases;
 }
