@@ -19,7 +19,7 @@ struct PieceCount {
 
 LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings) {
     const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
-    PiecePipeline pipeline((content.size() + pieceSize - 1) / pieceSize, settings.Workers());
+    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());
     std::vector<PieceCount> counts(pipeline.Slots());
 
     auto work = [&](std::size_t piece, std::size_t slot, unsigned, const std::atomic<bool>&) {

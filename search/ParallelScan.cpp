@@ -29,7 +29,7 @@ struct PieceFindings {
 };
 
 // Where the content is cut near `target`: just after the last line end less than `reach` bytes
-// before it; npos when there is none. The content's end past it.
+// before it; npos when there is none. A target past the content cuts at its end.
 std::size_t CutNear(std::string_view content, std::size_t target, std::size_t reach) {
     if (target >= content.size()) return content.size();
     const std::size_t from = target - std::min(target, reach);
@@ -79,10 +79,10 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
     // Below the piece size, so that each nominal end has a reach of its own and cuts increase.
     const std::size_t reach = std::min(kLineEndReach, pieceSize - 1);
-    PiecePipeline pipeline((content.size() + pieceSize - 1) / pieceSize, settings.Workers());
+    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());
     std::vector<PieceFindings> findings(pipeline.Slots());
     // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
-    for (PieceFindings& slot : findings) slot.found.reserve(pieceSize / 32);
+    for (PieceFindings& slot : findings) slot.found.reserve(std::min(pieceSize, content.size()) / 32);
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
 
     auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
