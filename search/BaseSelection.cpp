@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "LineRules.h"
-#include "OpenBlockSource.h"
+#include "ParallelCount.h"
 
 namespace talvane {
 
-LineCount CountBaseLines(const std::string& fileName) {
+LineCount CountBaseLines(const std::string& fileName, const SourceSettings& reading) {
     LineCount result;
-    const OpenedSource opened = OpenBlockSource(fileName);
+    const OpenedSource opened = OpenBlockSource(fileName, reading);
     if (!opened.blocks) {
         result.status = LineCount::Status::CannotOpen;
         result.reason = opened.reason;
@@ -17,17 +17,24 @@ LineCount CountBaseLines(const std::string& fileName) {
         return result;
     }
     BlockSource& source = *opened.blocks;
-    lines::LineCounter counter;
-    std::string_view piece;
-    while (source.NextRawPiece(piece) && counter.Add(piece)) {
+    if (const std::optional<std::string_view> content = source.LastingContent();
+        content && content->size() >= reading.parallel.from) {
+        const LineTally tally = ParallelLineCount(*content, source, reading.parallel);
+        result.lines = tally.lines;
+        result.foreignLineEnds = tally.onlyForeignLineEnds;
+    } else {
+        lines::LineCounter counter;
+        std::string_view piece;
+        while (source.NextRawPiece(piece) && counter.Add(piece)) {
+        }
+        result.lines = counter.Lines();
+        result.foreignLineEnds = counter.OnlyForeignLineEnds();
     }
     if (source.Failed()) {
         result.status = LineCount::Status::ReadError;
         result.reason = source.Error();
         result.errorNumber = source.ErrorNumber();
     }
-    result.lines = counter.Lines();
-    result.foreignLineEnds = counter.OnlyForeignLineEnds();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "OpenBlockSource.h"
 #include "SearchState.h"
 
 namespace talvane {
@@ -19,8 +20,9 @@ struct LineCount {
 };
 
 // Counts the lines of a coding base with the line rules of LineRules.h. Holds no line: memory
-// stays that of one block whatever the file.
-LineCount CountBaseLines(const std::string& fileName);
+// stays that of one block whatever the file. A mapped base from reading.parallel.from bytes on is
+// counted by several threads.
+LineCount CountBaseLines(const std::string& fileName, const SourceSettings& reading = {});
 
 // The base buttons. Diagnostics and Procedures set the file name, then count it into
 // BaseLineCount (even after a read error, the lines counted so far). When the file cannot be

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,11 @@ public:
     // The whole content every block is a view into, when it outlives the blocks (a mapping);
     // empty when each block is gone once the next is asked for (reads through a buffer).
     virtual KeptContent Content() const { return {}; }
+    // The whole content from its start, Ctrl-Z and all, when the blocks stay valid past the next
+    // call and for as long as the source (a mapping, a text in memory): a scan may cut it into
+    // pieces of its own instead of asking for blocks. Nothing when each block is gone once the
+    // next is asked for (reads through a buffer).
+    virtual std::optional<std::string_view> LastingContent() const { return std::nullopt; }
 
     // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.
     bool Failed() const { return ErrorNumber() != 0; }
@@ -82,6 +88,8 @@ private:
 class MemoryBlockSource : public BlockSource {
 public:
     explicit MemoryBlockSource(std::string_view content, std::size_t blockSize = kDefaultBlockSize);
+
+    std::optional<std::string_view> LastingContent() const override { return content_; }
 
 protected:
     bool Extend() override;

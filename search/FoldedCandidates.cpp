@@ -10,8 +10,9 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 }  // namespace
 
-FoldedCandidates::FoldedCandidates(const MatchRule& rule, const ScanPlan& plan, std::string_view block)
-    : rule_(rule), plan_(plan), block_(block), hits_(plan.terms.size()) {
+FoldedCandidates::FoldedCandidates(const MatchRule& rule, const ScanPlan& plan, std::string_view block,
+                                   std::string& window)
+    : rule_(rule), plan_(plan), block_(block), hits_(plan.terms.size()), window_(window) {
     FoldWindowAt(0);
 }
 

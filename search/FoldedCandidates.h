@@ -18,8 +18,9 @@ public:
     // Bytes of the block folded at a time.
     static constexpr std::size_t kWindowSize = std::size_t{256} * 1024;
 
-    // The rule, the plan and the block must outlive the candidates.
-    FoldedCandidates(const MatchRule& rule, const ScanPlan& plan, std::string_view block);
+    // The rule, the plan, the block and `window` must outlive the candidates. `window` holds the
+    // folded bytes: one string lent to the candidates of block after block keeps its memory.
+    FoldedCandidates(const MatchRule& rule, const ScanPlan& plan, std::string_view block, std::string& window);
 
     // The first position at or after `from` where a group's scanned term occurs folded, or npos.
     std::size_t Next(std::size_t from);
@@ -41,7 +42,7 @@ private:
     std::vector<Hit> hits_;  // the next hit of each scanned term, in the plan's order
     // The window: block_[windowStart_, windowStart_ + window_.size()) folded. A hit counts only
     // before safeEnd_, past which a term may run beyond the window; the next window starts there.
-    std::string window_;
+    std::string& window_;
     std::size_t windowStart_ = 0;
     std::size_t safeEnd_ = 0;
     std::string foldedLine_;  // a line that runs out of the window, folded

@@ -166,6 +166,13 @@ std::size_t CountLines(std::string_view block) {
     return CountLineEnds(block) + (SkipLineEnd(block, last) < block.size() ? 1 : 0);
 }
 
+bool EndsInsideALine(std::string_view content) {
+    if (content.empty() || content.back() == kLineEnd) return false;
+    return !(content.back() == kLfAfterLineEnd && content.size() >= 2 && content[content.size() - 2] == kLineEnd);
+}
+
+bool HoldsLf(std::string_view text) { return std::memchr(text.data(), kLfAfterLineEnd, text.size()) != nullptr; }
+
 bool LineCounter::Add(std::string_view piece) {
     if (ended_) return false;
     if (lfMayFollow_) {
@@ -181,7 +188,7 @@ bool LineCounter::Add(std::string_view piece) {
     if (piece.empty()) return !ended_;
     if (ends == 0) {
         partialLine_ = true;
-        if (lineEnds_ == 0 && !sawLf_) sawLf_ = std::memchr(piece.data(), kLfAfterLineEnd, piece.size()) != nullptr;
+        if (lineEnds_ == 0 && !sawLf_) sawLf_ = HoldsLf(piece);
         return !ended_;
     }
     lineEnds_ += static_cast<std::int64_t>(ends);

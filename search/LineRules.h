@@ -51,6 +51,12 @@ std::size_t CountLineEnds(std::string_view text);
 std::size_t CountLineEndsUpToEndOfContent(std::string_view text, std::size_t& endOfContent);
 // The number of lines in a block of whole lines, the file's last line maybe without a line end.
 std::size_t CountLines(std::string_view block);
+// Whether a content (up to its end of content) ends inside a line: it is not empty and its last
+// bytes are no line end. That last line counts, though no line end closes it.
+bool EndsInsideALine(std::string_view content);
+// Whether the text holds an LF: another system's line end, in a content without line ends of
+// its own.
+bool HoldsLf(std::string_view text);
 
 // Counts the lines of content handed over in pieces of any size, holding no line: memory stays
 // that of the pieces whatever the length of the lines.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BlockSource.h"
+#include "PiecePipeline.h"
 
 namespace talvane {
 
@@ -16,6 +17,8 @@ struct SourceSettings {
     };
     std::size_t blockSize = BlockSource::kDefaultBlockSize;
     Access access = Access::MapWhenPossible;
+    // When a mapped file is searched and counted by several threads.
+    ParallelSettings parallel{};
 };
 
 struct OpenedSource {

@@ -6,6 +6,7 @@
 
 #include "BlockSource.h"
 #include "MatchRule.h"
+#include "PiecePipeline.h"
 
 namespace talvane {
 
@@ -43,7 +44,11 @@ struct ScanOutcome {
 };
 
 // Reads the source to its end, or until the consumer stops it, handing every line that matches
-// the rule to the consumer in file order. The block search is planned from the first block.
-ScanOutcome Scan(BlockSource& source, const MatchRule& rule, ScanConsumer& consumer);
+// the rule to the consumer in file order, from the calling thread. The block search is planned
+// from the first block. A source whose content outlives its blocks, from parallel.from bytes on,
+// is searched by several threads (see ParallelScan), with the same calls in meaning: the same
+// matches, and LinesRead at least before each of them and at the end.
+ScanOutcome Scan(BlockSource& source, const MatchRule& rule, ScanConsumer& consumer,
+                 const ParallelSettings& parallel = {});
 
 }  // namespace talvane

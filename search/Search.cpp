@@ -90,7 +90,7 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     try {
         // Told once the files are open, before anything is read: a front end shows its start.
         if (const KeptContent content = source.blocks->Content()) storingConsumer.ContentKept(content);
-        if (storingConsumer.LinesRead(0)) scan = Scan(*source.blocks, rule, storingConsumer);
+        if (storingConsumer.LinesRead(0)) scan = Scan(*source.blocks, rule, storingConsumer, request.reading.parallel);
     } catch (const std::bad_alloc&) {
         // A line too long for the memory left.
         scan.readError = FrenchReason(ENOMEM);

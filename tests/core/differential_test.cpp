@@ -10,7 +10,6 @@
 #include "BaseSelection.h"
 #include "LineByLineReader.h"
 #include "LineRules.h"
-#include "TestSupport.h"
 #include "TermFinder.h"
 #include "TestSupport.h"
 
@@ -120,14 +119,18 @@ TEST_F(DifferentialTest, BlockSearchAgreesWithPlainReading) {
         // Small reads put line ends, and lines, across the blocks the search works on.
         const std::size_t bufferSize = pick(3) == 0 ? BlockSource::kDefaultBlockSize : 1 + pick(64);
         const auto access = pick(2) == 0 ? SourceSettings::Access::ReadOnly : SourceSettings::Access::MapWhenPossible;
-        testing::RunSearch(state, fields, sink, {bufferSize, access});
+        // A mapped base is shared out among threads in pieces cut near line ends, here anywhere.
+        ParallelSettings parallel;
+        if (pick(2) == 0) parallel = {0, 1 + static_cast<unsigned>(pick(3)), 1 + pick(pick(2) == 0 ? 16 : 4000)};
+        testing::RunSearch(state, fields, sink, {bufferSize, access, parallel});
 
         const PlainResult expected = PlainSearch(bytes, fields, baseLineCount);
-        ASSERT_EQ(sink.calls, expected.calls) << "round " << round << " buffer " << bufferSize << " read "
-                                              << (access == SourceSettings::Access::ReadOnly);
+        ASSERT_EQ(sink.calls, expected.calls)
+            << "round " << round << " buffer " << bufferSize << " read " << (access == SourceSettings::Access::ReadOnly)
+            << " pieces " << parallel.pieceSize;
         ASSERT_EQ(testing::ReadFile("OUT.CSV"), expected.answers) << "round " << round;
         ASSERT_EQ(state.LinesRead, plainCount) << "round " << round;
-        ASSERT_EQ(CountBaseLines("CIM97.CSV").lines, plainCount) << "round " << round;
+        ASSERT_EQ(CountBaseLines("CIM97.CSV", {bufferSize, access, parallel}).lines, plainCount) << "round " << round;
 
         // Counting in pieces cut anywhere, a CR and its LF apart among them, holds no line.
         lines::LineCounter counter;

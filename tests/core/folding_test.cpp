@@ -10,7 +10,6 @@
 #include "FoldedCandidates.h"
 #include "MatchRule.h"
 #include "TestSupport.h"
-#include "TestSupport.h"
 
 namespace talvane {
 namespace {
@@ -179,7 +178,8 @@ TEST(FoldedCandidatesTest, EveryOccurrenceAcrossTheWindowEdges) {
         SearchTerms terms = SearchTerms::FromFields({"FEMUR", "", "", "COL", "", ""});
         const MatchRule rule(terms, Folding::Accents);
         const ScanPlan plan = rule.PlanFor(block);
-        FoldedCandidates candidates(rule, plan, block);
+        std::string window;
+        FoldedCandidates candidates(rule, plan, block, window);
         std::vector<std::size_t> found;
         for (std::size_t hit = candidates.Next(0); hit != std::string_view::npos; hit = candidates.Next(hit + 1))
             found.push_back(hit);

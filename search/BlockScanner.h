@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "MatchRule.h"
+#include "Scan.h"
+
+namespace talvane {
+
+// Scans blocks of whole lines for the lines that match a rule, block after block, with one plan
+// and one folding window for them all.
+class BlockScanner {
+public:
+    // The rule and the plan must outlive the scanner.
+    BlockScanner(const MatchRule& rule, const ScanPlan& plan) : rule_(rule), plan_(plan) {}
+
+    // Hands the block's matching lines to the consumer, counting the block's lines on from
+    // outcome.linesRead: LinesRead before each line looked at and at the block's end, Matched with
+    // the line numbers so counted. Only lines holding a group's scanned term are looked at. False
+    // when the consumer stopped the scan.
+    bool Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome);
+
+private:
+    const MatchRule& rule_;
+    const ScanPlan& plan_;
+    std::string foldWindow_;  // lent to the folded candidates of each block
+};
+
+}  // namespace talvane

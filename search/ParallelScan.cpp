@@ -1,0 +1,142 @@
+#include "ParallelScan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "BlockScanner.h"
+#include "LineParts.h"
+#include "LineRules.h"
+
+namespace talvane {
+
+namespace {
+
+// How far back from a piece's nominal end a line end is looked for. Without one there (a line
+// longer than this), the piece runs on to the next nominal end: it never ends inside a line.
+constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
+
+// A matching line of a piece, as offsets into the content.
+struct FoundLine {
+    std::size_t start;
+    std::size_t size;
+    std::int64_t lineNumber;  // counted from the piece's start
+};
+
+struct PieceFindings {
+    std::vector<FoundLine> found;
+    std::int64_t lines = 0;  // the piece's lines up to its end, or to the end of content
+};
+
+// Where the content is cut near `target`: just after the last line end less than `reach` bytes
+// before it; npos when there is none. A target past the content cuts at its end.
+std::size_t CutNear(std::string_view content, std::size_t target, std::size_t reach) {
+    if (target >= content.size()) return content.size();
+    const std::size_t from = target - std::min(target, reach);
+    const std::size_t lineEnd = lines::FindLastLineEnd(content.substr(from, target - from));
+    return lineEnd == lines::npos ? lines::npos : lines::SkipLineEnd(content, from + lineEnd);
+}
+
+// The end of the block of whole lines that starts at `at` in a piece: after the last line end
+// of the next BlockSource::kDefaultBlockSize bytes, or after the line that runs past them.
+std::size_t BlockEnd(std::string_view piece, std::size_t at) {
+    const std::size_t target = std::min(piece.size(), at + BlockSource::kDefaultBlockSize);
+    if (target == piece.size()) return target;
+    const std::size_t last = lines::FindLastLineEnd(piece.substr(at, target - at));
+    if (last != lines::npos) return lines::SkipLineEnd(piece, at + last);
+    const std::size_t next = lines::FindLineEnd(piece, target);
+    return next == lines::npos ? piece.size() : lines::SkipLineEnd(piece, next);
+}
+
+// Records a piece's matching lines; stops when the pipeline does.
+class PieceRecorder : public ScanConsumer {
+public:
+    PieceRecorder(const char* content, PieceFindings& findings, const std::atomic<bool>& stop)
+        : content_(content), findings_(findings), stop_(stop) {}
+
+    bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
+    bool Matched(const Match& match) override {
+        findings_.found.push_back(
+            {static_cast<std::size_t>(match.line.data() - content_), match.line.size(), match.lineNumber});
+        return !stop_.load(std::memory_order_relaxed);
+    }
+
+private:
+    const char* content_;
+    PieceFindings& findings_;
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, const MatchRule& rule,
+                         ScanConsumer& consumer, const ParallelSettings& settings) {
+    // The plan comes from the start of the content, as a scan block after block plans it.
+    std::string_view first = content.substr(0, BlockSource::kDefaultBlockSize);
+    first = first.substr(0, lines::FindEndOfContent(first));
+    const ScanPlan plan = rule.PlanFor(first);
+
+    const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
+    // Below the piece size, so that each nominal end has a reach of its own and cuts increase.
+    const std::size_t reach = std::min(kLineEndReach, pieceSize - 1);
+    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());
+    std::vector<PieceFindings> findings(pipeline.Slots());
+    // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
+    for (PieceFindings& slot : findings) slot.found.reserve(std::min(pieceSize, content.size()) / 32);
+    std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
+
+    auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
+        PieceFindings& slotFindings = findings[slot];
+        slotFindings.found.clear();
+        slotFindings.lines = 0;
+        // A piece starts where its nominal start is cut and ends where the next cut is; a piece
+        // whose start finds no line end is taken in by the piece before it, and holds nothing.
+        const std::size_t start = piece == 0 ? 0 : CutNear(content, piece * pieceSize, reach);
+        if (start == lines::npos) return true;
+        std::size_t end = lines::npos;
+        for (std::size_t target = (piece + 1) * pieceSize; end == lines::npos; target += pieceSize)
+            end = CutNear(content, target, reach);
+        // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
+        PieceRecorder recorder(content.data(), slotFindings, stop);
+        ScanOutcome counted;
+        bool ended = false;
+        for (std::size_t at = start; at < end && !ended;) {
+            const std::size_t blockEnd = BlockEnd(content.substr(0, end), at);
+            const std::string_view block = content.substr(at, blockEnd - at);
+            const std::size_t endOfContent = lines::FindEndOfContent(block);
+            ended = endOfContent != lines::npos;
+            if (!scanners[worker].Scan(block.substr(0, endOfContent), recorder, counted)) break;
+            at = blockEnd;
+        }
+        slotFindings.lines = counted.linesRead;
+        return !ended;
+    };
+
+    ScanOutcome outcome;
+    auto deliver = [&](std::size_t, std::size_t slot) {
+        // The piece's bytes have been looked at: a part of the file lost by then shows here.
+        if (source.Failed()) {
+            outcome.readError = source.Error();
+            return false;
+        }
+        const PieceFindings& slotFindings = findings[slot];
+        const std::int64_t before = outcome.linesRead;
+        for (const FoundLine& found : slotFindings.found) {
+            outcome.linesRead = before + found.lineNumber;
+            if (!consumer.LinesRead(outcome.linesRead)) return false;
+            Match match;
+            match.lineNumber = outcome.linesRead;
+            match.line = content.substr(found.start, found.size);
+            SplitLine(match.line, match.code, match.label);
+            ++outcome.matches;
+            if (!consumer.Matched(match)) return false;
+        }
+        outcome.linesRead = before + slotFindings.lines;
+        return consumer.LinesRead(outcome.linesRead);
+    };
+
+    if (!pipeline.Run(work, deliver) && outcome.readError.empty()) outcome.stopped = true;
+    return outcome;
+}
+
+}  // namespace talvane

@@ -1,0 +1,243 @@
+// The scan and the count over several threads, against the same work on one thread: pieces cut
+// at every kind of place, with 1, 2 and 8 workers, must tell the consumer the same things.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BaseSelection.h"
+#include "LineRules.h"
+#include "MatchRule.h"
+#include "OpenBlockSource.h"
+#include "ParallelCount.h"
+#include "Scan.h"
+#include "TestSupport.h"
+
+namespace talvane {
+namespace {
+
+using namespace std::string_literals;
+
+// What a consumer hears, in meaning: each match with the line count told just before it, and
+// the count told last. Anything told out of turn is recorded as such.
+class CallRecorder : public ScanConsumer {
+public:
+    CallRecorder(std::string_view content, int stopAtMatch) : content_(content), stopAtMatch_(stopAtMatch) {}
+
+    bool LinesRead(std::int64_t lines) override {
+        CheckTurn();
+        if (lines < told_)
+            calls_.push_back("lines back from " + std::to_string(told_) + " to " + std::to_string(lines));
+        told_ = lines;
+        return true;
+    }
+    bool Matched(const Match& match) override {
+        CheckTurn();
+        const bool inContent =
+            match.line.data() >= content_.data() && match.line.data() + match.line.size() <= content_.end();
+        calls_.push_back("match " + std::to_string(match.lineNumber) + " told " + std::to_string(told_) + " [" +
+                         std::string(match.code) + "] [" + std::string(match.label) + "]" +
+                         (inContent ? "" : " outside the content"));
+        stopped_ = matches_++ == stopAtMatch_;
+        return !stopped_;
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls = calls_;
+        calls.push_back("lines " + std::to_string(told_));
+        return calls;
+    }
+
+private:
+    void CheckTurn() {
+        if (std::this_thread::get_id() != caller_) calls_.push_back("told from another thread");
+        if (stopped_) calls_.push_back("told after being stopped");
+    }
+
+    std::string_view content_;
+    int stopAtMatch_;
+    std::thread::id caller_ = std::this_thread::get_id();
+    std::vector<std::string> calls_;
+    std::int64_t told_ = 0;
+    int matches_ = 0;
+    bool stopped_ = false;
+};
+
+struct Heard {
+    std::vector<std::string> calls;
+    ScanOutcome outcome;
+};
+
+constexpr ParallelSettings kOneThread{std::numeric_limits<std::size_t>::max(), 1, 1};
+
+Heard ScanOf(std::string_view content, const MatchRule& rule, const ParallelSettings& parallel, int stopAtMatch) {
+    MemoryBlockSource source(content);
+    CallRecorder recorder(content, stopAtMatch);
+    Heard heard;
+    heard.outcome = Scan(source, rule, recorder, parallel);
+    heard.calls = recorder.Calls();
+    return heard;
+}
+
+struct PieceCase {
+    const char* name;
+    std::string content;
+    QueryFields fields;
+    Folding folding = Folding::None;
+    std::vector<std::size_t> pieceSizes{};  // none: every size from 1 byte to the whole content
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string LineOfMegabytes() {
+    std::string line = "B;" + std::string(std::size_t{5} << 20, 'X');
+    line.replace(std::size_t{1} << 20, 8, "FRACTURE");
+    line.replace(line.size() - 10, 8, "FRACTURE");
+    return line;
+}
+
+const std::vector<PieceCase>& PieceCases() {
+    const QueryFields fracture = {"FRACTURE", "", "", "", "", ""};
+    static const std::vector<PieceCase> cases = {
+        {"Empty", "", fracture},
+        {"CrLfLines", "A00;FRACTURE\r\nA01;AUTRE\r\nA02;FRACTURE DU COL\r\nA03;COL\r\nA04;FRACTURE\r\n", fracture},
+        {"LastLineWithoutEnd", "A00;FRACTURE\r\nA01;AUTRE\r\nZ99;FRACTURE", fracture},
+        {"CtrlZRightAfterALineEnd",
+         "A00;FRACTURE\r\nA01;AUTRE\r\n\x1A"
+         "B00;FRACTURE\r\nB01;FRACTURE\r\n",
+         fracture},
+        {"CtrlZBetweenCrAndLf", "A00;FRACTURE\r\x1A\nB00;FRACTURE\r\n", fracture},
+        {"CtrlZInsideLaterLines",
+         "A;FRACTURE\r\nB;AUTRE\r\nC;FRACTURE\r\nD;FRAC\x1ATURE\r\nE;FRACTURE\x1A\r\nF;FRACTURE\r\n", fracture},
+        {"CtrlZEndsAMatchingLine",
+         "A;AUTRE\r\nB;AUTRE\r\nC;FRACTURE\x1A"
+         "D;FRACTURE",
+         fracture},
+        {"OddLineEnds", "A;X\rB;FRACTURE\r\r\n\nC;FRACTURE\n\r\n\0;FRACTURE\r\n\n"s, fracture},
+        {"OnlyForeignLineEnds", "A;FRACTURE\nB;AUTRE\nC;FRACTURE\n", fracture},
+        {"TwoGroups",
+         "A;FRACTURE COL\r\nB;LUXATION\r\nC;COL\r\nD;FRACTURE\r\nE;LUXATION EPAULE\r\n",
+         {"FRACTURE", "COL", "", "LUXATION", "EPAULE", ""}},
+        {"Folded",
+         "A;F\xC9MUR\r\nB;femur\r\nC;FEMORAL\r\nD;f\xE9mur gauche\r\nE;F\xC8MUR",
+         {"FEMUR", "", "", "", "", ""},
+         Folding::Accents},
+        {"LineOfMegabytesLongerThanAPiece",
+         "A;FRACTURE\r\n" + LineOfMegabytes() + "\r\n" + Repeat("C;FRACTURE\r\nD;AUTRE\r\n", 4000),
+         fracture,
+         Folding::None,
+         {(std::size_t{64} << 10) + 1, std::size_t{1} << 20, 3'000'017}},
+        {"LineOfMegabytesFolded",
+         LineOfMegabytes() + "\r\n" + Repeat("C;FRACTURE\r\nD;AUTRE\r\n", 4000),
+         fracture,
+         Folding::Accents,
+         {(std::size_t{64} << 10) + 1, std::size_t{1} << 20}},
+        {"CtrlZInALaterPiece",
+         Repeat("A;FRACTURE\r\nB;AUTRE\r\nC;COL\r\n", 10000) + "D;FRAC\x1ATURE\r\n" + Repeat("E;FRACTURE\r\n", 10000),
+         fracture,
+         Folding::None,
+         {4096, 10007, 100000, std::size_t{1} << 20}},
+    };
+    return cases;
+}
+
+class PieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+// Every piece size of a small content cuts somewhere in each kind of place: inside a CR LF,
+// inside a match, right after a Ctrl-Z, before a last line without its end; pieces find no line
+// end near their start and hold nothing.
+TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
+    const PieceCase& c = GetParam();
+    const MatchRule rule(SearchTerms::FromFields(c.fields), c.folding);
+    std::vector<std::size_t> pieceSizes = c.pieceSizes;
+    for (std::size_t size = 1; pieceSizes.empty() || (c.pieceSizes.empty() && size <= c.content.size() + 1); ++size)
+        pieceSizes.push_back(size);
+
+    const Heard whole = ScanOf(c.content, rule, kOneThread, -1);
+    ASSERT_FALSE(whole.outcome.stopped);
+    const int matches = static_cast<int>(whole.outcome.matches);
+    // Stopped at the first match, and at one in a later piece when the pieces are small.
+    const std::vector<int> stops = {-1, 0, matches / 2 + 1};
+    std::vector<Heard> expected;
+    for (const int stop : stops) expected.push_back(ScanOf(c.content, rule, kOneThread, stop));
+
+    lines::LineCounter counter;
+    counter.Add(c.content);
+    MemoryBlockSource source(c.content);
+
+    for (const std::size_t pieceSize : pieceSizes) {
+        for (const unsigned workers : {1U, 2U, 8U}) {
+            const ParallelSettings parallel{0, workers, pieceSize};
+            // Stops with two workers only: they are the pipeline's, whatever the number.
+            for (std::size_t i = 0; i < (workers == 2 ? stops.size() : 1); ++i) {
+                const Heard heard = ScanOf(c.content, rule, parallel, stops[i]);
+                const std::string where = "piece " + std::to_string(pieceSize) + ", " + std::to_string(workers) +
+                                          " workers, stopped at match " + std::to_string(stops[i]);
+                ASSERT_EQ(heard.calls, expected[i].calls) << where;
+                ASSERT_EQ(heard.outcome.linesRead, expected[i].outcome.linesRead) << where;
+                ASSERT_EQ(heard.outcome.matches, expected[i].outcome.matches) << where;
+                ASSERT_EQ(heard.outcome.stopped, expected[i].outcome.stopped) << where;
+                ASSERT_EQ(heard.outcome.readError, "") << where;
+            }
+            const LineTally tally = ParallelLineCount(c.content, source, parallel);
+            ASSERT_EQ(tally.lines, counter.Lines()) << "piece " << pieceSize << ", " << workers << " workers";
+            ASSERT_EQ(tally.onlyForeignLineEnds, counter.OnlyForeignLineEnds()) << "piece " << pieceSize;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PieceTest, ::testing::ValuesIn(PieceCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class ParallelFileTest : public testing::InTempDir {};
+
+// A mapped base above the size at which the work is shared: the search and the count through
+// their front doors give what one thread gives; a base read through a buffer stays on one.
+TEST_F(ParallelFileTest, MappedBaseSearchedAndCountedAsOnOneThread) {
+    const std::string base = Repeat("A00;FRACTURE DU COL\r\nA01;AUTRE\r\nA02;LUXATION\r\n", 20000) + "Z;FRACTURE";
+    testing::WriteFile("CIM97.CSV", base);
+    SourceSettings shared;
+    shared.parallel = {0, 2, 4099};
+    SourceSettings alone;
+    alone.parallel.from = std::numeric_limits<std::size_t>::max();
+    const LineCount count = CountBaseLines("CIM97.CSV", shared);
+    EXPECT_TRUE(count.Ok());
+    EXPECT_EQ(count.lines, CountBaseLines("CIM97.CSV", alone).lines);
+    EXPECT_EQ(count.lines, 60001);
+
+    const OpenedSource mapped = OpenBlockSource("CIM97.CSV", shared);
+    ASSERT_TRUE(mapped.blocks->LastingContent());
+    const OpenedSource read = OpenBlockSource("CIM97.CSV", {1000, SourceSettings::Access::ReadOnly, {0, 2, 4099}});
+    EXPECT_FALSE(read.blocks->LastingContent()) << "its blocks go with the next read";
+}
+
+// A mapped base cut short under the scan: the workers read zero bytes in place of the lost
+// pages, and the scan fails with the reason one thread gives, telling no match.
+TEST_F(ParallelFileTest, FileShrunkUnderTheWorkersFailsTheScan) {
+    testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
+    const MatchRule rule(SearchTerms::FromFields({"CHOLERA", "", "", "", "", ""}));
+    for (const ParallelSettings& parallel : {kOneThread, ParallelSettings{0, 2, 65536}}) {
+        const OpenedSource source = OpenBlockSource("CIM97.CSV", {4096, SourceSettings::Access::MapWhenPossible});
+        ASSERT_NE(source.blocks, nullptr);
+        ASSERT_EQ(::truncate("CIM97.CSV", 0), 0);
+        CallRecorder recorder(*source.blocks->LastingContent(), -1);
+        const ScanOutcome outcome = Scan(*source.blocks, rule, recorder, parallel);
+        EXPECT_EQ(outcome.readError, "le fichier a raccourci pendant la lecture");
+        EXPECT_EQ(outcome.matches, 0);
+        EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"lines 0"});
+        testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
+    }
+}
+
+}  // namespace
+}  // namespace talvane
