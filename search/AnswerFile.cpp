@@ -139,6 +139,7 @@ bool AnswerFile::Begin(const std::string& fileName) {
     }
     if (exists && S_ISREG(previous.st_mode)) TakeRightsOf(previous);
     runs_.Start(fd_);
+    writebackFrom_ = 0;
     return true;
 }
 
@@ -211,9 +212,19 @@ void AnswerFile::Keep(const KeptContent& content) {
 
 bool AnswerFile::Append(std::string_view line) {
     if (fd_ < 0 || !error_.empty()) return false;
-    if (runs_.AddLine(line)) return true;
-    Fail(runs_.ErrorNumber());
-    return false;
+    if (!runs_.AddLine(line)) {
+        Fail(runs_.ErrorNumber());
+        return false;
+    }
+    // Many answers: the disk starts on those written while the search goes on, so that the
+    // flush of Commit waits only for the last of them. A hint; Commit's flush tells any failure.
+    constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+    if (runs_.Written() - writebackFrom_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(runs_.Written() - writebackFrom_),
+                          SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = runs_.Written();
+    }
+    return true;
 }
 
 bool AnswerFile::Flush() {

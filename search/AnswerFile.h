@@ -71,6 +71,7 @@ private:
     std::unique_ptr<RemoveOnSignal> removedOnSignal_;
     int fd_ = -1;
     LineRuns runs_;
+    std::size_t writebackFrom_ = 0;  // the answers before this offset are on their way to the disk
     std::string error_;
     int errorNumber_ = 0;
 };

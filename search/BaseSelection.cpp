@@ -1,39 +1,91 @@
 #include "BaseSelection.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "FileIo.h"
 
 #include "LineRules.h"
 #include "ParallelCount.h"
 
 namespace talvane {
 
+namespace {
+
+constexpr std::size_t kReadPieceSize = std::size_t{512} << 10;
+
+// Reads `size` bytes at `offset` whole: 0 when done, else the system's error number, or -1 when
+// the file ends before them (it was cut shorter meanwhile).
+int ReadWhole(int fd, char* into, std::size_t size, std::size_t offset) {
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t read = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return errno != 0 ? errno : EIO;
+        if (read == 0) return -1;
+        got += static_cast<std::size_t>(read);
+    }
+    return 0;
+}
+
+}  // namespace
+
 LineCount CountBaseLines(const std::string& fileName, const SourceSettings& reading) {
     LineCount result;
-    const OpenedSource opened = OpenBlockSource(fileName, reading);
-    if (!opened.blocks) {
+    const OpenedFile file = OpenBaseFile(fileName);
+    if (file.fd < 0) {
         result.status = LineCount::Status::CannotOpen;
-        result.reason = opened.reason;
-        result.errorNumber = opened.errorNumber;
+        result.reason = file.reason;
+        result.errorNumber = file.errorNumber;
         return result;
     }
-    BlockSource& source = *opened.blocks;
-    if (const std::optional<std::string_view> content = source.LastingContent();
-        content && content->size() >= reading.parallel.from) {
-        const LineTally tally = ParallelLineCount(*content, source, reading.parallel);
+    // Read, not mapped: filling a fresh mapping page by page costs more than reading the bytes
+    // (three times more on the machines measured), and a count keeps no line.
+    std::atomic<int> error{0};
+    if (file.size >= reading.parallel.from) {
+        // Pieces read into a cache-sized buffer, counted while there: larger ones measured slower.
+        ParallelSettings pieces = reading.parallel;
+        if (pieces.pieceSize == ParallelSettings::kDefaultPieceSize) pieces.pieceSize = kReadPieceSize;
+        const std::size_t pieceSize = std::max<std::size_t>(pieces.pieceSize, 1);
+        std::vector<std::unique_ptr<char[]>> buffers(pieces.Workers());
+        auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes) {
+            std::unique_ptr<char[]>& buffer = buffers[worker];
+            if (!buffer) buffer = std::make_unique<char[]>(pieceSize);
+            const int failed = ReadWhole(file.fd, buffer.get(), size, offset);
+            if (failed != 0) {
+                int none = 0;
+                error.compare_exchange_strong(none, failed);
+                return false;
+            }
+            bytes = std::string_view(buffer.get(), size);
+            return true;
+        };
+        const LineTally tally = ParallelLineCount(file.size, bytesAt, pieces);
         result.lines = tally.lines;
         result.foreignLineEnds = tally.onlyForeignLineEnds;
     } else {
+        // Read to the end, whatever size the file gave (a file of the system's may give none).
+        const std::size_t chunk = std::max<std::size_t>(reading.blockSize, 1);
+        const auto buffer = std::make_unique<char[]>(chunk);
         lines::LineCounter counter;
-        std::string_view piece;
-        while (source.NextRawPiece(piece) && counter.Add(piece)) {
+        for (;;) {
+            const ssize_t got = ReadSome(file.fd, buffer.get(), chunk);
+            if (got < 0) error = errno != 0 ? errno : EIO;
+            if (got <= 0 || !counter.Add(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;
         }
         result.lines = counter.Lines();
         result.foreignLineEnds = counter.OnlyForeignLineEnds();
     }
-    if (source.Failed()) {
+    ::close(file.fd);
+    if (const int failed = error.load(); failed != 0) {
         result.status = LineCount::Status::ReadError;
-        result.reason = source.Error();
-        result.errorNumber = source.ErrorNumber();
+        result.errorNumber = failed < 0 ? EIO : failed;
+        result.reason = failed < 0 ? kShrunkWhileReadReason : FrenchReason(failed);
     }
     return result;
 }

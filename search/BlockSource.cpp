@@ -8,10 +8,6 @@
 
 namespace talvane {
 
-namespace {
-constexpr const char* kContentLostReason = "le fichier a raccourci pendant la lecture";
-}  // namespace
-
 BlockSource::BlockSource(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
 
 void BlockSource::SetReadError(int errorNumber) { readError_ = errorNumber != 0 ? errorNumber : EIO; }
@@ -23,7 +19,7 @@ int BlockSource::ErrorNumber() const {
 
 std::string BlockSource::Error() const {
     if (readError_ != 0) return FrenchReason(readError_);
-    return ContentLost() ? kContentLostReason : std::string();
+    return ContentLost() ? kShrunkWhileReadReason : std::string();
 }
 
 bool BlockSource::Fill() {

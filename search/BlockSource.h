@@ -8,6 +8,9 @@
 
 namespace talvane {
 
+// Why reading failed when the file was cut shorter while read.
+inline constexpr const char* kShrunkWhileReadReason = "le fichier a raccourci pendant la lecture";
+
 // Bytes that stay valid for as long as `keeper` is held, whatever happens to the source that
 // handed them out: a consumer may keep views into them past the search.
 struct KeptContent {

@@ -27,6 +27,7 @@ void LineRuns::Start(int fd) {
     Drop();
     fd_ = fd;
     errorNumber_ = 0;
+    written_ = 0;
 }
 
 void LineRuns::Keep(const KeptContent& content) { kept_ = content; }
@@ -153,6 +154,7 @@ bool LineRuns::Flush() {
             errorNumber_ = EIO;
             break;
         }
+        written_ += static_cast<std::size_t>(written);
         auto left = static_cast<std::size_t>(written);
         while (left > 0 && left >= pieces_[next].iov_len) left -= pieces_[next++].iov_len;
         if (left > 0) {

@@ -47,6 +47,9 @@ public:
     // Forgets what is gathered, without writing it, and the content kept.
     void Drop();
 
+    // The bytes written to the descriptor since Start.
+    std::size_t Written() const { return written_; }
+
     bool Failed() const { return errorNumber_ != 0; }
     int ErrorNumber() const { return errorNumber_; }
 
@@ -65,6 +68,7 @@ private:
     // gathered: a run that may yet grow long enough to be a piece.
     std::string_view copied_;
     std::size_t gathered_ = 0;  // bytes in pieces_
+    std::size_t written_ = 0;
     int errorNumber_ = 0;
 };
 

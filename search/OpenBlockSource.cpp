@@ -72,8 +72,8 @@ private:
     std::size_t capacity_;
 };
 
-OpenedSource Refused(int errorNumber) {
-    OpenedSource opened;
+OpenedFile Refused(int errorNumber) {
+    OpenedFile opened;
     opened.errorNumber = errorNumber;
     opened.reason = FrenchReason(errorNumber);
     return opened;
@@ -81,7 +81,7 @@ OpenedSource Refused(int errorNumber) {
 
 }  // namespace
 
-OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& settings) {
+OpenedFile OpenBaseFile(const std::string& fileName) {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just below anyway.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return Refused(errno);
@@ -96,16 +96,27 @@ OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& 
         return Refused(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    OpenedFile opened;
+    opened.fd = fd;
+    opened.size = static_cast<std::size_t>(info.st_size);
+    return opened;
+}
 
+OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& settings) {
     OpenedSource opened;
-    MappedFile file;
-    if (settings.access == SourceSettings::Access::MapWhenPossible &&
-        file.Map(fd, static_cast<std::size_t>(info.st_size))) {
-        ::close(fd);  // the mapping keeps the file
-        opened.blocks = std::make_unique<MappedBlockSource>(std::make_shared<const MappedFile>(std::move(file)),
+    const OpenedFile file = OpenBaseFile(fileName);
+    if (file.fd < 0) {
+        opened.errorNumber = file.errorNumber;
+        opened.reason = file.reason;
+        return opened;
+    }
+    MappedFile mapping;
+    if (settings.access == SourceSettings::Access::MapWhenPossible && mapping.Map(file.fd, file.size)) {
+        ::close(file.fd);  // the mapping keeps the file
+        opened.blocks = std::make_unique<MappedBlockSource>(std::make_shared<const MappedFile>(std::move(mapping)),
                                                             settings.blockSize);
     } else {
-        opened.blocks = std::make_unique<ReadBlockSource>(fd, settings.blockSize);
+        opened.blocks = std::make_unique<ReadBlockSource>(file.fd, settings.blockSize);
     }
     return opened;
 }

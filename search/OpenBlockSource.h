@@ -27,6 +27,17 @@ struct OpenedSource {
     std::string reason;                   // and in French
 };
 
+// A base file opened for reading only: its descriptor (the caller closes it) and size, or why it
+// cannot be read (fd -1).
+struct OpenedFile {
+    int fd = -1;
+    std::size_t size = 0;
+    int errorNumber = 0;
+    std::string reason;  // in French
+};
+// Opens a readable regular file for reading only; a directory, a FIFO or a device is refused.
+OpenedFile OpenBaseFile(const std::string& fileName);
+
 // Opens a readable regular file for reading only; a directory, a FIFO or a device is refused. A
 // non-empty file is mapped when the settings allow and the system agrees, else read through a
 // buffer (no address space left, say): both give the same blocks.

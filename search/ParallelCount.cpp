@@ -1,6 +1,7 @@
 #include "ParallelCount.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "LineRules.h"
@@ -13,47 +14,67 @@ struct PieceCount {
     std::size_t lineEnds = 0;
     std::size_t endOfContent = lines::npos;  // within the piece
     bool sawLf = false;                      // looked for only in a piece without line ends
+    std::string tail;                        // its last two bytes before the end of content
+    bool failed = false;                     // its bytes could not be had
 };
 
 }  // namespace
 
-LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings) {
+LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings,
+                            const std::function<bool()>& stillWhole) {
     const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
-    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());
+    PiecePipeline pipeline(contentSize / pieceSize + (contentSize % pieceSize != 0 ? 1 : 0), settings.Workers());
     std::vector<PieceCount> counts(pipeline.Slots());
 
-    auto work = [&](std::size_t piece, std::size_t slot, unsigned, const std::atomic<bool>&) {
+    auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>&) {
         PieceCount& count = counts[slot];
-        std::string_view bytes = content.substr(piece * pieceSize, pieceSize);
+        count = PieceCount{};
+        std::string_view bytes;
+        const std::size_t offset = piece * pieceSize;
+        if (!bytesAt(offset, std::min(pieceSize, contentSize - offset), worker, bytes)) {
+            count.failed = true;
+            return false;
+        }
         count.lineEnds = lines::CountLineEndsUpToEndOfContent(bytes, count.endOfContent);
         bytes = bytes.substr(0, count.endOfContent);
         count.sawLf = count.lineEnds == 0 && lines::HoldsLf(bytes);
+        count.tail.assign(bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 2)));
         return count.endOfContent == lines::npos;
     };
 
     bool failed = false;
     std::size_t lineEnds = 0;
     bool sawLf = false;
-    std::size_t end = content.size();  // of the content: the first Ctrl-Z, or the physical end
-    auto deliver = [&](std::size_t piece, std::size_t slot) {
-        if (source.Failed()) {
+    std::string tail;  // the last two bytes of the content counted so far
+    auto deliver = [&](std::size_t, std::size_t slot) {
+        const PieceCount& count = counts[slot];
+        if (count.failed || (stillWhole && !stillWhole())) {
             failed = true;
             return false;
         }
-        const PieceCount& count = counts[slot];
         lineEnds += count.lineEnds;
         sawLf = sawLf || count.sawLf;
-        if (count.endOfContent != lines::npos) end = piece * pieceSize + count.endOfContent;
+        tail += count.tail;
+        tail.erase(0, tail.size() - std::min<std::size_t>(tail.size(), 2));
         return true;
     };
     pipeline.Run(work, deliver);
 
     // A failed count holds the line ends read before the failure; a whole one, the last line too.
-    const bool lastLineOpen = !failed && lines::EndsInsideALine(content.substr(0, end));
+    const bool lastLineOpen = !failed && lines::EndsInsideALine(tail);
     LineTally tally;
     tally.lines = static_cast<std::int64_t>(lineEnds + (lastLineOpen ? 1 : 0));
     tally.onlyForeignLineEnds = lineEnds == 0 && sawLf;
     return tally;
+}
+
+LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings) {
+    auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned, std::string_view& bytes) {
+        bytes = content.substr(offset, size);
+        return true;
+    };
+    // A lost part of a mapping shows once its bytes have been looked at.
+    return ParallelLineCount(content.size(), bytesAt, settings, [&source] { return !source.Failed(); });
 }
 
 }  // namespace talvane

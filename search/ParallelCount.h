@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "BlockSource.h"
@@ -20,5 +21,16 @@ struct LineTally {
 // line end. The source is that of the content: once it fails (a mapping that shrank), counting
 // stops with the line ends counted before.
 LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings);
+
+// Gives the bytes [offset, offset + size) of the content, on worker thread `worker` (into a
+// buffer of that worker's, say): false when they cannot be had, which ends the count there.
+using CountedBytes =
+    std::function<bool(std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes)>;
+// The same count over a content of `contentSize` bytes read piece by piece (a file read with
+// pread by every worker at once: no mapping to fill, page by page, before counting). When given,
+// `stillWhole` is asked as each piece is handed on, its bytes counted: false ends the count there
+// (a mapping that lost part of its file).
+LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings,
+                            const std::function<bool()>& stillWhole = {});
 
 }  // namespace talvane
