@@ -361,6 +361,10 @@ int RunLookup(int argc, char* argv[]) {
     if (options.countOnly) out.Write(std::to_string(outcome.matches) + "\n");
     if (!out.Flush()) {
         closedOutput.EndIfReaderGone(out);
+        // The output's own bytes are always readable: a write that met unreadable ones met lines
+        // of the base lost since they were found, the file cut shorter meanwhile.
+        if (out.Error() == EFAULT)
+            return FileError("erreur de lecture de", options.base, talvane::kShrunkWhileReadReason);
         return OutputError(out);
     }
     if (outcome.matches == 0 && !options.ignoreAccents) SuggestWithoutAccents(options.fields);

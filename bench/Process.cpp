@@ -96,6 +96,36 @@ JobResult RunJob(const Job& job) {
     return result;
 }
 
+JobResult RunForked(const Command& command, const std::string& output) {
+    JobResult result;
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        std::perror(output.c_str());
+        result.failed = true;
+        return result;
+    }
+    std::vector<char*> argv;
+    for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> env = Environment(command.cLocale);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::execvpe(argv[0], argv.data(), env.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    int status = 0;
+    struct rusage usage {};
+    while (pid > 0 && ::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.failed = pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) >= 2;
+    result.peakKiB = usage.ru_maxrss;
+    return result;
+}
+
 int StartProcess(const Command& command) { return Spawn(command, -1, -1); }
 
 bool WaitProcess(int pid) {

@@ -28,6 +28,10 @@ struct JobResult {
 // Starts every stage directly (posix_spawn, no shell) and waits for all of them.
 JobResult RunJob(const Job& job);
 
+// Runs one program as RunJob does, but started by fork and exec: its peak memory is then its
+// own, whereas a program spawned by vfork (posix_spawn) counts its parent's peak as its own.
+JobResult RunForked(const Command& command, const std::string& output);
+
 // Starts a program with this process's standard streams, without waiting for it: the pid, or -1.
 int StartProcess(const Command& command);
 // Waits for a started program: true when it exited with 0.

@@ -202,7 +202,7 @@ void LongLinePeak(const ProcessBenchOptions& options) {
     std::vector<double> ms, peaks;
     for (int i = 0; i < std::min(options.runs, 3); ++i) {
         const JobResult result =
-            RunJob({{Talvane(options.talvane, {"--base", base, kCommonTerm})}, options.folder + "/long-line.out"});
+            RunForked(Talvane(options.talvane, {"--base", base, kCommonTerm}), options.folder + "/long-line.out");
         if (result.failed) std::printf("  (the look-up failed)\n");
         ms.push_back(result.ms);
         peaks.push_back(static_cast<double>(result.peakKiB) / 1024);
