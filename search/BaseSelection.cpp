@@ -55,7 +55,7 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
         std::vector<std::unique_ptr<char[]>> buffers(pieces.Workers());
         auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes) {
             std::unique_ptr<char[]>& buffer = buffers[worker];
-            if (!buffer) buffer = std::make_unique<char[]>(pieceSize);
+            if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
             const int failed = ReadWhole(file.fd, buffer.get(), size, offset);
             if (failed != 0) {
                 int none = 0;
@@ -71,7 +71,7 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
     } else {
         // Read to the end, whatever size the file gave (a file of the system's may give none).
         const std::size_t chunk = std::max<std::size_t>(reading.blockSize, 1);
-        const auto buffer = std::make_unique<char[]>(chunk);
+        const auto buffer = std::make_unique_for_overwrite<char[]>(chunk);
         lines::LineCounter counter;
         for (;;) {
             const ssize_t got = ReadSome(file.fd, buffer.get(), chunk);

@@ -132,7 +132,7 @@ std::span<char> LineRuns::Room(std::size_t least) {
     if (bufferSize_ - bufferUsed_ < least || pieces_.size() >= kMostPieces) {
         if (!Flush()) return {};
     }
-    if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize_);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
     return {buffer_.get() + bufferUsed_, bufferSize_ - bufferUsed_};
 }
 
