@@ -90,7 +90,8 @@ JobResult RunJob(const Job& job) {
         while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) >= 2) result.failed = true;
-        result.peakKiB = std::max(result.peakKiB, usage.ru_maxrss);
+        // glibc declares ru_maxrss as a member of an anonymous union
+        result.peakKiB = std::max(result.peakKiB, usage.ru_maxrss);  // NOLINT(cppcoreguidelines-pro-type-union-access)
     }
     result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return result;
@@ -122,7 +123,7 @@ JobResult RunForked(const Command& command, const std::string& output) {
     }
     result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     result.failed = pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) >= 2;
-    result.peakKiB = usage.ru_maxrss;
+    result.peakKiB = usage.ru_maxrss;  // NOLINT(cppcoreguidelines-pro-type-union-access): see RunJob
     return result;
 }
 

@@ -1,7 +1,7 @@
 #include "LineRuns.h"
 
-#include <limits.h>
 #include <unistd.h>
+#include <climits>
 
 #include <algorithm>
 #include <cerrno>

@@ -118,7 +118,7 @@ private:
     const Row* Stored(int row) const;
     void Attach(std::uint8_t content);
     void Detach(std::uint8_t content);
-    void Release(Content& content);
+    static void Release(Content& content);
     std::uint8_t TakeFreeContent();
     std::uint8_t OwnedContent();
     void FoldEarlierContents();
