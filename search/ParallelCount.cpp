@@ -20,8 +20,7 @@ struct PieceCount {
 
 }  // namespace
 
-LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings,
-                            const std::function<bool()>& stillWhole) {
+LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings) {
     const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
     PiecePipeline pipeline(contentSize / pieceSize + (contentSize % pieceSize != 0 ? 1 : 0), settings.Workers());
     std::vector<PieceCount> counts(pipeline.Slots());
@@ -48,7 +47,7 @@ LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt
     std::string tail;  // the last two bytes of the content counted so far
     auto deliver = [&](std::size_t, std::size_t slot) {
         const PieceCount& count = counts[slot];
-        if (count.failed || (stillWhole && !stillWhole())) {
+        if (count.failed) {
             failed = true;
             return false;
         }
@@ -66,15 +65,6 @@ LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt
     tally.lines = static_cast<std::int64_t>(lineEnds + (lastLineOpen ? 1 : 0));
     tally.onlyForeignLineEnds = lineEnds == 0 && sawLf;
     return tally;
-}
-
-LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings) {
-    auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned, std::string_view& bytes) {
-        bytes = content.substr(offset, size);
-        return true;
-    };
-    // A lost part of a mapping shows once its bytes have been looked at.
-    return ParallelLineCount(content.size(), bytesAt, settings, [&source] { return !source.Failed(); });
 }
 
 }  // namespace talvane

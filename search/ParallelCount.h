@@ -4,7 +4,6 @@
 #include <functional>
 #include <string_view>
 
-#include "BlockSource.h"
 #include "PiecePipeline.h"
 
 namespace talvane {
@@ -15,22 +14,16 @@ struct LineTally {
     bool onlyForeignLineEnds = false;  // see LineCounter::OnlyForeignLineEnds
 };
 
-// Counts the lines of a whole content by settings.Workers() threads, each counting pieces of
-// settings.pieceSize bytes cut anywhere: line ends are single bytes, so the pieces' counts add
-// up. Nothing after the first Ctrl-Z counts, and the last line counts once, with or without its
-// line end. The source is that of the content: once it fails (a mapping that shrank), counting
-// stops with the line ends counted before.
-LineTally ParallelLineCount(std::string_view content, const BlockSource& source, const ParallelSettings& settings);
-
 // Gives the bytes [offset, offset + size) of the content, on worker thread `worker` (into a
 // buffer of that worker's, say): false when they cannot be had, which ends the count there.
 using CountedBytes =
     std::function<bool(std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes)>;
-// The same count over a content of `contentSize` bytes read piece by piece (a file read with
-// pread by every worker at once: no mapping to fill, page by page, before counting). When given,
-// `stillWhole` is asked as each piece is handed on, its bytes counted: false ends the count there
-// (a mapping that lost part of its file).
-LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings,
-                            const std::function<bool()>& stillWhole = {});
+// Counts the lines of a content of `contentSize` bytes by settings.Workers() threads, each
+// counting pieces of settings.pieceSize bytes cut anywhere, read by `bytesAt` (a file read with
+// pread by every worker at once: no mapping to fill, page by page, before counting). Line ends are
+// single bytes, so the pieces' counts add up. Nothing after the first Ctrl-Z counts, and the last
+// line counts once, with or without its line end. Once bytes cannot be had, counting stops with
+// the line ends counted before.
+LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings);
 
 }  // namespace talvane

@@ -173,7 +173,6 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
 
     lines::LineCounter counter;
     counter.Add(c.content);
-    MemoryBlockSource source(c.content);
 
     for (const std::size_t pieceSize : pieceSizes) {
         for (const unsigned workers : {1U, 2U, 8U}) {
@@ -189,7 +188,11 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
                 ASSERT_EQ(heard.outcome.stopped, expected[i].outcome.stopped) << where;
                 ASSERT_EQ(heard.outcome.readError, "") << where;
             }
-            const LineTally tally = ParallelLineCount(c.content, source, parallel);
+            const auto inMemory = [&c](std::size_t offset, std::size_t size, unsigned, std::string_view& bytes) {
+                bytes = std::string_view(c.content).substr(offset, size);
+                return true;
+            };
+            const LineTally tally = ParallelLineCount(c.content.size(), inMemory, parallel);
             ASSERT_EQ(tally.lines, counter.Lines()) << "piece " << pieceSize << ", " << workers << " workers";
             ASSERT_EQ(tally.onlyForeignLineEnds, counter.OnlyForeignLineEnds()) << "piece " << pieceSize;
         }
