@@ -325,6 +325,9 @@ TEST_F(LookupTest, AnOutputThatCannotBeWrittenIsAnError) {
 // buffer's worth at a time: the look-up needs no more address space than twice the line, the
 // mapping of the base included, and a little for the program itself.
 TEST_F(LookupTest, AHugeLineIsPrintedWithinTwiceItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#endif
     constexpr off_t kSize = off_t{200} << 20;
     {
         const int fd = ::open("CIM97.CSV", O_CREAT | O_WRONLY | O_TRUNC, 0644);
