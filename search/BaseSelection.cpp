@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "FileIo.h"
@@ -92,8 +94,8 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
 
 namespace {
 
-LineCount SelectBase(SearchState& state, const char* fileName) {
-    state.CurrentSourceFile = fileName;
+LineCount SelectBase(SearchState& state, std::string fileName) {
+    state.CurrentSourceFile = std::move(fileName);
     LineCount count = CountBaseLines(state.CurrentSourceFile);
     if (count.status != LineCount::Status::CannotOpen) state.BaseLineCount = ClampedCount(count.lines);
     return count;
@@ -104,6 +106,8 @@ LineCount SelectBase(SearchState& state, const char* fileName) {
 LineCount SelectDiagnosticsBase(SearchState& state) { return SelectBase(state, kDiagnosticsFile); }
 
 LineCount SelectProceduresBase(SearchState& state) { return SelectBase(state, kProceduresFile); }
+
+LineCount RecountSelectedBase(SearchState& state) { return SelectBase(state, state.CurrentSourceFile); }
 
 void SelectPreviousAnswers(SearchState& state) { state.CurrentSourceFile = kPreviousAnswersFile; }
 

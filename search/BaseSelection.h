@@ -29,6 +29,9 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
 // opened, BaseLineCount keeps its value and the caller ends the program.
 LineCount SelectDiagnosticsBase(SearchState& state);
 LineCount SelectProceduresBase(SearchState& state);
+// Counts the selected base again into BaseLineCount, as selecting it does: for a base that has
+// just been replaced on disk.
+LineCount RecountSelectedBase(SearchState& state);
 // Previous answers: sets the file name only; "OUT.CSV" is neither opened nor counted.
 void SelectPreviousAnswers(SearchState& state);
 

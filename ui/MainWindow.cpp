@@ -465,6 +465,13 @@ void TForm1::ShowBaseCount(const talvane::LineCount& count) {
     }
 }
 
+void TForm1::BaseReplaced(const QString& fileName) {
+    if (ending_ || fileName.toStdString() != state_.CurrentSourceFile ||
+        state_.CurrentSourceFile == talvane::kPreviousAnswersFile)
+        return;
+    ShowBaseCount(talvane::RecountSelectedBase(state_));
+}
+
 void TForm1::RB1Click() {
     if (!ending_) ShowBaseCount(talvane::SelectDiagnosticsBase(state_));
 }

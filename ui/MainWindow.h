@@ -64,6 +64,10 @@ public:
     QLabel* StatusPanel(int panel) const { return panels_[panel]; }
     // True once a missing data file (or any other end) has asked the application to end.
     bool ApplicationEnding() const { return ending_; }
+    // Tells the window that `fileName` (a name in the working folder) has just been replaced on
+    // disk: when it is the selected base, its lines are counted again, with the usual boxes should
+    // that fail. Searches open the base afresh each time, so they see the new one at once.
+    void BaseReplaced(const QString& fileName);
 
     // On the result page, beside the counter, after a search that found nothing with accented
     // terms: "Les bases sont écrites sans accents : essayez FEMUR". Pressing it searches again
