@@ -3,29 +3,42 @@
 #include "ui_ImportAssistant.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QStandardPaths>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QTableWidget>
+#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 
+#include "BaseReplace.h"
 #include "BoxSupport.h"
-#include "FileIo.h"
 #include "FileNames.h"
+#include "Import.h"
+#include "ImportSummary.h"
 #include "WindowFileDialog.h"
 
 namespace talvane {
 
 namespace {
 
-// What the layout page detects from and shows: 1 MiB holds the first rows of any list.
-constexpr std::size_t kHeadBytes = std::size_t{1} << 20;
+// The progress bar's steps, from nothing to the whole list.
+constexpr int kProgressSteps = 1000;
+// The first records a user looks at to check the layout.
+constexpr std::size_t kPreviewRecords = 50;
+// The separators in the order of the separator list.
+constexpr char kSeparators[] = {';', '|', '\t', ','};
+
+int SeparatorIndex(char separator) {
+    const auto* found = std::find(std::begin(kSeparators), std::end(kSeparators), separator);
+    return found == std::end(kSeparators) ? 0 : static_cast<int>(found - std::begin(kSeparators));
+}
 
 // A folder deleted under the running program has no path left to tell.
 QString FolderOf(const QString& path) {
@@ -33,30 +46,36 @@ QString FolderOf(const QString& path) {
     return folder.isEmpty() ? QStringLiteral("(dossier introuvable)") : QDir::toNativeSeparators(folder);
 }
 
-// The first bytes of a file, enough for the detection and the preview; 0, or the system's error
-// (a folder, a device or a pipe is refused: only a plain file is a list to import).
-int ReadHead(const QString& path, std::string& head) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat status {};
-    int error = ::fstat(fd, &status) != 0 ? errno
-                : S_ISDIR(status.st_mode) ? EISDIR
-                : S_ISREG(status.st_mode) ? 0
-                                          : EINVAL;
-    head.clear();
-    while (error == 0 && head.size() < kHeadBytes) {
-        const std::size_t old = head.size();
-        head.resize(std::min(kHeadBytes, old + 65536));
-        const ssize_t got = ReadSome(fd, head.data() + old, head.size() - old);
-        head.resize(old + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-    }
-    ::close(fd);
-    return error;
+// A column as the lists offer it: its number from 1, and its name when the first record names it.
+QString ColumnTitle(std::size_t column, const std::vector<std::string>* names) {
+    const QString number = QString::number(column + 1);
+    if (names == nullptr || column >= names->size() || (*names)[column].empty())
+        return QStringLiteral("Colonne %1").arg(number);
+    return QStringLiteral("%1 : %2").arg(number, QString::fromStdString((*names)[column]).simplified());
 }
 
 }  // namespace
+
+// The worker's reports to the window, and the window's request to stop.
+class TFImport::Progress : public ImportProgress {
+public:
+    explicit Progress(QProgressBar* bar) : bar_(bar) {}
+
+    bool Advance(std::uint64_t done, std::uint64_t total) override {
+        const int step = total == 0 ? kProgressSteps : static_cast<int>(std::min(done, total) * kProgressSteps / total);
+        // The bar is the window's: it is set from the window's thread, only when it moves.
+        if (shown_.exchange(step) != step)
+            QMetaObject::invokeMethod(
+                bar_, [bar = bar_, step] { bar->setValue(step); }, Qt::QueuedConnection);
+        return !stop_.load();
+    }
+    void Stop() { stop_.store(true); }
+
+private:
+    QProgressBar* bar_;
+    std::atomic<int> shown_{-1};
+    std::atomic<bool> stop_{false};
+};
 
 void ImportRunPage::SetEnded(bool ended) {
     if (ended_ == ended) return;
@@ -70,7 +89,7 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
     // The third page starts the import: no way back once the base may have been replaced.
     ui_->PageCible->setCommitPage(true);
     setButtonText(QWizard::CommitButton, QStringLiteral("&Importer"));
-    for (QLabel* problem : {ui_->FileProblem, ui_->TargetProblem}) {
+    for (QLabel* problem : {ui_->FileProblem, ui_->LayoutProblem, ui_->TargetProblem}) {
         problem->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
         problem->hide();
     }
@@ -78,12 +97,38 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
     WireHandlers();
 }
 
-TFImport::~TFImport() = default;
+TFImport::~TFImport() {
+    if (worker_ == nullptr) return;
+    progress_->Stop();
+    worker_->wait();
+    delete worker_;
+}
 
 void TFImport::WireHandlers() {
     connect(ui_->BParcourir, &QPushButton::clicked, this, &TFImport::BParcourirClick);
     connect(ui_->FileEdit, &QLineEdit::textEdited, ui_->FileProblem, &QLabel::hide);
     connect(ui_->KeepAccentsCheck, &QCheckBox::toggled, ui_->AccentsNote, &QLabel::setVisible);
+    // What the user sets by hand stays so; the rest of the layout is found again around it.
+    connect(ui_->EncodingCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.encoding = index == 0 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        LayoutChanged();
+    });
+    connect(ui_->LineEndCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.lineEnd = index == 0 ? LineEnding::CrLf : index == 1 ? LineEnding::Lf : LineEnding::Cr;
+        LayoutChanged();
+    });
+    connect(ui_->SeparatorCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.separator = kSeparators[index];
+        LayoutChanged();
+    });
+    connect(ui_->QuotedCheck, &QCheckBox::clicked, this, [this](bool on) {
+        chosen_.quoted = on;
+        LayoutChanged();
+    });
+    connect(ui_->HeaderCheck, &QCheckBox::clicked, this, [this](bool on) {
+        chosen_.header = on;
+        LayoutChanged();
+    });
     // Typing a name chooses "another file".
     connect(ui_->OtherNameEdit, &QLineEdit::textEdited, this, [this] {
         ui_->TargetOther->setChecked(true);
@@ -121,6 +166,8 @@ bool TFImport::validateCurrentPage() {
     switch (currentId()) {
         case FilePage:
             return AcceptFile();
+        case LayoutPage:
+            return AcceptColumns();
         case TargetPage:
             return AcceptTarget();
         default:
@@ -129,8 +176,13 @@ bool TFImport::validateCurrentPage() {
 }
 
 void TFImport::initializePage(int id) {
+    if (id == LayoutPage) {
+        ShowLayout();
+        ShowPreview();
+    }
     if (id == TargetPage) ShowTargetNote();
     QWizard::initializePage(id);
+    if (id == ImportPage) StartImport();
 }
 
 bool TFImport::AcceptFile() {
@@ -139,9 +191,25 @@ bool TFImport::AcceptFile() {
     if (path.isEmpty()) {
         problem =
             QStringLiteral("Choisissez le fichier à importer : tapez son chemin ou cliquez sur « Parcourir... ».");
-    } else if (const int error = ReadHead(path, head_); error != 0) {
-        problem = QStringLiteral("Le fichier « %1 » ne peut pas être lu.\nDossier : %2\nRaison : %3")
-                      .arg(QFileInfo(path).fileName(), FolderOf(path), QString::fromStdString(FrenchReason(error)));
+    } else {
+        const std::string name = QFile::encodeName(path).toStdString();
+        const DetectedLayout found = DetectFileLayout(name);
+        if (found.failure) {
+            const QString what = found.failure.errorNumber != 0
+                                     ? QStringLiteral("Le fichier « %1 » ne peut pas être lu.")
+                                     : QStringLiteral("Le fichier « %1 » n'est pas une liste à importer.");
+            problem = QStringLiteral("%1\nDossier : %2\nRaison : %3")
+                          .arg(what.arg(QFileInfo(path).fileName()), FolderOf(path),
+                               QString::fromStdString(found.failure.reason));
+        } else if (name != path_) {
+            // Another file: its own layout, nothing chosen by hand yet.
+            path_ = name;
+            layout_ = found.layout;
+            chosen_ = {};
+            layoutProblem_.clear();
+            ui_->CodeColumnCombo->clear();
+            ui_->LabelColumnList->clear();
+        }
     }
     ui_->FileProblem->setText(problem);
     ui_->FileProblem->setVisible(!problem.isEmpty());
@@ -149,17 +217,97 @@ bool TFImport::AcceptFile() {
     return problem.isEmpty();
 }
 
+void TFImport::ShowLayout() {
+    ui_->EncodingCombo->setCurrentIndex(layout_.encoding == TextEncoding::Utf8 ? 0 : 1);
+    ui_->LineEndCombo->setCurrentIndex(layout_.lineEnd == LineEnding::CrLf ? 0
+                                       : layout_.lineEnd == LineEnding::Lf ? 1
+                                                                           : 2);
+    ui_->SeparatorCombo->setCurrentIndex(SeparatorIndex(layout_.separator));
+    ui_->QuotedCheck->setChecked(layout_.quoted);
+    ui_->HeaderCheck->setChecked(layout_.header);
+}
+
+void TFImport::LayoutChanged() {
+    const DetectedLayout found = DetectFileLayout(path_, chosen_);
+    layoutProblem_ = found.failure.reason;
+    if (!found.failure) {
+        layout_ = found.layout;
+    } else {
+        // Nothing found with what was chosen: the list is shown as chosen, in one column, and
+        // the page says why it cannot be imported so.
+        if (chosen_.encoding) layout_.encoding = *chosen_.encoding;
+        if (chosen_.lineEnd) layout_.lineEnd = *chosen_.lineEnd;
+        if (chosen_.separator) layout_.separator = *chosen_.separator;
+        if (chosen_.quoted) layout_.quoted = *chosen_.quoted;
+        if (chosen_.header) layout_.header = *chosen_.header;
+        layout_.columns = 1;
+    }
+    ShowLayout();
+    ShowPreview();
+}
+
+void TFImport::ShowPreview() {
+    const Preview preview = ReadFirstRecords(path_, layout_, kPreviewRecords + (layout_.header ? 1 : 0));
+    const std::vector<std::vector<std::string>>& records = preview.records;
+    const std::size_t first = layout_.header && !records.empty() ? 1 : 0;
+    std::size_t columns = std::max<std::size_t>(layout_.columns, 1);
+    for (const std::vector<std::string>& record : records) columns = std::max(columns, record.size());
+    QStringList titles;
+    for (std::size_t column = 0; column < columns; ++column)
+        titles << ColumnTitle(column, first == 1 ? &records.front() : nullptr);
+
+    QTableWidget* table = ui_->PreviewTable;
+    table->clear();
+    table->setColumnCount(static_cast<int>(columns));
+    table->setRowCount(static_cast<int>(records.size() - first));
+    table->setHorizontalHeaderLabels(titles);
+    for (std::size_t row = first; row < records.size(); ++row)
+        for (std::size_t column = 0; column < records[row].size(); ++column)
+            table->setItem(static_cast<int>(row - first), static_cast<int>(column),
+                           new QTableWidgetItem(QString::fromStdString(records[row][column])));
+
+    // The columns chosen so far stay chosen while they are still there; the first time, the code
+    // is taken from the first column and the label from the second.
+    const int code = ui_->CodeColumnCombo->currentIndex();
+    std::vector<bool> labels;
+    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
+        labels.push_back(ui_->LabelColumnList->item(row)->checkState() == Qt::Checked);
+    if (std::find(labels.begin(), labels.end(), true) == labels.end()) labels = {false, true};
+    ui_->CodeColumnCombo->clear();
+    ui_->CodeColumnCombo->addItems(titles);
+    ui_->CodeColumnCombo->setCurrentIndex(code >= 0 && code < titles.size() ? code : 0);
+    ui_->LabelColumnList->clear();
+    for (qsizetype column = 0; column < titles.size(); ++column) {
+        auto* item = new QListWidgetItem(titles[column], ui_->LabelColumnList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        const auto index = static_cast<std::size_t>(column);
+        item->setCheckState(index < labels.size() && labels[index] ? Qt::Checked : Qt::Unchecked);
+    }
+    ui_->LabelColumnList->setCurrentRow(0);
+
+    const std::string& problem = !layoutProblem_.empty() ? layoutProblem_ : preview.failure.reason;
+    ui_->LayoutProblem->setText(QString::fromStdString(problem));
+    ui_->LayoutProblem->setVisible(!problem.empty());
+}
+
+bool TFImport::AcceptColumns() {
+    QString problem = QString::fromStdString(layoutProblem_);
+    bool anyLabel = false;
+    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
+        anyLabel = anyLabel || ui_->LabelColumnList->item(row)->checkState() == Qt::Checked;
+    if (problem.isEmpty() && !anyLabel) problem = QStringLiteral("Cochez au moins une colonne du libellé.");
+    ui_->LayoutProblem->setText(problem);
+    ui_->LayoutProblem->setVisible(!problem.isEmpty());
+    return problem.isEmpty();
+}
+
 bool TFImport::AcceptTarget() {
     const QString name = TargetFileName();
-    QString problem;
-    if (name.isEmpty())
-        problem = QStringLiteral("Donnez le nom du fichier à écrire dans le dossier des bases.");
-    else if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
-        problem = QStringLiteral("« %1 » n'est pas un nom de fichier du dossier des bases : donnez un nom sans « / ».")
-                      .arg(name);
-    else if (name.compare(QLatin1String(kPreviousAnswersFile), Qt::CaseInsensitive) == 0)
-        problem = QStringLiteral("« %1 » garde les réponses de la dernière recherche : choisissez un autre nom.")
-                      .arg(QLatin1String(kPreviousAnswersFile));
+    const std::string refusal = TargetNameRefusal(QFile::encodeName(name).toStdString());
+    const QString problem =
+        refusal.empty()
+            ? QString()
+            : QStringLiteral("« %1 » ne peut pas être la base écrite : %2.").arg(name, QString::fromStdString(refusal));
     ui_->TargetProblem->setText(problem);
     ui_->TargetProblem->setVisible(!problem.isEmpty());
     if (!problem.isEmpty() && ui_->TargetOther->isChecked()) ui_->OtherNameEdit->setFocus();
@@ -169,19 +317,89 @@ bool TFImport::AcceptTarget() {
 void TFImport::ShowTargetNote() {
     ui_->TargetProblem->hide();
     const QString name = TargetFileName();
+    const std::string bytes = QFile::encodeName(name).toStdString();
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
-    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+    if (!TargetNameRefusal(bytes).empty()) {
         ui_->TargetNote->setText(QStringLiteral("Dossier des bases : %1").arg(folder));
     } else if (QFileInfo::exists(name)) {
-        ui_->TargetNote->setText(QStringLiteral("« %1 » sera remplacée. La base actuelle est gardée à côté d'elle sous "
-                                                "un nom daté du jour : rien n'est perdu.\nDossier des bases : %2")
-                                     .arg(name, folder));
+        ui_->TargetNote->setText(
+            QStringLiteral("« %1 » sera remplacée. La base actuelle est gardée à côté d'elle sous un nom daté, "
+                           "%2 (ou -2, -3… si ce nom est pris) : rien n'est perdu.\nDossier des bases : %3")
+                .arg(name, QFile::decodeName(DatedName(bytes, LocalDay(), 1).c_str()), folder));
     } else {
         ui_->TargetNote->setText(
             QStringLiteral("« %1 » n'existe pas encore : elle sera créée.\nDossier des bases : %2").arg(name, folder));
     }
 }
 
-void TFImport::reject() { QWizard::reject(); }
+ImportRequest TFImport::Request() const {
+    ImportRequest request;
+    request.sourcePath = path_;
+    request.targetName = QFile::encodeName(TargetFileName()).toStdString();
+    request.layout = layout_;
+    request.codeColumn = static_cast<std::size_t>(std::max(ui_->CodeColumnCombo->currentIndex(), 0));
+    // Joined in the order of the columns, whatever the order they were checked in.
+    request.labelColumns.clear();
+    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
+        if (ui_->LabelColumnList->item(row)->checkState() == Qt::Checked)
+            request.labelColumns.push_back(static_cast<std::size_t>(row));
+    request.form = ui_->KeepAccentsCheck->isChecked() ? LabelForm::AsWritten : LabelForm::Capitals;
+    request.day = LocalDay();
+    return request;
+}
+
+void TFImport::StartImport() {
+    running_ = Request();
+    outcome_ = {};
+    progress_ = std::make_unique<Progress>(ui_->ImportProgress);
+    ui_->ImportProgress->setRange(0, kProgressSteps);
+    ui_->ImportProgress->setValue(0);
+    ui_->SummaryText->clear();
+    ui_->ImportStatus->setText(QStringLiteral("Importation de « %1 » dans « %2 » en cours...")
+                                   .arg(QFileInfo(QFile::decodeName(path_.c_str())).fileName(), TargetFileName()));
+    ui_->PageImport->SetEnded(false);
+    worker_ = QThread::create([this] { outcome_ = ImportBase(running_, progress_.get()); });
+    connect(worker_, &QThread::finished, this, &TFImport::ImportEnded);
+    worker_->start();
+}
+
+void TFImport::ImportEnded() {
+    if (worker_ == nullptr) return;
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    const QString target = QFile::decodeName(running_.targetName.c_str());
+    const bool replaced = !outcome_.stopped && !outcome_.failure;
+    if (outcome_.failure) {
+        const QString file = QFile::decodeName(outcome_.failure.fileName.c_str());
+        // The base is in the working folder; the list where its path says.
+        const QString folder = outcome_.failure.fileName == running_.targetName
+                                   ? QDir::toNativeSeparators(QDir::currentPath())
+                                   : FolderOf(QFile::decodeName(running_.sourcePath.c_str()));
+        ui_->ImportStatus->setText(
+            QStringLiteral("L'importation a échoué : « %1 » est restée telle quelle.").arg(target));
+        ui_->SummaryText->setPlainText(
+            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
+                .arg(QFileInfo(file).fileName(), folder, QString::fromStdString(outcome_.failure.reason)));
+    } else if (outcome_.stopped) {
+        ui_->ImportStatus->setText(
+            QStringLiteral("L'importation a été arrêtée : « %1 » est restée telle quelle.").arg(target));
+    } else {
+        ui_->ImportProgress->setValue(kProgressSteps);
+        ui_->ImportStatus->setText(QStringLiteral("« %1 » a été écrite.").arg(target));
+        ui_->SummaryText->setPlainText(ImportSummary(running_, outcome_));
+    }
+    ui_->PageImport->SetEnded(true);
+    if (replaced) emit BaseReplaced(target);
+}
+
+void TFImport::reject() {
+    if (worker_ != nullptr) {
+        // The worker stops at its next step; until it has, the base may still take the new one.
+        progress_->Stop();
+        ImportEnded();
+    }
+    QWizard::reject();
+}
 
 }  // namespace talvane

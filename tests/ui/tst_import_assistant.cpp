@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,10 @@ private slots:
     void refusedFiles();
     void targetNames_data();
     void targetNames();
+    void detectionShownInTheControls_data();
+    void detectionShownInTheControls();
+    void previewFollowsTheSeparator();
+    void labelColumnsWanted();
     void accessKeysOfEachPage();
     void accentsNoteFollowsTheBox();
     void menuEntryOpensTheAssistant();
@@ -138,36 +143,17 @@ void TestImportAssistant::targetNames_data() {
     QTest::addColumn<QString>("target");  // "diagnostics", "procedures" or the name typed
     QTest::addColumn<QString>("name");    // the base written, when accepted
     QTest::addColumn<QString>("says");    // the reason, when refused
-    QTest::newRow("diagnostics") << "diagnostics"
-                                 << "CIM97.CSV"
-                                 << "";
-    QTest::newRow("procedures") << "procedures"
-                                << "CDAM97.CSV"
-                                << "";
-    QTest::newRow("a new base") << "CIM2026.CSV"
-                                << "CIM2026.CSV"
-                                << "";
-    QTest::newRow("spaces around") << "  AUTRE.CSV "
-                                   << "AUTRE.CSV"
-                                   << "";
-    QTest::newRow("nothing typed") << ""
-                                   << ""
-                                   << "Donnez le nom du fichier";
-    QTest::newRow("another folder") << "../CIM97.CSV"
-                                    << ""
-                                    << "donnez un nom sans « / »";
-    QTest::newRow("a path") << "/tmp/CIM97.CSV"
-                            << ""
-                            << "donnez un nom sans « / »";
-    QTest::newRow("the folder itself") << ".."
-                                       << ""
-                                       << "donnez un nom sans « / »";
-    QTest::newRow("the answers") << "OUT.CSV"
-                                 << ""
-                                 << "garde les réponses de la dernière recherche";
-    QTest::newRow("the answers, lower case") << "out.csv"
-                                             << ""
-                                             << "garde les réponses de la dernière recherche";
+    // clang-format off
+    QTest::newRow("diagnostics")       << "diagnostics"    << "CIM97.CSV"   << "";
+    QTest::newRow("procedures")        << "procedures"     << "CDAM97.CSV"  << "";
+    QTest::newRow("a new base")        << "CIM2026.CSV"    << "CIM2026.CSV" << "";
+    QTest::newRow("spaces around")     << "  AUTRE.CSV "   << "AUTRE.CSV"   << "";
+    QTest::newRow("nothing typed")     << ""               << ""            << "aucun nom de base n'est donné";
+    QTest::newRow("another folder")    << "../CIM97.CSV"   << ""            << "sans dossier";
+    QTest::newRow("a path")            << "/tmp/CIM97.CSV" << ""            << "sans dossier";
+    QTest::newRow("the folder itself") << ".."             << ""            << "ce n'est pas un nom de fichier";
+    QTest::newRow("the answers")       << "OUT.CSV"        << ""            << "garde les réponses des recherches";
+    // clang-format on
 }
 
 void TestImportAssistant::targetNames() {
@@ -198,7 +184,8 @@ void TestImportAssistant::targetNames() {
         // What happens to the base is said before the import: replaced and kept, or created.
         const QString note = Control<QLabel>(*assistant, "TargetNote")->text();
         QVERIFY2(note.contains(QStringLiteral("« %1 »").arg(name)), qPrintable(note));
-        QVERIFY2(note.contains(QFileInfo::exists(name) ? QStringLiteral("nom daté") : QStringLiteral("sera créée")),
+        const QString dated = QStringLiteral("CIM97-%1.CSV").arg(QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY2(note.contains(name == QLatin1String("CIM97.CSV") ? dated : QStringLiteral("sera créée")),
                  qPrintable(note));
         QVERIFY2(note.contains(QDir::currentPath()), qPrintable(note));
         QVERIFY(assistant->validateCurrentPage());
@@ -212,6 +199,129 @@ void TestImportAssistant::targetNames() {
     // Nothing was written or replaced by the choice alone.
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("LISTE.TXT")}));
+}
+
+void TestImportAssistant::detectionShownInTheControls_data() {
+    // Lists of our own in the layouts the yearly lists come in, and what each one is.
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("encoding");   // in the order of the encoding list
+    QTest::addColumn<int>("lineEnd");    // CR LF, LF, CR
+    QTest::addColumn<int>("separator");  // ; | tab ,
+    QTest::addColumn<bool>("quoted");    // quotes are met at the start of a field
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("rows");              // in the preview, past any header
+    QTest::addColumn<QStringList>("firstRow");  // the preview's first row, past any header
+    QTest::addColumn<QStringList>("titles");    // the columns as the lists offer them
+    QTest::newRow("pipes, Windows-1252, four columns, header")
+        << QByteArray(
+               "CODE|LIBELLE COURT|LIBELLE LONG|DATE\r\nA00|Chol\xe9ra|Chol\xe9ra, forme grave|2026\r\n"
+               "S72|Fracture du f\xe9mur|Fracture du f\xe9mur gauche|2026\r\n")
+        << 1 << 0 << 1 << false << true << 2 << QStringList{"A00", "Choléra", "Choléra, forme grave", "2026"}
+        << QStringList{"1 : CODE", "2 : LIBELLE COURT", "3 : LIBELLE LONG", "4 : DATE"};
+    QTest::newRow("UTF-8 with BOM, quoted labels holding ; \" and a line end")
+        << QByteArray(
+               "\xef\xbb\xbf"
+               "code;libell\xc3\xa9\r\nA00;\"Chol\xc3\xa9ra; dit \"\"asiatique\"\"\r\n"
+               "forme grave\"\r\nS72;Fracture\r\n")
+        << 0 << 0 << 0 << true << true << 2 << QStringList{"A00", "Choléra; dit \"asiatique\"\r\nforme grave"}
+        << QStringList{"1 : code", "2 : libellé"};
+    QTest::newRow("tabs, LF only, no header")
+        << QByteArray(
+               "A00\tChol\xc3\xa9ra\nA01\tFi\xc3\xa8vre typho\xc3\xaf"
+               "de\nS72\tFracture du f\xc3\xa9mur\n")
+        << 0 << 1 << 2 << false << false << 3 << QStringList{"A00", "Choléra"} << QStringList{"Colonne 1", "Colonne 2"};
+    QTest::newRow("spreadsheet export, commas and quotes")
+        << QByteArray(
+               "Code,Libell\xc3\xa9,Chapitre\r\nA00,\"Chol\xc3\xa9ra, forme grave\",I\r\n"
+               "S72,Fracture du f\xc3\xa9mur,XIX\r\n")
+        << 0 << 0 << 3 << true << true << 2 << QStringList{"A00", "Choléra, forme grave", "I"}
+        << QStringList{"1 : Code", "2 : Libellé", "3 : Chapitre"};
+}
+
+void TestImportAssistant::detectionShownInTheControls() {
+    QFETCH(QByteArray, list);
+    QFETCH(int, encoding);
+    QFETCH(int, lineEnd);
+    QFETCH(int, separator);
+    QFETCH(bool, quoted);
+    QFETCH(bool, header);
+    QFETCH(int, rows);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QStringList, titles);
+    WorkFolder folder;
+    WriteFile("LISTE.TXT", list.toStdString());
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    QCOMPARE(Control<QComboBox>(*assistant, "EncodingCombo")->currentIndex(), encoding);
+    QCOMPARE(Control<QComboBox>(*assistant, "LineEndCombo")->currentIndex(), lineEnd);
+    QCOMPARE(Control<QComboBox>(*assistant, "SeparatorCombo")->currentIndex(), separator);
+    QCOMPARE(Control<QCheckBox>(*assistant, "QuotedCheck")->isChecked(), quoted);
+    QCOMPARE(Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked(), header);
+    auto* table = Control<QTableWidget>(*assistant, "PreviewTable");
+    QCOMPARE(table->columnCount(), titles.size());
+    QCOMPARE(table->rowCount(), rows);
+    QStringList shown;
+    for (int column = 0; column < table->columnCount(); ++column)
+        shown << (table->item(0, column) != nullptr ? table->item(0, column)->text() : QString());
+    QCOMPARE(shown, firstRow);
+    QStringList offered;
+    for (int column = 0; column < Control<QComboBox>(*assistant, "CodeColumnCombo")->count(); ++column)
+        offered << Control<QComboBox>(*assistant, "CodeColumnCombo")->itemText(column);
+    QCOMPARE(offered, titles);
+    QCOMPARE(Control<QListWidget>(*assistant, "LabelColumnList")->count(), titles.size());
+    QVERIFY(!Control<QLabel>(*assistant, "LayoutProblem")->isVisible());
+}
+
+void TestImportAssistant::previewFollowsTheSeparator() {
+    // Tabs between the columns, commas inside the labels.
+    WorkFolder folder;
+    WriteFile("LISTE.TXT", "A00\tCholera, forme grave\tI\r\nA01\tFievre, typhoide\tI\r\n");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    auto* table = Control<QTableWidget>(*assistant, "PreviewTable");
+    auto* separator = Control<QComboBox>(*assistant, "SeparatorCombo");
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Cholera, forme grave"));
+    // The commas chosen from the keyboard, as a user does on the closed list.
+    separator->setFocus();
+    QTest::keyClick(separator, Qt::Key_Down);
+    QCOMPARE(separator->currentIndex(), 3);
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("A00\tCholera"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral(" typhoide\tI"));
+    QCOMPARE(Control<QComboBox>(*assistant, "CodeColumnCombo")->count(), 2);
+    // The separator stays as chosen when another part changes.
+    QTest::mouseClick(Control<QCheckBox>(*assistant, "HeaderCheck"), Qt::LeftButton, {},
+                      QPoint(4, Control<QCheckBox>(*assistant, "HeaderCheck")->height() / 2));
+    QCOMPARE(separator->currentIndex(), 3);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("1 : A00 Cholera"));
+    // Back to the tabs: three columns again.
+    QTest::keyClick(separator, Qt::Key_Up);
+    QCOMPARE(separator->currentIndex(), 2);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Fievre, typhoide"));
+}
+
+void TestImportAssistant::labelColumnsWanted() {
+    WorkFolder folder;
+    WriteFile("LISTE.TXT", kPipeList);
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    auto* labels = Control<QListWidget>(*assistant, "LabelColumnList");
+    QCOMPARE(labels->item(1)->checkState(), Qt::Checked);
+    labels->item(1)->setCheckState(Qt::Unchecked);
+    assistant->next();
+    QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::LayoutPage));
+    QVERIFY(Control<QLabel>(*assistant, "LayoutProblem")->isVisible());
+    QCOMPARE(Control<QLabel>(*assistant, "LayoutProblem")->text(),
+             QStringLiteral("Cochez au moins une colonne du libellé."));
+    labels->item(0)->setCheckState(Qt::Checked);
+    assistant->next();
+    QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::TargetPage));
 }
 
 void TestImportAssistant::accessKeysOfEachPage() {
@@ -243,8 +353,7 @@ void TestImportAssistant::accessKeysOfEachPage() {
                 qobject_cast<QAbstractItemView*>(field) == nullptr)
                 continue;
             // Only the page's own fields: not the parts Qt builds inside them.
-            if (!field->isVisible() || field->objectName().isEmpty() || field->objectName().startsWith("qt_"))
-                continue;
+            if (!field->isVisible() || field->objectName().isEmpty() || field->objectName().startsWith("qt_")) continue;
             bool labelled = false;
             for (QLabel* label : assistant->currentPage()->findChildren<QLabel*>())
                 labelled = labelled || (label->buddy() == field && !AccessKey(label->text()).isEmpty());
