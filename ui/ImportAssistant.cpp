@@ -192,7 +192,8 @@ bool TFImport::AcceptFile() {
         problem =
             QStringLiteral("Choisissez le fichier à importer : tapez son chemin ou cliquez sur « Parcourir... ».");
     } else {
-        const std::string name = QFile::encodeName(path).toStdString();
+        // Read where it was when chosen, whatever folder the program works in later.
+        const std::string name = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
         const DetectedLayout found = DetectFileLayout(name);
         if (found.failure) {
             const QString what = found.failure.errorNumber != 0

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTranslator>
@@ -62,6 +64,12 @@ private slots:
     void detectionShownInTheControls();
     void previewFollowsTheSeparator();
     void labelColumnsWanted();
+    void columnsReachTheRequest_data();
+    void columnsReachTheRequest();
+    void importAndItsSummary();
+    void cancelStopsTheImport();
+    void failureNamesTheFile_data();
+    void failureNamesTheFile();
     void accessKeysOfEachPage();
     void accentsNoteFollowsTheBox();
     void menuEntryOpensTheAssistant();
@@ -292,6 +300,7 @@ void TestImportAssistant::previewFollowsTheSeparator() {
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("A00\tCholera"));
     QCOMPARE(table->item(1, 1)->text(), QStringLiteral(" typhoide\tI"));
     QCOMPARE(Control<QComboBox>(*assistant, "CodeColumnCombo")->count(), 2);
+    QCOMPARE(assistant->Request().layout.separator, ',');
     // The separator stays as chosen when another part changes.
     QTest::mouseClick(Control<QCheckBox>(*assistant, "HeaderCheck"), Qt::LeftButton, {},
                       QPoint(4, Control<QCheckBox>(*assistant, "HeaderCheck")->height() / 2));
@@ -322,6 +331,150 @@ void TestImportAssistant::labelColumnsWanted() {
     labels->item(0)->setCheckState(Qt::Checked);
     assistant->next();
     QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::TargetPage));
+}
+
+void TestImportAssistant::columnsReachTheRequest_data() {
+    QTest::addColumn<int>("code");                   // the code column chosen, from 0
+    QTest::addColumn<QList<int>>("checkedInOrder");  // label columns checked, in the order clicked
+    QTest::addColumn<bool>("keepAccents");
+    QTest::addColumn<QList<int>>("labels");  // the request's label columns
+    QTest::newRow("as found") << 0 << QList<int>{} << false << QList<int>{1};
+    QTest::newRow("code second, labels fourth then first") << 1 << QList<int>{3, 0} << false << QList<int>{0, 1, 3};
+    QTest::newRow("third label, accents kept") << 0 << QList<int>{2} << true << QList<int>{1, 2};
+}
+
+void TestImportAssistant::columnsReachTheRequest() {
+    QFETCH(int, code);
+    QFETCH(QList<int>, checkedInOrder);
+    QFETCH(bool, keepAccents);
+    QFETCH(QList<int>, labels);
+    WorkFolder folder;
+    WriteFile("LISTE.TXT", "CODE|COURT|LONG|TYPE\r\nA00|Cholera|Cholera grave|C\r\n");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    Control<QComboBox>(*assistant, "CodeColumnCombo")->setCurrentIndex(code);
+    for (const int column : checkedInOrder)
+        Control<QListWidget>(*assistant, "LabelColumnList")->item(column)->setCheckState(Qt::Checked);
+    Control<QCheckBox>(*assistant, "KeepAccentsCheck")->setChecked(keepAccents);
+    assistant->next();
+    Control<QRadioButton>(*assistant, "TargetProcedures")->click();
+
+    const ImportRequest request = assistant->Request();
+    QCOMPARE(request.sourcePath, QFile::encodeName(QDir::current().absoluteFilePath("LISTE.TXT")).toStdString());
+    QCOMPARE(request.targetName, std::string("CDAM97.CSV"));
+    QCOMPARE(request.layout.separator, '|');
+    QVERIFY(request.layout.header);
+    QCOMPARE(request.codeColumn, static_cast<std::size_t>(code));
+    std::vector<std::size_t> expected;
+    for (const int column : labels) expected.push_back(static_cast<std::size_t>(column));
+    QCOMPARE(request.labelColumns, expected);
+    QCOMPARE(request.form, keepAccents ? LabelForm::AsWritten : LabelForm::Capitals);
+}
+
+// Runs the import from the third page and waits for its end.
+bool RunImport(TFImport& assistant) {
+    assistant.next();
+    return assistant.currentId() == TFImport::ImportPage &&
+           QTest::qWaitFor([&] { return assistant.currentPage()->isComplete(); }, 30000);
+}
+
+void TestImportAssistant::importAndItsSummary() {
+    // A code met twice, a row without a code, a letter Windows-1252 has not (ő: its nearest o),
+    // and a sign with no nearest letter (an emoji: dropped).
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kBase);
+    WriteFile("LISTE.TXT",
+              "A00;Chol\xc3\xa9ra\r\n;Sans code\r\nA00;Chol\xc3\xa9ra encore\r\nB01;Erd\xc5\x91s \xf0\x9f\x98\x80\r\n");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QSignalSpy replaced(assistant.get(), &TFImport::BaseReplaced);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    assistant->next();
+    QVERIFY(RunImport(*assistant));
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(),
+             std::string("A00;CHOLERA\r\nA00;CHOLERA ENCORE\r\nB01;ERDOS\r\n"));
+    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(replaced.front().front().toString(), QStringLiteral("CIM97.CSV"));
+    QCOMPARE(Control<QProgressBar>(*assistant, "ImportProgress")->value(),
+             Control<QProgressBar>(*assistant, "ImportProgress")->maximum());
+    const QStringList summary = Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText().split('\n');
+    const QString copy = QStringLiteral("CIM97-%1.CSV").arg(QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(summary,
+             (QStringList{"Lignes lues : 4", "Lignes écrites dans « CIM97.CSV » : 3", "Lignes laissées de côté : 1",
+                          "  sans code : 1", "Codes en double : 1 (A00), chaque ligne écrite telle quelle",
+                          "Caractères remplacés par une lettre proche ou une espace : 1", "Caractères supprimés : 1",
+                          QStringLiteral("La base remplacée est gardée à côté sous le nom « %1 ».").arg(copy)}));
+    QVERIFY(QFileInfo::exists(copy));
+    // Done: "Terminer" closes it.
+    QVERIFY(assistant->button(QWizard::FinishButton)->isEnabled());
+    assistant->button(QWizard::FinishButton)->click();
+    QVERIFY(!assistant->isVisible());
+}
+
+void TestImportAssistant::cancelStopsTheImport() {
+    // A list long enough for the import to be under way when "Annuler" comes.
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kBase);
+    std::string list;
+    for (int i = 0; i < 400000; ++i) {
+        const std::string number = std::to_string(i);
+        list.append("C").append(number).append(";Libelle de la ligne ").append(number).append("\r\n");
+    }
+    WriteFile("LISTE.TXT", list);
+    const QByteArray before = WorkFolder::ReadBytes("CIM97.CSV");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QSignalSpy replaced(assistant.get(), &TFImport::BaseReplaced);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    assistant->next();
+    assistant->next();
+    QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::ImportPage));
+    QVERIFY(!assistant->currentPage()->isComplete());
+    assistant->button(QWizard::CancelButton)->click();
+    QVERIFY(!assistant->isVisible());
+    QCOMPARE(replaced.size(), 0);
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), before);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("LISTE.TXT")}));
+}
+
+void TestImportAssistant::failureNamesTheFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder in the base's place") << "AUTRE.CSV"
+                                                  << "c'est un dossier, pas un fichier";
+    QTest::newRow("a folder without write access") << "CIM97.CSV"
+                                                   << "permission refusée";
+}
+
+void TestImportAssistant::failureNamesTheFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    if (target == QLatin1String("CIM97.CSV") && ::geteuid() == 0)
+        QSKIP("run as root, which writes in a folder whatever its mode");
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kBase);
+    WriteFile("LISTE.TXT", kPipeList);
+    QVERIFY(QDir().mkdir(QStringLiteral("AUTRE.CSV")));
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QSignalSpy replaced(assistant.get(), &TFImport::BaseReplaced);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    assistant->next();
+    Control<QLineEdit>(*assistant, "OtherNameEdit")->setFocus();
+    QTest::keyClicks(Control<QLineEdit>(*assistant, "OtherNameEdit"), target);
+    const QString here = QDir::currentPath();
+    QVERIFY(QFile::setPermissions(here, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool ended = RunImport(*assistant);
+    QFile::setPermissions(here, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(ended);
+    QCOMPARE(replaced.size(), 0);
+    QCOMPARE(Control<QLabel>(*assistant, "ImportStatus")->text(),
+             QStringLiteral("L'importation a échoué : « %1 » est restée telle quelle.").arg(target));
+    QCOMPARE(Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText(),
+             QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3").arg(target, here, reason));
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(), std::string("A00;CHOLERA\r\nS72;FRACTURE DU FEMUR\r\n"));
 }
 
 void TestImportAssistant::accessKeysOfEachPage() {
