@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <fcntl.h>
@@ -351,7 +352,7 @@ struct RecordReader::State {
     // Keeps the bytes not yet split and reads more after them. False on a read error.
     bool ReadMore() {
         if (begin > 0) {
-            buffer.erase(0, begin);
+            std::memmove(buffer.data(), buffer.data() + begin, end - begin);
             end -= begin;
             bufferOffset += begin;
             begin = 0;

@@ -14,55 +14,70 @@ namespace {
 // The progress is told after each step of this many bytes of the list.
 constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 20;
 
-// The codes written, to find those met more than once at the end: the codes one after the
-// other, and for each a hash and where it starts. About twenty bytes a line, whatever the codes.
+// The codes written so far, each once, to tell a code met again: the codes one after the other,
+// and, once a code comes out of order, an open-addressed table of them kept at most half full.
+// Published lists come in the order of their codes: while each code comes after the one before,
+// none can be met again, and the table (whose every look-up is a miss of the processor's cache
+// on a large list) is not needed. About twenty bytes a code, whatever the codes.
 class CodeRecord {
 public:
-    void Add(std::string_view code) {
-        entries_.push_back({std::hash<std::string_view>{}(code), codes_.size(), code.size()});
-        codes_.append(code);
-    }
-
-    // Counts the lines whose code an earlier line has, and keeps the first `shown` such codes in
-    // the order their repetition comes in the list.
-    void FindRepeated(std::int64_t& repeated, std::vector<std::string>& first, std::size_t shown) {
-        std::ranges::sort(entries_, [this](const Entry& a, const Entry& b) {
-            if (a.hash != b.hash) return a.hash < b.hash;
-            const int order = Code(a).compare(Code(b));
-            return order != 0 ? order < 0 : a.at < b.at;
-        });
-        // Each code's first line stays; the later ones are the repetitions, by the line they
-        // repeat the code on.
-        std::vector<std::pair<std::size_t, std::size_t>> repetitions;  // (where, first of its code)
-        for (std::size_t i = 0; i < entries_.size();) {
-            std::size_t j = i + 1;
-            for (;
-                 j < entries_.size() && entries_[j].hash == entries_[i].hash && Code(entries_[j]) == Code(entries_[i]);
-                 ++j)
-                repetitions.emplace_back(entries_[j].at, i);
-            i = j;
+    // Notes the code of a line written; true when an earlier line has it.
+    bool Add(std::string_view code) {
+        if (slots_.empty()) {
+            if (starts_.empty() || Code(starts_.size() - 1) < code) {
+                Keep(code);
+                return false;
+            }
+            Grow();
         }
-        repeated = static_cast<std::int64_t>(repetitions.size());
-        std::ranges::sort(repetitions);
-        std::vector<std::size_t> told;
-        for (const auto& [at, firstOfCode] : repetitions) {
-            if (first.size() == shown) break;
-            if (std::ranges::find(told, firstOfCode) != told.end()) continue;
-            told.push_back(firstOfCode);
-            first.push_back(cp1252::ToUtf8(Code(entries_[firstOfCode])));
+        if ((starts_.size() + 1) * 2 > slots_.size()) Grow();
+        const std::size_t hash = std::hash<std::string_view>{}(code);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            Slot& s = slots_[slot];
+            if (s.codePlusOne == 0) {
+                s = {tag, static_cast<std::uint32_t>(starts_.size() + 1)};
+                Keep(code);
+                return false;
+            }
+            if (s.tag == tag && Code(s.codePlusOne - 1) == code) return true;
         }
     }
 
 private:
-    struct Entry {
-        std::size_t hash;
-        std::size_t at;
-        std::size_t size;
+    struct Slot {
+        std::uint32_t tag;          // the hash's high half
+        std::uint32_t codePlusOne;  // 0: empty
     };
-    std::string_view Code(const Entry& entry) const { return std::string_view(codes_).substr(entry.at, entry.size); }
+
+    void Keep(std::string_view code) {
+        starts_.push_back(codes_.size());
+        codes_.append(code);
+    }
+
+    std::string_view Code(std::size_t k) const {
+        const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : codes_.size();
+        return std::string_view(codes_).substr(starts_[k], end - starts_[k]);
+    }
+
+    void Grow() {
+        std::size_t size = 1024;
+        while (size < (starts_.size() + 1) * 4) size *= 2;
+        std::vector<Slot> slots(size, Slot{0, 0});
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t k = 0; k < starts_.size(); ++k) {
+            const std::size_t hash = std::hash<std::string_view>{}(Code(k));
+            std::size_t slot = hash & mask;
+            while (slots[slot].codePlusOne != 0) slot = (slot + 1) & mask;
+            slots[slot] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(k + 1)};
+        }
+        slots_ = std::move(slots);
+    }
 
     std::string codes_;
-    std::vector<Entry> entries_;
+    std::vector<std::size_t> starts_;
+    std::vector<Slot> slots_;  // empty while the codes come in order
 };
 
 }  // namespace
@@ -80,6 +95,7 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
     ImportOutcome outcome;
     if (const std::string refusal = TargetNameRefusal(request.targetName); !refusal.empty()) {
         outcome.failure = {request.targetName, 0, refusal};
+        outcome.baseFailed = true;
         return outcome;
     }
     RecordReader reader;
@@ -90,6 +106,7 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
     BaseReplace base;
     if (!base.Begin(request.targetName)) {
         outcome.failure = {request.targetName, 0, base.Error()};
+        outcome.baseFailed = true;
         return outcome;
     }
 
@@ -122,7 +139,14 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
             ++outcome.withoutCode;
             continue;
         }
-        codes.Add(line);
+        if (codes.Add(line)) {
+            ++outcome.duplicates;
+            if (outcome.firstDuplicates.size() < ImportOutcome::kDuplicatesShown) {
+                std::string shown = cp1252::ToUtf8(line);
+                if (std::ranges::find(outcome.firstDuplicates, shown) == outcome.firstDuplicates.end())
+                    outcome.firstDuplicates.push_back(std::move(shown));
+            }
+        }
         line.push_back(';');
         const std::size_t labelStart = line.size();
         for (const std::size_t column : request.labelColumns) {
@@ -143,12 +167,16 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.stopped = true;
         return outcome;
     }
+    if (outcome.linesWritten == 0 && base.Error().empty()) {
+        outcome.failure = {request.sourcePath, 0, "aucun enregistrement n'a de code dans la colonne choisie"};
+        return outcome;
+    }
     if (!base.Commit(request.day)) {
         outcome.failure = {request.targetName, 0, base.Error()};
+        outcome.baseFailed = true;
         return outcome;
     }
     outcome.keptCopy = base.KeptCopy();
-    codes.FindRepeated(outcome.duplicates, outcome.firstDuplicates, ImportOutcome::kDuplicatesShown);
     return outcome;
 }
 

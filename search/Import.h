@@ -19,6 +19,9 @@ namespace talvane {
 // hold (';', CR, LF or Ctrl-Z in it): such a code is refused, never changed. Codes met more than
 // once are written each time, and told.
 //
+// A list that gives no line to write (none with a code in the code column) replaces nothing: an
+// empty base would only hide the one it replaced.
+//
 // The source may be the base itself: it is read to its end before the new base takes its name.
 
 struct ImportRequest {
@@ -54,7 +57,8 @@ struct ImportOutcome {
     LabelChanges changes;                      // over codes and labels
     std::string keptCopy;                      // the dated copy of the replaced base, or empty
     bool stopped = false;                      // by the progress: nothing replaced
-    TextFailure failure;                       // the list's or the base's; nothing replaced
+    TextFailure failure;                       // nothing replaced
+    bool baseFailed = false;                   // the failure is the base's, not the list's
 };
 
 // Why a name cannot be an import's target, in French; empty when it can.

@@ -284,6 +284,20 @@ TEST_F(ImportTest, AHeaderTakenForARecordIsWritten) {
     EXPECT_EQ(ReadFile("AUTRE.CSV"), "CODE;LIBELLE COURT\r\nA00;CHOLERA\r\nA01.0;FIEVRE TYPHOIDE\r\nB99;OEDEME\r\n");
 }
 
+TEST_F(ImportTest, RepeatedCodesWhetherTheListIsInOrderOrNot) {
+    // In order at first, then a code met again right away, then enough codes for the record of
+    // them to grow, then codes met again out of order; each repetition is written and counted.
+    std::string list = "A00|x\nA00|y\n";
+    for (int i = 0; i < 3000; ++i) list.append("K").append(std::to_string(10000 + i)).append("|z\n");
+    list += "K10005|z\nK12999|z\nK10005|z\nK11000|z\n";
+    WriteFile("liste.txt", list);
+    const ImportOutcome outcome = ImportBase(RequestFor("liste.txt", "CIM97.CSV"));
+    ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
+    EXPECT_EQ(outcome.linesWritten, 3006);
+    EXPECT_EQ(outcome.duplicates, 5);
+    EXPECT_EQ(outcome.firstDuplicates, (std::vector<std::string>{"A00", "K10005", "K12999", "K11000"}));
+}
+
 class StoppingProgress : public ImportProgress {
 public:
     std::vector<std::uint64_t> done;
