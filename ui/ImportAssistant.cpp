@@ -374,9 +374,8 @@ void TFImport::ImportEnded() {
     if (outcome_.failure) {
         const QString file = QFile::decodeName(outcome_.failure.fileName.c_str());
         // The base is in the working folder; the list where its path says.
-        const QString folder = outcome_.failure.fileName == running_.targetName
-                                   ? QDir::toNativeSeparators(QDir::currentPath())
-                                   : FolderOf(QFile::decodeName(running_.sourcePath.c_str()));
+        const QString folder = outcome_.baseFailed ? QDir::toNativeSeparators(QDir::currentPath())
+                                                   : FolderOf(QFile::decodeName(running_.sourcePath.c_str()));
         ui_->ImportStatus->setText(
             QStringLiteral("L'importation a échoué : « %1 » est restée telle quelle.").arg(target));
         ui_->SummaryText->setPlainText(
@@ -388,7 +387,7 @@ void TFImport::ImportEnded() {
     } else {
         ui_->ImportProgress->setValue(kProgressSteps);
         ui_->ImportStatus->setText(QStringLiteral("« %1 » a été écrite.").arg(target));
-        ui_->SummaryText->setPlainText(ImportSummary(running_, outcome_));
+        ui_->SummaryText->setPlainText(QString::fromStdString(ImportSummary(running_, outcome_)).trimmed());
     }
     ui_->PageImport->SetEnded(true);
     if (replaced) emit BaseReplaced(target);

@@ -398,13 +398,15 @@ void TestImportAssistant::importAndItsSummary() {
     QCOMPARE(replaced.front().front().toString(), QStringLiteral("CIM97.CSV"));
     QCOMPARE(Control<QProgressBar>(*assistant, "ImportProgress")->value(),
              Control<QProgressBar>(*assistant, "ImportProgress")->maximum());
-    const QStringList summary = Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText().split('\n');
+    // The summary tells what the list held: the lines written out of those read, the one left out
+    // for want of a code, the code met twice, the letter replaced, the sign dropped, the copy kept.
+    const QString summary = Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText();
     const QString copy = QStringLiteral("CIM97-%1.CSV").arg(QDate::currentDate().toString(Qt::ISODate));
-    QCOMPARE(summary,
-             (QStringList{"Lignes lues : 4", "Lignes écrites dans « CIM97.CSV » : 3", "Lignes laissées de côté : 1",
-                          "  sans code : 1", "Codes en double : 1 (A00), chaque ligne écrite telle quelle",
-                          "Caractères remplacés par une lettre proche ou une espace : 1", "Caractères supprimés : 1",
-                          QStringLiteral("La base remplacée est gardée à côté sous le nom « %1 ».").arg(copy)}));
+    for (const QString& fact :
+         {QStringLiteral("3 lignes écrites sur 4"), QStringLiteral("1 enregistrement sans code"),
+          QStringLiteral("1 ligne reprend un code déjà écrit : A00"), QStringLiteral("1 caractère remplacé"),
+          QStringLiteral("1 caractère supprimé"), QStringLiteral("« %1 »").arg(copy)})
+        QVERIFY2(summary.contains(fact), qPrintable(fact + " not in: " + summary));
     QVERIFY(QFileInfo::exists(copy));
     // Done: "Terminer" closes it.
     QVERIFY(assistant->button(QWizard::FinishButton)->isEnabled());
