@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStandardPaths>
@@ -30,6 +31,8 @@ namespace {
 
 // The progress bar's steps, from nothing to the whole list.
 constexpr int kProgressSteps = 1000;
+// The widest a column of the preview starts, in pixels.
+constexpr int kWidestPreviewColumn = 320;
 // The first records a user looks at to check the layout.
 constexpr std::size_t kPreviewRecords = 50;
 // The separators in the order of the separator list.
@@ -94,6 +97,8 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
         problem->hide();
     }
     ui_->AccentsNote->hide();
+    // One line of text a row: a label's line break shows as the cell's end.
+    ui_->PreviewTable->verticalHeader()->setDefaultSectionSize(ui_->PreviewTable->fontMetrics().height() + 6);
     WireHandlers();
 }
 
@@ -266,6 +271,10 @@ void TFImport::ShowPreview() {
         for (std::size_t column = 0; column < records[row].size(); ++column)
             table->setItem(static_cast<int>(row - first), static_cast<int>(column),
                            new QTableWidgetItem(QString::fromStdString(records[row][column])));
+    // Each column as wide as its texts, within reason: a long label does not push the others out.
+    table->resizeColumnsToContents();
+    for (int column = 0; column < table->columnCount(); ++column)
+        table->setColumnWidth(column, std::min(table->columnWidth(column), kWidestPreviewColumn));
 
     // The columns chosen so far stay chosen while they are still there; the first time, the code
     // is taken from the first column and the label from the second.
@@ -390,6 +399,8 @@ void TFImport::ImportEnded() {
         ui_->SummaryText->setPlainText(QString::fromStdString(ImportSummary(running_, outcome_)).trimmed());
     }
     ui_->PageImport->SetEnded(true);
+    // Nothing is left to cancel: "Terminer" closes.
+    setOption(QWizard::NoCancelButton, true);
     if (replaced) emit BaseReplaced(target);
 }
 
