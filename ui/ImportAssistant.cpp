@@ -3,6 +3,7 @@
 #include "ui_ImportAssistant.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -159,6 +161,15 @@ void TFImport::BParcourirClick() {
     ui_->FileEdit->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
     ui_->FileProblem->hide();
     ui_->FileEdit->setFocus();
+    // Qt can miss the platform giving this window the keyboard back as the dialog goes (seen under
+    // openbox after a Return in the dialog's name field) and leave no window active: keys would
+    // reach no field until a click. Once the dialog is gone, this window is made the active one.
+    QTimer::singleShot(0, this, [this] {
+        if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() == nullptr) {
+            QApplication::setActiveWindow(this);
+            ui_->FileEdit->setFocus();
+        }
+    });
 }
 
 QString TFImport::TargetFileName() const {

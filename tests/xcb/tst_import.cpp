@@ -6,12 +6,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -75,12 +80,23 @@ private slots:
     void cleanup();
     void importFromTheMenu_data();
     void importFromTheMenu();
+    void accessKeysOfTheLayoutPage_data();
+    void accessKeysOfTheLayoutPage();
+    void tabOrderFollowsThePage();
+    void browseForTheList();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
+    QTranslator french_;
 };
 
-void TestImport::initTestCase() { VerifyPlatform(); }
+void TestImport::initTestCase() {
+    VerifyPlatform();
+    // Qt's own texts in French, as the program loads them: the assistant's buttons carry their
+    // French letters.
+    QVERIFY(french_.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&french_);
+}
 
 void TestImport::init() {
     folder_ = std::make_unique<WorkFolder>();
@@ -183,6 +199,158 @@ void TestImport::importFromTheMenu() {
     QTRY_COMPARE(Control<QTabWidget>(*form, "PageControl1")->currentWidget(), Control<QWidget>(*form, "TabSheet2"));
     QCOMPARE(form->GridModel()->CellText(0, 1), QStringLiteral("R60"));
     QCOMPARE(form->GridModel()->CellText(1, 1), QString());
+}
+
+// The assistant on its own, active, on the layout page of a small list of the working folder.
+std::unique_ptr<TFImport> AssistantOnLayoutPage() {
+    WorkFolder::WriteBytes("LISTE.TXT", "CODE;LIBELLE;CHAPITRE\r\nA00;Cholera;I\r\nS72;Fracture;XIX\r\n");
+    auto assistant = std::make_unique<TFImport>();
+    assistant->show();
+    if (!QTest::qWaitForWindowActive(assistant.get())) return nullptr;
+    Control<QLineEdit>(*assistant, "FileEdit")->setText(QStringLiteral("LISTE.TXT"));
+    Press(assistant.get(), Qt::Key_Return);
+    if (assistant->currentId() != TFImport::LayoutPage) return nullptr;
+    return assistant;
+}
+
+void TestImport::accessKeysOfTheLayoutPage_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focus");  // the control that has the focus afterwards
+    QTest::addColumn<int>("page");       // the page in front afterwards
+    QTest::newRow("encoding") << "Alt+E"
+                              << "EncodingCombo" << 1;
+    QTest::newRow("line ends") << "Alt+I"
+                               << "LineEndCombo" << 1;
+    QTest::newRow("separator") << "Alt+R"
+                               << "SeparatorCombo" << 1;
+    QTest::newRow("quotes") << "Alt+G"
+                            << "QuotedCheck" << 1;
+    QTest::newRow("header") << "Alt+N"
+                            << "HeaderCheck" << 1;
+    QTest::newRow("preview") << "Alt+A"
+                             << "PreviewTable" << 1;
+    QTest::newRow("code column") << "Alt+C"
+                                 << "CodeColumnCombo" << 1;
+    QTest::newRow("label columns") << "Alt+L"
+                                   << "LabelColumnList" << 1;
+    QTest::newRow("accents") << "Alt+M"
+                             << "KeepAccentsCheck" << 1;
+    QTest::newRow("back") << "Alt+P"
+                          << "FileEdit" << 0;
+    QTest::newRow("on") << "Alt+S"
+                        << "TargetDiagnostics" << 2;
+}
+
+void TestImport::accessKeysOfTheLayoutPage() {
+    QFETCH(QString, keys);
+    QFETCH(QString, focus);
+    QFETCH(int, page);
+    const auto assistant = AssistantOnLayoutPage();
+    QVERIFY(assistant != nullptr);
+    // The pointer was last in the preview.
+    auto* table = Control<QTableWidget>(*assistant, "PreviewTable");
+    QVERIFY(ClickWithPointer(table->viewport(), QPoint(5, 5)));
+    QVERIFY(FocusOn(table));
+    if (focus == QLatin1String("PreviewTable")) Control<QComboBox>(*assistant, "EncodingCombo")->setFocus();
+    auto* box = assistant->findChild<QCheckBox*>(focus);
+    const bool wasChecked = box != nullptr && box->isChecked();
+    PressKeys(assistant.get(), {keys});
+    QTRY_COMPARE(assistant->currentId(), page);
+    QTRY_COMPARE(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString(), focus);
+    // A check box's letter also checks or unchecks it, as a click does.
+    if (box != nullptr) QTRY_COMPARE(box->isChecked(), !wasChecked);
+}
+
+void TestImport::tabOrderFollowsThePage() {
+    const auto assistant = AssistantOnLayoutPage();
+    QVERIFY(assistant != nullptr);
+    // The page's fields as they read: row by row from the top, from left to right in a row.
+    QList<QWidget*> fields;
+    for (QWidget* field : assistant->currentPage()->findChildren<QWidget*>())
+        if (field->isVisible() && field->focusPolicy() & Qt::TabFocus && !field->objectName().isEmpty() &&
+            !field->objectName().startsWith("qt_"))
+            fields << field;
+    const auto top = [&](QWidget* w) { return w->mapTo(assistant.get(), QPoint(0, 0)); };
+    std::sort(fields.begin(), fields.end(), [&](QWidget* a, QWidget* b) {
+        if (std::abs(top(a).y() - top(b).y()) > 8) return top(a).y() < top(b).y();
+        return top(a).x() < top(b).x();
+    });
+    QVERIFY(fields.size() >= 8);
+    fields.front()->setFocus();
+    QVERIFY(FocusOn(fields.front()));
+    QStringList expected, walked{fields.front()->objectName()};
+    for (QWidget* field : fields) expected << field->objectName();
+    // Tab from the first field, the assistant's buttons left out of the walk.
+    for (int i = 0; i < 2 * fields.size() && walked.size() < expected.size(); ++i) {
+        QWidget* before = QApplication::focusWidget();
+        Press(assistant.get(), Qt::Key_Tab);
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }));
+        if (fields.contains(QApplication::focusWidget())) walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, expected);
+}
+
+// Drives the file dialog "Parcourir..." opens, from within its own event loop.
+class FileDialogDriver : public QObject {
+public:
+    explicit FileDialogDriver(std::function<void(QFileDialog*)> drive) : drive_(std::move(drive)) {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &FileDialogDriver::Poll);
+        timer_.start();
+    }
+    bool reached() const { return reached_; }
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer_.stop();
+        if (!QTest::qWaitForWindowActive(dialog)) return dialog->reject();
+        reached_ = true;
+        drive_(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    }
+
+    std::function<void(QFileDialog*)> drive_;
+    QTimer timer_;
+    bool reached_ = false;
+};
+
+void TestImport::browseForTheList() {
+    QVERIFY(QDir().mkdir(QStringLiteral("telechargements")));
+    WorkFolder::WriteBytes("telechargements/cim10.csv", "A00;Cholera\r\nS72;Fracture\r\n");
+    auto assistant = std::make_unique<TFImport>();
+    assistant->show();
+    QVERIFY(QTest::qWaitForWindowActive(assistant.get()));
+    Control<QLineEdit>(*assistant, "FileEdit")->setText(QStringLiteral("telechargements/"));
+
+    QStringList filters;
+    FileDialogDriver driver([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setFocus();
+        QVERIFY(FocusOn(name));
+        QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("cim10.csv")}));
+        QTRY_COMPARE(name->text(), QStringLiteral("cim10.csv"));
+        // The completion list that typing opens takes a first Return for itself.
+        for (int i = 0; i < 3; ++i) {
+            Press(dialog, Qt::Key_Return);
+            if (QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 200)) break;
+        }
+    });
+    PressKeys(assistant.get(), {"Alt+P"});
+    QTRY_VERIFY(driver.reached());
+    QTRY_VERIFY(QApplication::activeModalWidget() == assistant.get());
+    // Lists of codes first, any file on request; the file chosen in its folder.
+    QCOMPARE(filters.size(), 2);
+    QVERIFY(filters.front().contains(QStringLiteral("*.csv")) && filters.front().contains(QStringLiteral("*.txt")));
+    QVERIFY(filters.back().contains(QStringLiteral("(*)")));
+    QCOMPARE(Control<QLineEdit>(*assistant, "FileEdit")->text(),
+             QDir::current().absoluteFilePath(QStringLiteral("telechargements/cim10.csv")));
+    QTRY_COMPARE(QApplication::focusWidget(), Control<QLineEdit>(*assistant, "FileEdit"));
+    Press(assistant.get(), Qt::Key_Return);
+    QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::LayoutPage));
 }
 
 QTEST_MAIN(TestImport)
