@@ -116,6 +116,8 @@ void TestImportAssistant::refusedFiles_data() {
                                 << "Raison : permission refusée";
     QTest::newRow("a pipe") << "TUBE"
                             << "Raison : ce n'est pas un fichier ordinaire";
+    QTest::newRow("not text") << "IMAGE.PNG"
+                              << "n'est pas une liste à importer";
 }
 
 void TestImportAssistant::refusedFiles() {
@@ -128,6 +130,7 @@ void TestImportAssistant::refusedFiles() {
     WriteFile("FERME.CSV", kPipeList);
     QVERIFY(QFile::setPermissions(QStringLiteral("FERME.CSV"), QFileDevice::WriteOwner));
     QCOMPARE(::mkfifo("TUBE", 0600), 0);
+    WriteFile("IMAGE.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
 
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
