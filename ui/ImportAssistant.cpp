@@ -290,9 +290,9 @@ void TFImport::ShowPreview() {
     // The columns chosen so far stay chosen while they are still there; the first time, the code
     // is taken from the first column and the label from the second.
     const int code = ui_->CodeColumnCombo->currentIndex();
-    std::vector<bool> labels;
-    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
-        labels.push_back(ui_->LabelColumnList->item(row)->checkState() == Qt::Checked);
+    std::vector<bool> labels(static_cast<std::size_t>(ui_->LabelColumnList->count()));
+    for (std::size_t row = 0; row < labels.size(); ++row)
+        labels[row] = ui_->LabelColumnList->item(static_cast<int>(row))->checkState() == Qt::Checked;
     if (std::find(labels.begin(), labels.end(), true) == labels.end()) labels = {false, true};
     ui_->CodeColumnCombo->clear();
     ui_->CodeColumnCombo->addItems(titles);
