@@ -2,7 +2,6 @@
 
 #include "ui_ImportAssistant.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
