@@ -422,7 +422,7 @@ void TestImportAssistant::cancelStopsTheImport() {
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kBase);
     std::string list;
-    for (int i = 0; i < 400000; ++i) {
+    for (int i = 0; i < 1500000; ++i) {
         const std::string number = std::to_string(i);
         list.append("C").append(number).append(";Libelle de la ligne ").append(number).append("\r\n");
     }
