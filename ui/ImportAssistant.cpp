@@ -135,7 +135,8 @@ void TFImport::WireHandlers() {
         chosen_.header = on;
         LayoutChanged();
     });
-    // Typing a name chooses "another file".
+    // Choosing "another file" goes on to its name; typing a name chooses it.
+    connect(ui_->TargetOther, &QRadioButton::clicked, ui_->OtherNameEdit, [this] { ui_->OtherNameEdit->setFocus(); });
     connect(ui_->OtherNameEdit, &QLineEdit::textEdited, this, [this] {
         ui_->TargetOther->setChecked(true);
         ShowTargetNote();

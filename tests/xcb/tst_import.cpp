@@ -82,6 +82,8 @@ private slots:
     void importFromTheMenu();
     void accessKeysOfTheLayoutPage_data();
     void accessKeysOfTheLayoutPage();
+    void accessKeysOfTheTargetPage_data();
+    void accessKeysOfTheTargetPage();
     void tabOrderFollowsThePage();
     void browseForTheList();
 
@@ -259,6 +261,36 @@ void TestImport::accessKeysOfTheLayoutPage() {
     QTRY_COMPARE(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString(), focus);
     // A check box's letter also checks or unchecks it, as a click does.
     if (box != nullptr) QTRY_COMPARE(box->isChecked(), !wasChecked);
+}
+
+void TestImport::accessKeysOfTheTargetPage_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");  // the base button checked afterwards
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("procedures") << "Alt+A"
+                                << "TargetProcedures"
+                                << "TargetProcedures";
+    QTest::newRow("another file, its name next") << "Alt+F"
+                                                 << "TargetOther"
+                                                 << "OtherNameEdit";
+    QTest::newRow("procedures, then diagnostics") << "Alt+A Alt+D"
+                                                  << "TargetDiagnostics"
+                                                  << "TargetDiagnostics";
+}
+
+void TestImport::accessKeysOfTheTargetPage() {
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    QFETCH(QString, focus);
+    const auto assistant = AssistantOnLayoutPage();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ClickWithPointer(assistant->button(QWizard::NextButton)));
+    QTRY_COMPARE(assistant->currentId(), static_cast<int>(TFImport::TargetPage));
+    PressKeys(assistant.get(), keys.split(' '));
+    QTRY_VERIFY(Control<QRadioButton>(*assistant, chosen.toLatin1().constData())->isChecked());
+    QTRY_COMPARE(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString(), focus);
+    // Nothing is written before "Importer".
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(), std::string("A00;CHOLERA\r\nZ99;ANCIENNE ENTREE\r\n"));
 }
 
 void TestImport::tabOrderFollowsThePage() {
