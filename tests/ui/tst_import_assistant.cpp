@@ -1,5 +1,8 @@
-// The import assistant's pages, offscreen: the file refused on its page with the reason, the
-// names a base may take, the access keys of every page, the French buttons, the menu entry.
+// The import assistant's pages, offscreen: the file refused on its page with the reason; the
+// layout found shown in the controls, the preview following a change, the columns and the form
+// chosen reaching the import's request; the names a base may take; the import with its summary,
+// stopped by "Annuler", or failing with the file, its folder and the reason; the access keys of
+// every page, the French buttons, the menu entry.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +29,6 @@ const std::vector<std::string> kBase = {"A00;CHOLERA", "S72;FRACTURE DU FEMUR"};
 
 // A small list of our own, pipe-separated with a header, as the yearly lists come.
 const char* const kPipeList = "CODE|LIBELLE\r\nA00|Choléra\r\nS72|Fracture du fémur\r\n";
-
-// Writes a file of the working folder.
-void WriteFile(const char* name, const std::string& bytes) { WorkFolder::WriteBytes(name, bytes); }
 
 // The assistant on screen over nothing, on its first page.
 std::unique_ptr<TFImport> ShowAssistant() {
@@ -86,7 +86,7 @@ void TestImportAssistant::initTestCase() {
 
 void TestImportAssistant::frenchButtons() {
     WorkFolder folder;
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     // No way back from the first page, so that its "&Parcourir..." has its letter alone.
@@ -127,10 +127,10 @@ void TestImportAssistant::refusedFiles() {
         QSKIP("run as root, which reads a file whatever its mode");
     WorkFolder folder;
     QVERIFY(QDir().mkdir(QStringLiteral("DOSSIER")));
-    WriteFile("FERME.CSV", kPipeList);
+    WorkFolder::WriteBytes("FERME.CSV", kPipeList);
     QVERIFY(QFile::setPermissions(QStringLiteral("FERME.CSV"), QFileDevice::WriteOwner));
     QCOMPARE(::mkfifo("TUBE", 0600), 0);
-    WriteFile("IMAGE.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    WorkFolder::WriteBytes("IMAGE.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
 
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
@@ -145,7 +145,7 @@ void TestImportAssistant::refusedFiles() {
                  qPrintable(problem->text()));
     }
     // A readable file then goes through, and the reason goes away.
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
     QVERIFY(!problem->isVisible());
 }
@@ -173,7 +173,7 @@ void TestImportAssistant::targetNames() {
     QFETCH(QString, says);
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kBase);
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
@@ -260,7 +260,7 @@ void TestImportAssistant::detectionShownInTheControls() {
     QFETCH(QStringList, firstRow);
     QFETCH(QStringList, titles);
     WorkFolder folder;
-    WriteFile("LISTE.TXT", list.toStdString());
+    WorkFolder::WriteBytes("LISTE.TXT", list.toStdString());
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
@@ -287,7 +287,7 @@ void TestImportAssistant::detectionShownInTheControls() {
 void TestImportAssistant::previewFollowsTheSeparator() {
     // Tabs between the columns, commas inside the labels.
     WorkFolder folder;
-    WriteFile("LISTE.TXT", "A00\tCholera, forme grave\tI\r\nA01\tFievre, typhoide\tI\r\n");
+    WorkFolder::WriteBytes("LISTE.TXT", "A00\tCholera, forme grave\tI\r\nA01\tFievre, typhoide\tI\r\n");
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
@@ -319,7 +319,7 @@ void TestImportAssistant::previewFollowsTheSeparator() {
 
 void TestImportAssistant::labelColumnsWanted() {
     WorkFolder folder;
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
@@ -352,7 +352,7 @@ void TestImportAssistant::columnsReachTheRequest() {
     QFETCH(bool, keepAccents);
     QFETCH(QList<int>, labels);
     WorkFolder folder;
-    WriteFile("LISTE.TXT", "CODE|COURT|LONG|TYPE\r\nA00|Cholera|Cholera grave|C\r\n");
+    WorkFolder::WriteBytes("LISTE.TXT", "CODE|COURT|LONG|TYPE\r\nA00|Cholera|Cholera grave|C\r\n");
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
@@ -387,8 +387,9 @@ void TestImportAssistant::importAndItsSummary() {
     // and a sign with no nearest letter (an emoji: dropped).
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kBase);
-    WriteFile("LISTE.TXT",
-              "A00;Chol\xc3\xa9ra\r\n;Sans code\r\nA00;Chol\xc3\xa9ra encore\r\nB01;Erd\xc5\x91s \xf0\x9f\x98\x80\r\n");
+    WorkFolder::WriteBytes(
+        "LISTE.TXT",
+        "A00;Chol\xc3\xa9ra\r\n;Sans code\r\nA00;Chol\xc3\xa9ra encore\r\nB01;Erd\xc5\x91s \xf0\x9f\x98\x80\r\n");
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QSignalSpy replaced(assistant.get(), &TFImport::BaseReplaced);
@@ -426,7 +427,7 @@ void TestImportAssistant::cancelStopsTheImport() {
         const std::string number = std::to_string(i);
         list.append("C").append(number).append(";Libelle de la ligne ").append(number).append("\r\n");
     }
-    WriteFile("LISTE.TXT", list);
+    WorkFolder::WriteBytes("LISTE.TXT", list);
     const QByteArray before = WorkFolder::ReadBytes("CIM97.CSV");
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
@@ -460,7 +461,7 @@ void TestImportAssistant::failureNamesTheFile() {
         QSKIP("run as root, which writes in a folder whatever its mode");
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kBase);
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     QVERIFY(QDir().mkdir(QStringLiteral("AUTRE.CSV")));
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
@@ -484,7 +485,7 @@ void TestImportAssistant::failureNamesTheFile() {
 
 void TestImportAssistant::accessKeysOfEachPage() {
     WorkFolder folder;
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     for (int page = TFImport::FilePage; page <= TFImport::TargetPage; ++page) {
@@ -528,7 +529,7 @@ void TestImportAssistant::accessKeysOfEachPage() {
 
 void TestImportAssistant::accentsNoteFollowsTheBox() {
     WorkFolder folder;
-    WriteFile("LISTE.TXT", kPipeList);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
     QVERIFY(assistant != nullptr);
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
