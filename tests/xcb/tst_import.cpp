@@ -1,7 +1,9 @@
 // The import assistant as a desktop delivers keys and the pointer: opened from the Fichier menu
 // by its letter, driven with access keys, Return and real pointer clicks from the X server, it
 // turns a list of our own into CIM97.CSV; the base is checked byte for byte, the replaced one is
-// kept beside it under a dated name, and the main window finds the new labels at once.
+// kept beside it under a dated name, and the main window finds the new labels at once. Every
+// access key of the layout and target pages, the Tab order as the page reads, and the list chosen
+// in Qt's file dialog with the keyboard back in the assistant afterwards.
 
 #include <QCheckBox>
 #include <QComboBox>
