@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseReplace.h"
+#include "ColumnGuess.h"
 #include "DelimitedText.h"
 #include "Import.h"
 #include "ImportSummary.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kError = 2;
+// The records the code and label columns are found from when not given.
+constexpr std::size_t kRecordsLookedAt = 200;
 
 constexpr const char* kUsage =
     "Utilisation : talvane [--dossier DOSSIER | --bureau] importe FICHIER --vers BASE [options]\n"
@@ -26,18 +29,17 @@ constexpr const char* kUsage =
     "Écrit la base BASE à partir de la liste FICHIER (la CIM-10 FR ou la CCAM de l'année, un\n"
     "export de tableur...) : une ligne CODE;LIBELLÉ par enregistrement, le libellé en\n"
     "majuscules sans accents, en Windows-1252, chaque ligne terminée par CR LF. L'encodage,\n"
-    "les fins de ligne, le séparateur, les guillemets et la ligne d'en-tête de la liste sont\n"
-    "reconnus d'eux-mêmes. La base remplacée est gardée à côté sous un nom daté\n"
-    "(CIM97-2026-12-14.CSV, puis CIM97-2026-12-14-2.CSV...). FICHIER est lu depuis le dossier\n"
-    "courant ; BASE est un nom de fichier du dossier de travail : le dossier courant, ou celui\n"
-    "que choisit --dossier ou --bureau (voir « talvane --help »).\n"
+    "les fins de ligne, le séparateur, les guillemets, la ligne d'en-tête et les colonnes du\n"
+    "code et du libellé sont reconnus d'eux-mêmes. La base remplacée est gardée à côté sous un\n"
+    "nom daté (CIM97-2026-12-14.CSV, puis CIM97-2026-12-14-2.CSV...). FICHIER est lu depuis le\n"
+    "dossier courant ; BASE est un nom de fichier du dossier de travail : le dossier courant,\n"
+    "ou celui que choisit --dossier ou --bureau (voir « talvane --help »).\n"
     "\n"
     "Options :\n"
     "  --vers BASE           la base à écrire : CIM97.CSV (les diagnostics), CDAM97.CSV\n"
     "                        (les actes) ou un autre nom (obligatoire)\n"
-    "  --code N              la colonne du code, comptée à partir de 1 (par défaut 1)\n"
+    "  --code N              la colonne du code, comptée à partir de 1\n"
     "  --libelle M[,M2...]   la colonne du libellé, ou plusieurs jointes par une espace\n"
-    "                        (par défaut 2)\n"
     "  --separateur C        le séparateur des colonnes : « ; », « | », « , » ou « tab »\n"
     "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252\n"
     "  --garder-accents      garde les accents et les minuscules des libellés ; la recherche\n"
@@ -50,8 +52,8 @@ constexpr const char* kUsage =
 struct ImportOptions {
     std::vector<std::string> files;
     std::optional<std::string> target;
-    std::size_t codeColumn = 0;
-    std::vector<std::size_t> labelColumns{1};
+    std::optional<std::size_t> codeColumn;  // found from the list's first records when not given
+    std::vector<std::size_t> labelColumns;  // the same when empty
     LayoutChoices chosen;
     bool keepAccents = false;
     bool help = false;
@@ -131,8 +133,10 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
             if (value.empty()) return Usage("--vers attend un nom de base.");
             options.target = value;
         } else if (argument == "--code") {
-            if (!ColumnNumber(value, options.codeColumn))
+            std::size_t column = 0;
+            if (!ColumnNumber(value, column))
                 return Usage("--code attend un numéro de colonne à partir de 1, pas « " + Shown(value) + " ».");
+            options.codeColumn = column;
         } else if (argument == "--libelle") {
             options.labelColumns.clear();
             for (std::size_t from = 0; from <= value.size();) {
@@ -190,8 +194,15 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
 
     const DetectedLayout found = DetectFileLayout(path, options.chosen);
     if (found.failure) return ListError(list, path, found.failure);
+    if (!options.codeColumn || options.labelColumns.empty()) {
+        const Preview first = ReadFirstRecords(path, found.layout, kRecordsLookedAt);
+        if (first.failure) return ListError(list, path, first.failure);
+        const ColumnGuess guess = GuessColumns(first.records, found.layout.header);
+        if (!options.codeColumn) options.codeColumn = guess.code;
+        if (options.labelColumns.empty()) options.labelColumns = {guess.label};
+    }
     for (const std::size_t column : options.labelColumns) {
-        const std::size_t asked = std::max(column, options.codeColumn) + 1;
+        const std::size_t asked = std::max(column, *options.codeColumn) + 1;
         if (asked > found.layout.columns) {
             TextFailure missing;
             missing.reason = "la colonne " + std::to_string(asked) + " n'existe pas, la liste en a " +
@@ -204,7 +215,7 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     request.sourcePath = path;
     request.targetName = *options.target;
     request.layout = found.layout;
-    request.codeColumn = options.codeColumn;
+    request.codeColumn = *options.codeColumn;
     request.labelColumns = options.labelColumns;
     request.form = options.keepAccents ? LabelForm::AsWritten : LabelForm::Capitals;
     request.day = LocalDay();

@@ -21,6 +21,7 @@
 
 #include "BaseReplace.h"
 #include "BoxSupport.h"
+#include "ColumnGuess.h"
 #include "FileNames.h"
 #include "Import.h"
 #include "ImportSummary.h"
@@ -287,13 +288,18 @@ void TFImport::ShowPreview() {
     for (int column = 0; column < table->columnCount(); ++column)
         table->setColumnWidth(column, std::min(table->columnWidth(column), kWidestPreviewColumn));
 
-    // The columns chosen so far stay chosen while they are still there; the first time, the code
-    // is taken from the first column and the label from the second.
-    const int code = ui_->CodeColumnCombo->currentIndex();
+    // The columns chosen so far stay chosen while they are still there; the first time, they are
+    // the ones the list's first records point to (see GuessColumns).
+    int code = ui_->CodeColumnCombo->currentIndex();
     std::vector<bool> labels(static_cast<std::size_t>(ui_->LabelColumnList->count()));
     for (std::size_t row = 0; row < labels.size(); ++row)
         labels[row] = ui_->LabelColumnList->item(static_cast<int>(row))->checkState() == Qt::Checked;
-    if (std::find(labels.begin(), labels.end(), true) == labels.end()) labels = {false, true};
+    if (std::find(labels.begin(), labels.end(), true) == labels.end()) {
+        const ColumnGuess guess = GuessColumns(records, layout_.header);
+        code = static_cast<int>(guess.code);
+        labels.assign(guess.label + 1, false);
+        labels[guess.label] = true;
+    }
     ui_->CodeColumnCombo->clear();
     ui_->CodeColumnCombo->addItems(titles);
     ui_->CodeColumnCombo->setCurrentIndex(code >= 0 && code < titles.size() ? code : 0);

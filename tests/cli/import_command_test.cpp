@@ -79,12 +79,12 @@ TEST_P(ImportCommandTest, WritesTheBaseAndItsSummary) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportCommandTest,
     ::testing::Values(
-        ImportCase{"EverythingFoundColumnsGiven", "FIX/liste-barres-windows1252.txt --vers CIM97.CSV --libelle 3",
+        ImportCase{"EverythingFoundTheLongLabelTaken", "FIX/liste-barres-windows1252.txt --vers CIM97.CSV",
                    "A00;CHOLERA, SANS PRECISION\r\nA01.0;FIEVRE TYPHOIDE; FORME GRAVE\r\n"
                    "B99;AUTRES MALADIES INFECTIEUSES \xABOE\xBB\r\n",
                    "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"
                    "L'ancienne base est gardée sous « DATED ».\n"},
-        ImportCase{"DefaultColumnsOneAndTwo", "FIX/export-tableur-virgules.csv --vers CIM97.CSV",
+        ImportCase{"ColumnsFoundByTheirNames", "FIX/export-tableur-virgules.csv --vers CIM97.CSV",
                    "J45.0;ASTHME, A PREDOMINANCE ALLERGIQUE\r\nJ45.1;ASTHME NON ALLERGIQUE\r\n"
                    "J45.9;ASTHME, SANS PRECISION\r\n",
                    "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"

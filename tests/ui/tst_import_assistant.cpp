@@ -341,9 +341,10 @@ void TestImportAssistant::columnsReachTheRequest_data() {
     QTest::addColumn<QList<int>>("checkedInOrder");  // label columns checked, in the order clicked
     QTest::addColumn<bool>("keepAccents");
     QTest::addColumn<QList<int>>("labels");  // the request's label columns
-    QTest::newRow("as found") << 0 << QList<int>{} << false << QList<int>{1};
-    QTest::newRow("code second, labels fourth then first") << 1 << QList<int>{3, 0} << false << QList<int>{0, 1, 3};
-    QTest::newRow("third label, accents kept") << 0 << QList<int>{2} << true << QList<int>{1, 2};
+    // As found: the code's column by its name, the longest texts as the label.
+    QTest::newRow("as found") << 0 << QList<int>{} << false << QList<int>{2};
+    QTest::newRow("code second, labels fourth then first") << 1 << QList<int>{3, 0} << false << QList<int>{0, 2, 3};
+    QTest::newRow("short label too, accents kept") << 0 << QList<int>{1} << true << QList<int>{1, 2};
 }
 
 void TestImportAssistant::columnsReachTheRequest() {

@@ -118,8 +118,8 @@ void TestImport::importFromTheMenu_data() {
 void TestImport::importFromTheMenu() {
     QFETCH(QStringList, menuKeys);
     // A list as the yearly ones come: Windows-1252, pipes, four columns and a header; a row
-    // without a code; labels with accents, Œ and a line end. The code is the first column, the
-    // label the third.
+    // without a code; labels with accents and Œ. The assistant proposes the code's column and the
+    // full label; the user takes the short label instead.
     WorkFolder::WriteBytes("LISTE.TXT",
                            "CODE|LIBELLE COURT|LIBELLE COMPLET|TYPE\r\n"
                            "A00|Chol\xe9ra|Chol\xe9ra, forme grave|C\r\n"
@@ -128,7 +128,7 @@ void TestImport::importFromTheMenu() {
                            "d\xe8me|\x8c"
                            "d\xe8me localis\xe9|S\r\n"
                            "S72|Fracture|Fracture du f\xe9mur|S\r\n");
-    const std::string expected = "A00;CHOLERA, FORME GRAVE\r\nR60;OEDEME LOCALISE\r\nS72;FRACTURE DU FEMUR\r\n";
+    const std::string expected = "A00;CHOLERA\r\nR60;OEDEME\r\nS72;FRACTURE\r\n";
     const QDate before = QDate::currentDate();
 
     const auto form = ShowForm();
@@ -149,13 +149,15 @@ void TestImport::importFromTheMenu() {
         QCOMPARE(Control<QComboBox>(*assistant, "SeparatorCombo")->currentIndex(), 1);
         QVERIFY(Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked());
 
-        // The label: the second column unchecked, the third checked, from the keyboard.
+        // The label proposed is the full one; from the keyboard, the short one instead.
         auto* labels = Control<QListWidget>(*assistant, "LabelColumnList");
+        QCOMPARE(labels->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(labels->item(2)->checkState(), Qt::Checked);
         PressKeys(assistant, {"Alt+L"});
         QVERIFY(FocusOn(labels));
         PressKeys(assistant, {"Down", "Space", "Down", "Space"});
-        QTRY_COMPARE(labels->item(2)->checkState(), Qt::Checked);
-        QCOMPARE(labels->item(1)->checkState(), Qt::Unchecked);
+        QTRY_COMPARE(labels->item(2)->checkState(), Qt::Unchecked);
+        QCOMPARE(labels->item(1)->checkState(), Qt::Checked);
         QCOMPARE(Control<QComboBox>(*assistant, "CodeColumnCombo")->currentIndex(), 0);
 
         // On with the pointer.
