@@ -233,16 +233,33 @@ bool AnswerFile::Flush() {
     return false;
 }
 
+bool AnswerFile::AppendBytes(std::string_view bytes) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    if (!runs_.AddCopy(bytes)) {
+        Fail(runs_.ErrorNumber());
+        return false;
+    }
+    return true;
+}
+
+bool AnswerFile::Prepare() {
+    if (fd_ < 0 || !error_.empty()) return false;
+    if (prepared_) return true;
+    // On the disk before it takes the name: after a power cut, the previous content or the new
+    // one, never an empty file.
+    if (!Flush()) return false;
+    if (::fdatasync(fd_) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (temporaryName_.empty() && !NameUnnamed()) return false;
+    prepared_ = true;
+    return true;
+}
+
 bool AnswerFile::Commit() {
     if (fd_ < 0) return false;
-    bool ok = error_.empty() && Flush();
-    // On the disk before it takes the name: after a power cut, the previous answers or the new
-    // ones, never an empty file.
-    if (ok && ::fdatasync(fd_) != 0) {
-        Fail(errno);
-        ok = false;
-    }
-    if (ok && temporaryName_.empty()) ok = NameUnnamed();
+    bool ok = Prepare();
     // The lock stays held through a second descriptor until the rename: closing the first one
     // reports a late write error (a network file system's), and the name is never seen unlocked.
     const int lockHolder = ok ? ::dup(fd_) : -1;
@@ -251,6 +268,7 @@ bool AnswerFile::Commit() {
         ok = false;
     }
     fd_ = -1;
+    prepared_ = false;
     if (ok && ::rename(temporaryName_.c_str(), fileName_.c_str()) != 0) {
         Fail(errno);
         ok = false;
@@ -266,6 +284,7 @@ bool AnswerFile::Commit() {
 void AnswerFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    prepared_ = false;
     if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     temporaryName_.clear();
     removedOnSignal_.reset();

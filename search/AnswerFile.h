@@ -14,6 +14,7 @@ class RemoveOnSignal;
 
 // Writes the answers of a search ("OUT.CSV"): each line as read, followed by CR LF, gathered in
 // LineRuns: straight from the base when it is kept (mapped), through a large buffer otherwise.
+// BaseReplace writes a whole base the same way.
 //
 // The new answers are written where no one sees them until they are complete: a file without a
 // name in the answer file's folder where the file system allows it (O_TMPFILE), otherwise a
@@ -46,8 +47,15 @@ public:
     void Keep(const KeptContent& content);
     // The line as read, then CR LF. False once writing has failed.
     bool Append(std::string_view line);
-    // Writes what is left, makes it durable and puts the new answers in place of the previous
-    // ones. False when that failed: the previous answers then stay as they were.
+    // The bytes as they are. False once writing has failed.
+    bool AppendBytes(std::string_view bytes);
+    // Writes what is left and makes it durable under a name of its own beside the file, without
+    // putting it in place yet: a writer that must do something between the two (keep the file
+    // it replaces) calls this, then Commit. False when that failed (Error() tells why); the
+    // previous content stays as it was, and Commit then fails too.
+    bool Prepare();
+    // Prepares (unless done) and puts the new content in place of the previous one. False when
+    // that failed: the previous content then stays as it was.
     bool Commit();
     // Drops the new answers; the previous ones stay as they were.
     void Abandon();
@@ -72,6 +80,7 @@ private:
     int fd_ = -1;
     LineRuns runs_;
     std::size_t writebackFrom_ = 0;  // the answers before this offset are on their way to the disk
+    bool prepared_ = false;
     std::string error_;
     int errorNumber_ = 0;
 };

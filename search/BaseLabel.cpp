@@ -1,0 +1,333 @@
+#include "BaseLabel.h"
+
+#include <array>
+#include <string_view>
+
+#include "Cp1252.h"
+
+namespace talvane {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Latin Extended-A, U+0100 to U+017F, each to its base letter, case kept. The places of the
+// letters the code page holds (Œ œ Š š Ÿ Ž ž) are never read; those of Ĳ ĳ ŉ are read from
+// kNearestWords instead.
+constexpr std::string_view kExtendedA =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNn?"
+    "NnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuU"
+    "uWwYyYZzZzZzs";
+static_assert(kExtendedA.size() == 0x80);
+
+// Latin Extended Additional, U+1E00 to U+1EFF, the same way; ẞ is read from kNearestWords.
+constexpr std::string_view kExtendedAdditional =
+    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMmMmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTt"
+    "Uu"
+    "UuUuUuUuVvVvWwWwWwWwWwXxXxYyZzZzZzhtwyasss?"
+    "dAaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUu"
+    "UuUuUuUuUuYyYyYyYyLlVvYy";
+static_assert(kExtendedAdditional.size() == 0x100);
+
+struct NearestWord {
+    char32_t ch;
+    std::string_view bytes;  // Windows-1252
+};
+
+// The other characters with a nearest form in the code page: letters of Latin Extended-B,
+// ligatures, dashes, primes, spaces, super- and subscript digits, a few signs.
+constexpr std::array kNearestWords = {
+    NearestWord{0x0132, "IJ"sv},
+    NearestWord{0x0133, "ij"sv},
+    NearestWord{0x0149, "'n"sv},
+    NearestWord{0x0180, "b"sv},
+    NearestWord{0x01A0, "O"sv},
+    NearestWord{0x01A1, "o"sv},
+    NearestWord{0x01AF, "U"sv},
+    NearestWord{0x01B0, "u"sv},
+    NearestWord{0x01C4, "DZ"sv},
+    NearestWord{0x01C5, "Dz"sv},
+    NearestWord{0x01C6, "dz"sv},
+    NearestWord{0x01C7, "LJ"sv},
+    NearestWord{0x01C8, "Lj"sv},
+    NearestWord{0x01C9, "lj"sv},
+    NearestWord{0x01CA, "NJ"sv},
+    NearestWord{0x01CB, "Nj"sv},
+    NearestWord{0x01CC, "nj"sv},
+    NearestWord{0x01E6, "G"sv},
+    NearestWord{0x01E7, "g"sv},
+    NearestWord{0x01E8, "K"sv},
+    NearestWord{0x01E9, "k"sv},
+    NearestWord{0x01EA, "O"sv},
+    NearestWord{0x01EB, "o"sv},
+    NearestWord{0x01F0, "j"sv},
+    NearestWord{0x01F4, "G"sv},
+    NearestWord{0x01F5, "g"sv},
+    NearestWord{0x01F8, "N"sv},
+    NearestWord{0x01F9, "n"sv},
+    NearestWord{0x01FA, "A"sv},
+    NearestWord{0x01FB, "a"sv},
+    NearestWord{0x01FC, "AE"sv},
+    NearestWord{0x01FD, "ae"sv},
+    NearestWord{0x01FE, "O"sv},
+    NearestWord{0x01FF, "o"sv},
+    NearestWord{0x0218, "S"sv},
+    NearestWord{0x0219, "s"sv},
+    NearestWord{0x021A, "T"sv},
+    NearestWord{0x021B, "t"sv},
+    NearestWord{0x1E9E, "SS"sv},
+    NearestWord{0x2010, "-"sv},
+    NearestWord{0x2011, "-"sv},
+    NearestWord{0x2012, "-"sv},
+    NearestWord{0x2015, "-"sv},
+    NearestWord{0x201B, "'"sv},
+    NearestWord{0x201F, R"(")"sv},
+    NearestWord{0x2024, "."sv},
+    NearestWord{0x2032, "'"sv},
+    NearestWord{0x2033, R"(")"sv},
+    NearestWord{0x2043, "-"sv},
+    NearestWord{0x2044, "/"sv},
+    NearestWord{0x2103,
+                "\xB0"
+                "C"sv},
+    NearestWord{0x2116, "No"sv},
+    NearestWord{0x212B, "\xC5"sv},
+    NearestWord{0x2212, "-"sv},
+    NearestWord{0x2215, "/"sv},
+    NearestWord{0x2264, "<="sv},
+    NearestWord{0x2265, ">="sv},
+    NearestWord{0xFB00, "ff"sv},
+    NearestWord{0xFB01, "fi"sv},
+    NearestWord{0xFB02, "fl"sv},
+    NearestWord{0xFB03, "ffi"sv},
+    NearestWord{0xFB04, "ffl"sv},
+    NearestWord{0xFB05, "st"sv},
+    NearestWord{0xFB06, "st"sv},
+};
+
+// Ranges of Latin Extended-B whose letters go two by two (capital, small) to one base letter.
+struct LetterRange {
+    char32_t first;
+    std::string_view letters;
+};
+constexpr std::array kExtendedBRanges = {
+    LetterRange{0x01CD, "AaIiOoUuUuUuUuUu"sv},
+    LetterRange{0x0200, "AaAaEeEeIiIiOoOoRrRrUuUu"sv},
+};
+
+constexpr std::string_view kDigits = "0123456789";
+
+// The nearest Windows-1252 bytes of a character the code page cannot hold, case kept; empty when
+// it has none.
+std::string_view Nearest(char32_t ch) {
+    if (ch >= 0x0100 && ch < 0x0180 && kExtendedA[ch - 0x0100] != '?') return kExtendedA.substr(ch - 0x0100, 1);
+    if (ch >= 0x1E00 && ch < 0x1F00 && kExtendedAdditional[ch - 0x1E00] != '?')
+        return kExtendedAdditional.substr(ch - 0x1E00, 1);
+    for (const LetterRange& range : kExtendedBRanges)
+        if (ch >= range.first && ch < range.first + range.letters.size())
+            return range.letters.substr(ch - range.first, 1);
+    // Full-width forms of the ASCII signs, as CJK text writes Latin letters and digits.
+    if (ch >= 0xFF01 && ch <= 0xFF5E) {
+        static constexpr auto kAscii = [] {
+            std::array<char, 0x5E> ascii{};
+            for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(0x21 + i);
+            return ascii;
+        }();
+        return {&kAscii[ch - 0xFF01], 1};
+    }
+    if ((ch >= 0x2000 && ch <= 0x200A) || ch == 0x202F || ch == 0x205F || ch == 0x3000) return " "sv;
+    if (ch == 0x2070) return kDigits.substr(0, 1);
+    if (ch >= 0x2074 && ch <= 0x2079) return kDigits.substr(ch - 0x2070, 1);
+    if (ch >= 0x2080 && ch <= 0x2089) return kDigits.substr(ch - 0x2080, 1);
+    for (const NearestWord& word : kNearestWords)
+        if (word.ch == ch) return word.bytes;
+    return {};
+}
+
+// A letter of the code page written as a base letter and a combining accent.
+struct Composed {
+    unsigned char letter;
+    char base;
+    char16_t mark;
+};
+constexpr std::array kComposed = {
+    Composed{0xC0, 'A', 0x300}, Composed{0xC1, 'A', 0x301}, Composed{0xC2, 'A', 0x302}, Composed{0xC3, 'A', 0x303},
+    Composed{0xC4, 'A', 0x308}, Composed{0xC5, 'A', 0x30A}, Composed{0xC7, 'C', 0x327}, Composed{0xC8, 'E', 0x300},
+    Composed{0xC9, 'E', 0x301}, Composed{0xCA, 'E', 0x302}, Composed{0xCB, 'E', 0x308}, Composed{0xCC, 'I', 0x300},
+    Composed{0xCD, 'I', 0x301}, Composed{0xCE, 'I', 0x302}, Composed{0xCF, 'I', 0x308}, Composed{0xD1, 'N', 0x303},
+    Composed{0xD2, 'O', 0x300}, Composed{0xD3, 'O', 0x301}, Composed{0xD4, 'O', 0x302}, Composed{0xD5, 'O', 0x303},
+    Composed{0xD6, 'O', 0x308}, Composed{0xD9, 'U', 0x300}, Composed{0xDA, 'U', 0x301}, Composed{0xDB, 'U', 0x302},
+    Composed{0xDC, 'U', 0x308}, Composed{0xDD, 'Y', 0x301}, Composed{0x9F, 'Y', 0x308}, Composed{0x8A, 'S', 0x30C},
+    Composed{0x8E, 'Z', 0x30C},
+};
+
+// The letter of the code page that `base` (an ASCII letter) and the combining accent make, or 0.
+unsigned char Compose(char base, char32_t mark) {
+    const bool small = base >= 'a' && base <= 'z';
+    const char capital = small ? static_cast<char>(base - 0x20) : base;
+    for (const Composed& c : kComposed) {
+        if (c.base != capital || c.mark != mark) continue;
+        if (!small) return c.letter;
+        if (c.letter == 0x9F) return 0xFF;            // ÿ
+        if (c.letter < 0xC0) return c.letter + 0x10;  // š ž
+        return c.letter + 0x20;
+    }
+    return 0;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsLineEnd(char32_t ch) { return ch == U'\r' || ch == U'\n' || ch == 0x85 || ch == 0x2028 || ch == 0x2029; }
+
+// Writes one text into a base's form, keeping the state of spaces and line ends between characters.
+class BaseTextWriter {
+public:
+    BaseTextWriter(LabelForm form, std::string& out, LabelChanges& changes)
+        : capitals_(form == LabelForm::Capitals), out_(out), start_(out.size()), changes_(changes) {}
+
+    void Write(std::string_view text) {
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x20 && byte < 0x7F) {
+                PutAscii(static_cast<char>(byte));
+                ++i;
+                continue;
+            }
+            char32_t ch = byte;
+            std::size_t length = 1;
+            if (byte >= 0x80) {
+                length = cp1252::DecodeUtf8(text.substr(i), ch);
+                if (length == 0) {  // not UTF-8: dropped byte by byte
+                    ++changes_.dropped;
+                    ++i;
+                    continue;
+                }
+            }
+            // CR LF is one line end.
+            if (ch == U'\r' && i + 1 < text.size() && text[i + 1] == '\n') length = 2;
+            i += length;
+            Put(ch);
+        }
+        End();
+    }
+
+private:
+    void Put(char32_t ch) {
+        if (IsLineEnd(ch)) {
+            ++changes_.replaced;
+            TrimSpaces();
+            afterLineEnd_ = true;
+            return;
+        }
+        if (ch == U'\t') {
+            ++changes_.replaced;
+            PutAscii(' ');
+            return;
+        }
+        if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {  // other control characters, Ctrl-Z and NUL among them
+            ++changes_.dropped;
+            return;
+        }
+        if (ch >= 0x300 && ch < 0x370) {
+            PutMark(ch);
+            return;
+        }
+        unsigned char byte = 0;
+        if (cp1252::FromUnicode(ch, byte)) {
+            PutByte(byte);
+            return;
+        }
+        const std::string_view nearest = Nearest(ch);
+        if (nearest.empty()) {
+            ++changes_.dropped;
+            return;
+        }
+        ++changes_.replaced;
+        for (const char c : nearest) PutByte(static_cast<unsigned char>(c));
+    }
+
+    // A combining accent joins the letter before it when the code page has the two as one letter;
+    // with capitals wanted, that letter loses its accent again, so the accent is simply absorbed.
+    void PutMark(char32_t mark) {
+        if (out_.size() > start_ && !afterLineEnd_ && IsAsciiLetter(out_.back())) {
+            const unsigned char letter = Compose(out_.back(), mark);
+            if (letter != 0) {
+                if (!capitals_) out_.back() = static_cast<char>(letter);
+                return;
+            }
+        }
+        ++changes_.dropped;
+    }
+
+    void PutAscii(char c) {
+        if (c == ' ') {
+            if (!afterLineEnd_) out_.push_back(c);
+            return;
+        }
+        BeforeContent();
+        if (capitals_ && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+        out_.push_back(c);
+    }
+
+    void PutByte(unsigned char byte) {
+        if (byte < 0x80) {
+            PutAscii(static_cast<char>(byte));
+            return;
+        }
+        BeforeContent();
+        if (!capitals_) {
+            out_.push_back(static_cast<char>(byte));
+        } else if (byte == 0x8C || byte == 0x9C) {
+            out_ += "OE";
+        } else if (byte == 0xC6 || byte == 0xE6) {
+            out_ += "AE";
+        } else if (byte == 0xDF) {
+            out_ += "SS";
+        } else {
+            out_.push_back(static_cast<char>(cp1252::FoldLetter(byte)));
+        }
+    }
+
+    // The one space that stands for a line end, once content follows it.
+    void BeforeContent() {
+        if (!afterLineEnd_) return;
+        afterLineEnd_ = false;
+        if (out_.size() > start_) out_.push_back(' ');
+    }
+
+    void TrimSpaces() {
+        std::size_t end = out_.size();
+        while (end > start_ && out_[end - 1] == ' ') --end;
+        out_.resize(end);
+    }
+
+    void End() {
+        TrimSpaces();
+        std::size_t first = start_;
+        while (first < out_.size() && out_[first] == ' ') ++first;
+        out_.erase(start_, first - start_);
+    }
+
+    const bool capitals_;
+    std::string& out_;
+    const std::size_t start_;
+    LabelChanges& changes_;
+    bool afterLineEnd_ = false;  // a line end was met: spaces wait for content to be written as one
+};
+
+}  // namespace
+
+void AppendBaseText(std::string_view utf8, LabelForm form, std::string& out, LabelChanges& changes) {
+    BaseTextWriter(form, out, changes).Write(utf8);
+}
+
+std::string BaseText(std::string_view utf8, LabelForm form, LabelChanges& changes) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendBaseText(utf8, form, out, changes);
+    return out;
+}
+
+bool FitsBaseCode(std::string_view text) { return text.find_first_of(";\r\n\x1A"sv) == std::string_view::npos; }
+
+}  // namespace talvane
