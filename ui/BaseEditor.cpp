@@ -251,7 +251,8 @@ void BaseEditor::BModifierClick() {
     const QModelIndex current = ui_->Entrees->currentIndex();
     if (!readable_ || !current.isValid()) return;
     const std::optional<BaseEntries::Line> entry = EntryFromFields();
-    if (!entry) return;
+    // The same entry written again changes nothing: no step to undo, nothing to save.
+    if (!entry || entry->text == base_.LineAt(model_->LineOf(current.row())).text) return;
     kept_.insert(entry->text.data());
     undoStack_->push(new ChangeEntryCommand(base_, model_->LineOf(current.row()), *entry,
                                             [this](std::size_t line) { ShowBase(line); }));
@@ -264,7 +265,7 @@ void BaseEditor::BSupprimerClick() {
         lines.push_back(model_->LineOf(row.row()));
     if (lines.empty()) return;
     std::sort(lines.begin(), lines.end());
-    undoStack_->push(new DeleteEntriesCommand(base_, std::move(lines), [this](std::size_t line) { ShowBase(line); }));
+    undoStack_->push(new DeleteEntriesCommand(base_, lines, [this](std::size_t line) { ShowBase(line); }));
     ui_->Entrees->setFocus();
 }
 

@@ -40,7 +40,8 @@ void ChangeEntryCommand::redo() {
 
 void ChangeEntryCommand::undo() { redo(); }
 
-DeleteEntriesCommand::DeleteEntriesCommand(BaseEntries& base, std::vector<std::size_t> indexes, ShowChangedBase show)
+DeleteEntriesCommand::DeleteEntriesCommand(BaseEntries& base, const std::vector<std::size_t>& indexes,
+                                           ShowChangedBase show)
     : base_(base), show_(std::move(show)) {
     for (std::size_t index : indexes) removed_.emplace_back(index, base.LineAt(index));
     setText(removed_.size() == 1 ? QStringLiteral("supprimer %1").arg(CodeOf(removed_.front().second))
@@ -48,7 +49,8 @@ DeleteEntriesCommand::DeleteEntriesCommand(BaseEntries& base, std::vector<std::s
 }
 
 void DeleteEntriesCommand::redo() {
-    for (auto it = removed_.rbegin(); it != removed_.rend(); ++it) base_.Remove(it->first);
+    // From the last, so that each index still points at its line.
+    for (std::size_t i = removed_.size(); i-- > 0;) base_.Remove(removed_[i].first);
     // The line that followed the first one taken out takes its place.
     show_(removed_.empty() ? base_.LineCount() : removed_.front().first);
 }

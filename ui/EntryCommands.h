@@ -47,7 +47,7 @@ private:
 class DeleteEntriesCommand : public QUndoCommand {
 public:
     // `indexes` ascending.
-    DeleteEntriesCommand(BaseEntries& base, std::vector<std::size_t> indexes, ShowChangedBase show);
+    DeleteEntriesCommand(BaseEntries& base, const std::vector<std::size_t>& indexes, ShowChangedBase show);
     void redo() override;
     void undo() override;
 

@@ -33,6 +33,7 @@ private slots:
     void refusedCodes_data();
     void refusedCodes();
     void unreadableBase();
+    void saveRefused();
     void filterFollowsTheMainWindowsAccents_data();
     void filterFollowsTheMainWindowsAccents();
 };
@@ -141,6 +142,32 @@ void TestBaseEditorRules::unreadableBase() {
     Control<QComboBox>(editor, "CBase")->setCurrentIndex(0);
     QCOMPARE(ShownCodes(editor), (QStringList{"A00", "S72", "S73"}));
     QVERIFY(Control<QPushButton>(editor, "BAjouter")->isEnabled());
+}
+
+// A base that cannot be replaced: the box names it, its folder and why; the changes stay in the
+// window, still to be saved, and nothing is left beside the base.
+void TestBaseEditorRules::saveRefused() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kBase);
+    MessageBox::Recorder boxes;
+    BaseEditor editor(QStringLiteral("CIM97.CSV"), Folding::None);
+    Control<QPushButton>(editor, "BSupprimer")->click();
+    QVERIFY(editor.IsModified());
+    // A folder has taken the base's place meanwhile.
+    QVERIFY(QFile::remove(QStringLiteral("CIM97.CSV")));
+    QVERIFY(QDir().mkdir(QStringLiteral("CIM97.CSV")));
+    QVERIFY(!editor.BEnregistrerClick());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    const MessageBox::Message& box = boxes.Boxes().front();
+    QVERIFY2(box.text.startsWith(QStringLiteral("La base « CIM97.CSV » n'a pas pu être enregistrée")),
+             qPrintable(box.text));
+    QVERIFY2(box.details.contains(QStringLiteral("Fichier : CIM97.CSV")), qPrintable(box.details));
+    QVERIFY2(box.details.contains(QDir::toNativeSeparators(QDir::currentPath())), qPrintable(box.details));
+    QVERIFY2(box.details.contains(QStringLiteral("Raison : ")) && !box.details.endsWith(QStringLiteral("Raison : ")),
+             qPrintable(box.details));
+    QVERIFY(editor.IsModified());
+    QCOMPARE(editor.windowTitle(), QStringLiteral("CIM97.CSV* - Modifier une base"));
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"CIM97.CSV"});
 }
 
 void TestBaseEditorRules::filterFollowsTheMainWindowsAccents_data() {

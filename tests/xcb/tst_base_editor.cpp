@@ -170,8 +170,11 @@ void TestBaseEditor::opens() {
     QCOMPARE(Control<QComboBox>(*editor, "CBase")->currentData().toString(), opened);
     QCOMPARE(ShownCodes(*editor), opened == QLatin1String("CIM97.CSV") ? (QStringList{"A00", "A01", "B15", "S72"})
                                                                        : (QStringList{"AA01", "AA02"}));
+    // Nothing changed: Escape closes at once, without a question.
+    talvane::MessageBox::Recorder boxes;
     QVERIFY(Key("Escape"));
     QTRY_VERIFY(form->findChild<BaseEditor*>() == nullptr);
+    QCOMPARE(boxes.Boxes().size(), std::size_t{0});
     QTRY_VERIFY(form->isActiveWindow());
     // The main window takes the pointer again.
     QTabBar* tabs = Control<QTabWidget>(*form, "PageControl1")->tabBar();
