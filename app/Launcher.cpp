@@ -13,6 +13,7 @@
 
 #include "CommandLine.h"
 #include "FileIo.h"
+#include "ImportCommand.h"
 #include "Lookup.h"
 #include "SettingsFile.h"
 #include "StandardOutput.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kUsage =
     "Utilisation : talvane [options]\n"
     "              talvane [--bureau | --dossier DOSSIER] cherche [options de recherche] TERME ...\n"
+    "              talvane [--bureau | --dossier DOSSIER] importe FICHIER --vers BASE [options]\n"
     "\n"
     "Talvane recherche les codes et libellés des diagnostics (CIM97.CSV) et des actes\n"
     "(CDAM97.CSV). Sans commande, il ouvre sa fenêtre sur les bases du dossier courant.\n"
@@ -41,10 +43,13 @@ constexpr const char* kUsage =
     "                       l'entrée du menu).\n"
     "  --dossier DOSSIER    Travaille dans DOSSIER au lieu du dossier courant.\n"
     "\n"
-    "Commande :\n"
+    "Commandes :\n"
     "  cherche              Recherche dans une base sans ouvrir de fenêtre, dans le\n"
     "                       dossier que donnent les options ci-dessus\n"
     "                       (« talvane cherche --aide » en donne les options).\n"
+    "  importe              Écrit une base de ce dossier à partir d'une liste de codes\n"
+    "                       (CIM-10 FR, CCAM, export de tableur), sans ouvrir de\n"
+    "                       fenêtre (« talvane importe --aide » en donne les options).\n"
     "\n"
     "Voir aussi : man talvane\n";
 
@@ -63,6 +68,16 @@ std::string WindowProgram() {
 }
 
 std::string FolderOf(const std::string& program) { return program.substr(0, program.rfind('/') + 1); }
+
+// The folder the program was started in, or empty when it is gone.
+std::string CurrentFolder() {
+    std::vector<char> folder(4096);
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        folder.resize(folder.size() * 2);
+    }
+    return folder.data();
+}
 
 bool Set(const char* name) {
     const char* value = std::getenv(name);
@@ -101,7 +116,8 @@ int ExecWindow(const std::string& windowProgram, const char* name, std::vector<c
 int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const talvane::CommandLine line = talvane::ParseCommandLine(arguments, {talvane::kLookupCommand});
+    const talvane::CommandLine line =
+        talvane::ParseCommandLine(arguments, {talvane::kLookupCommand, talvane::kImportCommand});
     using Action = talvane::CommandLine::Action;
     switch (line.action) {
         case Action::Error:
@@ -116,6 +132,8 @@ int main(int argc, char* argv[]) {
             break;
     }
 
+    // A list to import named by a relative path is where the user is, not in the working folder.
+    const std::string callerFolder = line.command == talvane::kImportCommand ? CurrentFolder() : std::string();
     // A folder named on the command line is checked first: the terminal says why it will not do.
     if (line.folder && ::chdir(line.folder->c_str()) != 0) {
         std::fprintf(stderr, "talvane : impossible d'ouvrir le dossier de travail « %s »\n", line.folder->c_str());
@@ -142,6 +160,8 @@ int main(int argc, char* argv[]) {
     }
     if (!window) {
         const int start = static_cast<int>(line.commandStart) + 1;
+        if (line.command == talvane::kImportCommand)
+            return talvane::RunImport(argc - start, argv + start, callerFolder);
         return talvane::RunLookup(argc - start, argv + start);
     }
     return ExecWindow(windowProgram, argv[0], {});

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +21,7 @@
 #include "LineRuns.h"
 #include "Search.h"
 #include "StandardOutput.h"
+#include "TerminalText.h"
 
 namespace talvane {
 
@@ -78,37 +78,6 @@ struct LookupOptions {
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "talvane cherche : %s\n", message.c_str()); }
-
-// Text given by the user (a term, an option, a file name) as a terminal can show it: UTF-8
-// characters as they are, control characters and bytes that are not UTF-8 written \xHH.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t ch = 0;
-        const std::size_t length = talvane::cp1252::DecodeUtf8(text.substr(i), ch);
-        if (length > 0 && ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)) {
-            shown.append(text.substr(i, length));
-            i += length;
-            continue;
-        }
-        const std::size_t bytes = length > 0 ? length : 1;
-        for (std::size_t k = 0; k < bytes; ++k) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i + k]));
-            shown.append(escaped);
-        }
-        i += bytes;
-    }
-    return shown;
-}
-
-// "dossier /le/dossier", or why there is no folder to name (a working folder removed).
-std::string FolderOf(const std::string& file) {
-    std::error_code failed;
-    const std::filesystem::path folder = std::filesystem::absolute(file, failed).parent_path();
-    if (failed || folder.empty()) return "dossier courant introuvable";
-    return "dossier " + Shown(folder.string());
-}
 
 // A term as the bases' bytes, raised to capitals. A term that is not UTF-8 comes from a terminal
 // in Latin-1 or Windows-1252: its bytes are read as Windows-1252, the bases' own encoding.

@@ -189,8 +189,7 @@ public:
         for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
             if (byte >= 0x20 && byte < 0x7F) {
-                PutAscii(static_cast<char>(byte));
-                ++i;
+                i = PutAsciiRun(text, i);
                 continue;
             }
             char32_t ch = byte;
@@ -257,6 +256,27 @@ private:
             }
         }
         ++changes_.dropped;
+    }
+
+    // The printable ASCII characters from `from` on, most of every list, in one piece; returns
+    // where they end.
+    std::size_t PutAsciiRun(std::string_view text, std::size_t from) {
+        std::size_t i = from;
+        if (afterLineEnd_)
+            while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) - 0x20U < 0x5FU) ++end;
+        if (end == i) return end;
+        BeforeContent();
+        const std::size_t at = out_.size();
+        out_.append(text.substr(i, end - i));
+        if (capitals_) {
+            for (std::size_t k = at; k < out_.size(); ++k) {
+                const auto c = static_cast<unsigned char>(out_[k]);
+                out_[k] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26U ? 0x20 : 0));
+            }
+        }
+        return end;
     }
 
     void PutAscii(char c) {

@@ -47,6 +47,11 @@ cases=(
     "--help|2|full|talvane : $full"
     "--version|2|full|talvane : $full"
     "cherche --aide|2|full|talvane : $full"
+    "--help|0|out|importe FICHIER --vers BASE"
+    "importe --aide|0|out|--garder-accents"
+    "importe --aide|2|full|talvane : $full"
+    "importe|2|err|talvane importe : aucune liste à importer"
+    "--dossier $missing importe liste --vers CIM97.CSV|2|err|impossible d'ouvrir le dossier de travail « $missing »"
 )
 
 failures=0

@@ -1,0 +1,218 @@
+#include "ImportCommand.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BaseReplace.h"
+#include "DelimitedText.h"
+#include "Import.h"
+#include "ImportSummary.h"
+#include "StandardOutput.h"
+#include "TerminalText.h"
+
+namespace talvane {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kError = 2;
+
+constexpr const char* kUsage =
+    "Utilisation : talvane [--dossier DOSSIER | --bureau] importe FICHIER --vers BASE [options]\n"
+    "\n"
+    "Écrit la base BASE à partir de la liste FICHIER (la CIM-10 FR ou la CCAM de l'année, un\n"
+    "export de tableur...) : une ligne CODE;LIBELLÉ par enregistrement, le libellé en\n"
+    "majuscules sans accents, en Windows-1252, chaque ligne terminée par CR LF. L'encodage,\n"
+    "les fins de ligne, le séparateur, les guillemets et la ligne d'en-tête de la liste sont\n"
+    "reconnus d'eux-mêmes. La base remplacée est gardée à côté sous un nom daté\n"
+    "(CIM97-2026-12-14.CSV, puis CIM97-2026-12-14-2.CSV...). FICHIER est lu depuis le dossier\n"
+    "courant ; BASE est un nom de fichier du dossier de travail : le dossier courant, ou celui\n"
+    "que choisit --dossier ou --bureau (voir « talvane --help »).\n"
+    "\n"
+    "Options :\n"
+    "  --vers BASE           la base à écrire : CIM97.CSV (les diagnostics), CDAM97.CSV\n"
+    "                        (les actes) ou un autre nom (obligatoire)\n"
+    "  --code N              la colonne du code, comptée à partir de 1 (par défaut 1)\n"
+    "  --libelle M[,M2...]   la colonne du libellé, ou plusieurs jointes par une espace\n"
+    "                        (par défaut 2)\n"
+    "  --separateur C        le séparateur des colonnes : « ; », « | », « , » ou « tab »\n"
+    "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252\n"
+    "  --garder-accents      garde les accents et les minuscules des libellés ; la recherche\n"
+    "                        les trouve alors avec « Ignorer les accents »\n"
+    "  -h, --aide, --help    affiche cette aide\n"
+    "\n"
+    "Écrit le bilan de l'import sur la sortie standard. Code de retour : 0 quand la base est\n"
+    "écrite, 2 en cas d'erreur ; la base n'est alors pas touchée.\n";
+
+struct ImportOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> target;
+    std::size_t codeColumn = 0;
+    std::vector<std::size_t> labelColumns{1};
+    LayoutChoices chosen;
+    bool keepAccents = false;
+    bool help = false;
+};
+
+void Complain(const std::string& message) { std::fprintf(stderr, "talvane importe : %s\n", message.c_str()); }
+
+bool Usage(const std::string& message) {
+    Complain(message + " Voir « talvane importe --aide ».");
+    return false;
+}
+
+// A column number as the user counts them, from 1.
+bool ColumnNumber(std::string_view text, std::size_t& column) {
+    if (text.empty() || text.size() > 6) return false;
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (value == 0) return false;
+    column = value - 1;
+    return true;
+}
+
+bool Separator(std::string_view text, char& separator) {
+    if (text == "tab" || text == "\t") {
+        separator = '\t';
+        return true;
+    }
+    if (text == ";" || text == "|" || text == ",") {
+        separator = text[0];
+        return true;
+    }
+    return false;
+}
+
+bool Encoding(std::string_view text, TextEncoding& encoding) {
+    if (text == "utf-8" || text == "UTF-8") {
+        encoding = TextEncoding::Utf8;
+        return true;
+    }
+    if (text == "windows-1252" || text == "WINDOWS-1252") {
+        encoding = TextEncoding::Windows1252;
+        return true;
+    }
+    return false;
+}
+
+// False (with the reason told) when the arguments make no import.
+bool Parse(int argc, char* argv[], ImportOptions& options) {
+    bool filesOnly = false;  // after "--": what follows are file names, even when they start with '-'
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (filesOnly || !argument.starts_with("-") || argument.size() == 1) {
+            options.files.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--aide" || argument == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (argument == "--garder-accents") {
+            options.keepAccents = true;
+            continue;
+        }
+        const bool takesValue = argument == "--vers" || argument == "--code" || argument == "--libelle" ||
+                                argument == "--separateur" || argument == "--encodage";
+        if (!takesValue) return Usage("option inconnue « " + Shown(argument) + " ».");
+        if (++i >= argc) return Usage(std::string(argument) + " attend une valeur.");
+        const std::string_view value = argv[i];
+        if (argument == "--vers") {
+            if (value.empty()) return Usage("--vers attend un nom de base.");
+            options.target = value;
+        } else if (argument == "--code") {
+            if (!ColumnNumber(value, options.codeColumn))
+                return Usage("--code attend un numéro de colonne à partir de 1, pas « " + Shown(value) + " ».");
+        } else if (argument == "--libelle") {
+            options.labelColumns.clear();
+            for (std::size_t from = 0; from <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', from), value.size());
+                std::size_t column = 0;
+                if (!ColumnNumber(value.substr(from, comma - from), column))
+                    return Usage(
+                        "--libelle attend des numéros de colonne à partir de 1 séparés par des virgules, "
+                        "pas « " +
+                        Shown(value) + " ».");
+                options.labelColumns.push_back(column);
+                from = comma + 1;
+            }
+        } else if (argument == "--separateur") {
+            char separator = 0;
+            if (!Separator(value, separator))
+                return Usage("--separateur attend « ; », « | », « , » ou « tab », pas « " + Shown(value) + " ».");
+            options.chosen.separator = separator;
+        } else {
+            TextEncoding encoding{};
+            if (!Encoding(value, encoding))
+                return Usage("--encodage attend utf-8 ou windows-1252, pas « " + Shown(value) + " ».");
+            options.chosen.encoding = encoding;
+        }
+    }
+    if (options.help) return true;
+    if (options.files.empty()) return Usage("aucune liste à importer.");
+    if (options.files.size() > 1) return Usage("une seule liste à la fois.");
+    if (!options.target) return Usage("--vers BASE manque : quelle base écrire ?");
+    return true;
+}
+
+int ListError(const std::string& shownName, const std::string& path, const TextFailure& failure) {
+    Complain((failure.errorNumber != 0 ? "impossible de lire « " : "impossible d'importer « ") + Shown(shownName) +
+             " » (" + FolderOf(path) + ") : " + failure.reason + ".");
+    return kError;
+}
+
+int BaseError(const std::string& base, const std::string& reason) {
+    Complain("impossible d'écrire la base « " + Shown(base) + " » (" + FolderOf(base) + ") : " + reason + ".");
+    return kError;
+}
+
+}  // namespace
+
+int RunImport(int argc, char* argv[], const std::string& callerFolder) {
+    ImportOptions options;
+    if (!Parse(argc, argv, options)) return kError;
+    if (options.help) return WriteWholeOutput(kUsage);
+
+    const std::string& list = options.files.front();
+    const std::string path = list.starts_with('/') || callerFolder.empty() ? list : callerFolder + "/" + list;
+    if (const std::string refusal = TargetNameRefusal(*options.target); !refusal.empty())
+        return BaseError(*options.target, refusal);
+
+    const DetectedLayout found = DetectFileLayout(path, options.chosen);
+    if (found.failure) return ListError(list, path, found.failure);
+    for (const std::size_t column : options.labelColumns) {
+        const std::size_t asked = std::max(column, options.codeColumn) + 1;
+        if (asked > found.layout.columns) {
+            TextFailure missing;
+            missing.reason = "la colonne " + std::to_string(asked) + " n'existe pas, la liste en a " +
+                             std::to_string(found.layout.columns);
+            return ListError(list, path, missing);
+        }
+    }
+
+    ImportRequest request;
+    request.sourcePath = path;
+    request.targetName = *options.target;
+    request.layout = found.layout;
+    request.codeColumn = options.codeColumn;
+    request.labelColumns = options.labelColumns;
+    request.form = options.keepAccents ? LabelForm::AsWritten : LabelForm::Capitals;
+    request.day = LocalDay();
+    const ImportOutcome outcome = ImportBase(request);
+    if (outcome.failure)
+        return outcome.baseFailed ? BaseError(request.targetName, outcome.failure.reason)
+                                  : ListError(list, path, outcome.failure);
+    return WriteWholeOutput(ImportSummary(request, outcome));
+}
+
+}  // namespace talvane
