@@ -34,6 +34,7 @@ private slots:
     void refusedCodes();
     void unreadableBase();
     void saveRefused();
+    void foreignLineEndsAreTold();
     void filterFollowsTheMainWindowsAccents_data();
     void filterFollowsTheMainWindowsAccents();
 };
@@ -168,6 +169,21 @@ void TestBaseEditorRules::saveRefused() {
     QVERIFY(editor.IsModified());
     QCOMPARE(editor.windowTitle(), QStringLiteral("CIM97.CSV* - Modifier une base"));
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"CIM97.CSV"});
+}
+
+// A base with LF line ends reads as one line: the editor says so as it opens it, and shows that
+// one entry.
+void TestBaseEditorRules::foreignLineEndsAreTold() {
+    WorkFolder folder;
+    WorkFolder::WriteBytes("CIM97.CSV", "A00;CHOLERA\nS72;FRACTURE\n");
+    MessageBox::Recorder boxes;
+    BaseEditor editor(QStringLiteral("CIM97.CSV"), Folding::None);
+    QCOMPARE(boxes.Boxes().size(), std::size_t{1});
+    QVERIFY2(boxes.Boxes().front().text.contains(QStringLiteral("fins de ligne Unix")),
+             qPrintable(boxes.Boxes().front().text));
+    QVERIFY2(boxes.Boxes().front().details.contains(QDir::toNativeSeparators(QDir::currentPath())),
+             qPrintable(boxes.Boxes().front().details));
+    QCOMPARE(ShownCodes(editor), QStringList{"A00"});
 }
 
 void TestBaseEditorRules::filterFollowsTheMainWindowsAccents_data() {

@@ -245,6 +245,8 @@ void TestBaseEditor::editsAndSaves() {
                                                                    "Z99;EXAMEN DE CONTROLE\r\n"
                                                                    "\x1A"));
     QCOMPARE(WorkFolder::ReadBytes(kDatedCopy), QByteArray::fromStdString(kBase));
+    QVERIFY2(Control<QLabel>(*editor, "LMessage")->text().contains(QString::fromLatin1(kDatedCopy)),
+             qPrintable(Control<QLabel>(*editor, "LMessage")->text()));
     // The main window counted the new base at once.
     QCOMPARE(form->State().BaseLineCount, 5);
 
