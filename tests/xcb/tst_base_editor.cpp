@@ -45,6 +45,15 @@ BaseEditor* OpenedEditor(TForm1& form) {
         }))
         return nullptr;
     if (!QTest::qWaitForWindowActive(editor)) return nullptr;
+    // Qt may call the editor active before the X server gives it the keyboard: a key sent through
+    // the server meanwhile would go to the main window, which the editor blocks.
+    if (!QTest::qWaitFor([&] {
+            QProcess xdotool;
+            xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            return xdotool.waitForFinished() &&
+                   xdotool.readAllStandardOutput().trimmed().toULongLong() == static_cast<qulonglong>(editor->winId());
+        }))
+        return nullptr;
     editor->SetReplacementDay(kDay);
     return editor;
 }
