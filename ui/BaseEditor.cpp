@@ -91,6 +91,11 @@ BaseEditor::~BaseEditor() {
 
 bool BaseEditor::IsModified() const { return !undoStack_->isClean(); }
 
+QWidget* BaseEditor::BoxParent() {
+    // The base is read before the window shows: its boxes then come over the main window.
+    return isVisible() ? this : parentWidget();
+}
+
 void BaseEditor::FillBaseChoice() {
     choosingBase_ = true;
     ui_->CBase->clear();
@@ -124,11 +129,11 @@ void BaseEditor::Open(const QString& fileName) {
     ShowTitle();
     if (!readable_) {
         MessageBox::Show(
-            this, QMessageBox::Warning, Caption(),
+            BoxParent(), QMessageBox::Warning, Caption(),
             QStringLiteral("La base « %1 » ne peut pas être lue : elle ne peut pas être modifiée.").arg(fileName),
             FileDetails(fileName, FromSystem(read.reason)));
     } else if (base_.OnlyForeignLineEnds()) {
-        MessageBox::Show(this, QMessageBox::Warning, Caption(),
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
                          QStringLiteral("La base « %1 » a des fins de ligne Unix (LF seul) : elle est lue comme une "
                                         "seule ligne, une seule entrée.")
                              .arg(fileName),
@@ -154,7 +159,7 @@ void BaseEditor::CBaseChange(int index) {
 bool BaseEditor::ConfirmLeave() {
     if (!IsModified()) return true;
     const QMessageBox::StandardButton answer =
-        MessageBox::Ask(this, QMessageBox::Question, Caption(),
+        MessageBox::Ask(BoxParent(), QMessageBox::Question, Caption(),
                         QStringLiteral("La base « %1 » a été modifiée. Enregistrer les modifications ?").arg(fileName_),
                         {}, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return BEnregistrerClick();
@@ -230,7 +235,7 @@ std::optional<BaseEntries::Line> BaseEditor::EntryFromFields() {
         reason = CodeRefusal(code);
     }
     if (!reason.empty()) {
-        MessageBox::Show(this, QMessageBox::Warning, Caption(),
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
                          QStringLiteral("Le code « %1 » ne peut pas être écrit dans la base : %2.")
                              .arg(typedCode, FromSystem(reason)));
         ui_->ECode->setFocus();
@@ -276,7 +281,7 @@ bool BaseEditor::BEnregistrerClick() {
     const bool saved = replace.Begin(FileBytes(fileName_)) && replace.Append(base_.Serialise()) &&
                        replace.Commit(day.toString(Qt::ISODate).toStdString());
     if (!saved) {
-        MessageBox::Show(this, QMessageBox::Warning, Caption(),
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
                          QStringLiteral("La base « %1 » n'a pas pu être enregistrée : elle reste telle qu'elle était, "
                                         "et les modifications restent dans cette fenêtre.")
                              .arg(fileName_),

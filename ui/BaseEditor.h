@@ -59,6 +59,8 @@ signals:
     void BaseSaved(const QString& fileName);
 
 private:
+    // The window a box of the editor comes over.
+    QWidget* BoxParent();
     void FillBaseChoice();
     // Reads the base afresh, forgetting the changes; a base that cannot be read leaves the window
     // empty, with nothing to change, once a box has said why.
