@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 #include <map>
 
@@ -35,6 +36,8 @@ private slots:
     void unreadableBase();
     void saveRefused();
     void foreignLineEndsAreTold();
+    void questionAnswered_data();
+    void questionAnswered();
     void filterFollowsTheMainWindowsAccents_data();
     void filterFollowsTheMainWindowsAccents();
 };
@@ -184,6 +187,40 @@ void TestBaseEditorRules::foreignLineEndsAreTold() {
     QVERIFY2(boxes.Boxes().front().details.contains(QDir::toNativeSeparators(QDir::currentPath())),
              qPrintable(boxes.Boxes().front().details));
     QCOMPARE(ShownCodes(editor), QStringList{"A00"});
+}
+
+void TestBaseEditorRules::questionAnswered_data() {
+    QTest::addColumn<QString>("pressed");  // a button's text, or a key
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enregistrer") << "&Enregistrer" << int(QMessageBox::Save);
+    QTest::newRow("Ne pas enregistrer") << "&Ne pas enregistrer" << int(QMessageBox::Discard);
+    QTest::newRow("Annuler") << "Annuler" << int(QMessageBox::Cancel);
+    QTest::newRow("Enter") << "Return" << int(QMessageBox::Save);
+    QTest::newRow("Escape") << "Escape" << int(QMessageBox::Cancel);
+}
+
+// The question of the real box: its buttons in French, Enter for the default, Escape to cancel.
+void TestBaseEditorRules::questionAnswered() {
+    QFETCH(QString, pressed);
+    QFETCH(int, answer);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        for (QAbstractButton* button : box->buttons()) shown << button->text();
+        if (pressed == QLatin1String("Return") || pressed == QLatin1String("Escape")) {
+            QTest::keyClick(box, pressed == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == pressed) button->click();
+    });
+    const QMessageBox::StandardButton chosen =
+        MessageBox::Ask(nullptr, QMessageBox::Question, QStringLiteral("Talvane"), QStringLiteral("Enregistrer ?"), {},
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"&Enregistrer", "&Ne pas enregistrer", "Annuler"}));
+    QCOMPARE(int(chosen), answer);
 }
 
 void TestBaseEditorRules::filterFollowsTheMainWindowsAccents_data() {
