@@ -12,6 +12,7 @@
 #include "Process.h"
 #include "Stats.h"
 #include "SyntheticBase.h"
+#include "SyntheticList.h"
 
 namespace talvane::bench {
 
@@ -74,6 +75,21 @@ Command Talvane(const std::string& program, std::vector<std::string> arguments) 
 }
 
 Command Tool(std::vector<std::string> argv) { return {std::move(argv), true}; }
+
+// A list turned into a base: the import, against iconv and awk doing the same conversion (to
+// Windows-1252, the header left out, upper case, CODE;LABEL and CR LF) into a file. Both answers
+// are the files written, which must hold as many lines.
+std::vector<Case> ImportCases(const std::string& program, const std::string& list, const std::string& folder) {
+    const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    return {{"import a list into a base",
+             {{{{program, "importe", list, "--vers", "IMPORTED.CSV", "--libelle", "2"}, false}}, out("import.out")},
+             out("IMPORTED.CSV"),
+             {{"iconv | awk > file",
+               {{Tool({"iconv", "-f", "UTF-8", "-t", "WINDOWS-1252//TRANSLIT", list}),
+                 Tool({"awk", "-F|", R"(NR > 1 { printf "%s;%s\r\n", toupper($1), toupper($2) })"})},
+                out("peer-import.csv")}}},
+             Agreement::SameLineCount}};
+}
 
 std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
     const auto out = [&](const std::string& name) { return folder + "/" + name; };
@@ -243,6 +259,14 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
                   "after eviction)",
                   base1.c_str(), Thousands(kBaseLines).c_str(), MiB(base1), 100 * left);
     RunTable(heading, Cases(options.talvane, base1, options.folder), options.runs, base1);
+
+    const std::string list = options.folder + "/list.txt";
+    if (!std::filesystem::exists(list)) WriteList(list, kListLines);
+    ReadThrough(list);
+    std::snprintf(heading, sizeof heading,
+                  "List %s: %s lines, %.1f MiB, UTF-8, '|' between 3 columns, a header, LF, in the page cache",
+                  list.c_str(), Thousands(kListLines).c_str(), MiB(list));
+    RunTable(heading, ImportCases(options.talvane, list, options.folder), options.runs, {});
     LongLinePeak(options);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "BaseLabel.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "Cp1252.h"
@@ -180,16 +181,30 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool IsLineEnd(char32_t ch) { return ch == U'\r' || ch == U'\n' || ch == 0x85 || ch == 0x2028 || ch == 0x2029; }
 
 // Writes one text into a base's form, keeping the state of spaces and line ends between characters.
+// The form is never longer than the UTF-8 text (no character gives more bytes than it takes there):
+// the room is taken once and written through a pointer.
 class BaseTextWriter {
 public:
     BaseTextWriter(LabelForm form, std::string& out, LabelChanges& changes)
         : capitals_(form == LabelForm::Capitals), out_(out), start_(out.size()), changes_(changes) {}
 
     void Write(std::string_view text) {
+        out_.resize(start_ + text.size());
+        first_ = out_.data() + start_;
+        w_ = first_;
         for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
             if (byte >= 0x20 && byte < 0x7F) {
                 i = PutAsciiRun(text, i);
+                continue;
+            }
+            // U+00A0 to U+00FF, the accented letters of most lists, are their own byte.
+            if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
+                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+                (byte == 0xC3 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
+                PutByte(static_cast<unsigned char>(((byte & 0x03) << 6) |
+                                                   (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
+                i += 2;
                 continue;
             }
             char32_t ch = byte;
@@ -248,10 +263,10 @@ private:
     // A combining accent joins the letter before it when the code page has the two as one letter;
     // with capitals wanted, that letter loses its accent again, so the accent is simply absorbed.
     void PutMark(char32_t mark) {
-        if (out_.size() > start_ && !afterLineEnd_ && IsAsciiLetter(out_.back())) {
-            const unsigned char letter = Compose(out_.back(), mark);
+        if (w_ > first_ && !afterLineEnd_ && IsAsciiLetter(w_[-1])) {
+            const unsigned char letter = Compose(w_[-1], mark);
             if (letter != 0) {
-                if (!capitals_) out_.back() = static_cast<char>(letter);
+                if (!capitals_) w_[-1] = static_cast<char>(letter);
                 return;
             }
         }
@@ -264,29 +279,24 @@ private:
         std::size_t i = from;
         if (afterLineEnd_)
             while (i < text.size() && text[i] == ' ') ++i;
-        std::size_t end = i;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) - 0x20U < 0x5FU) ++end;
-        if (end == i) return end;
+        if (i == text.size() || static_cast<unsigned char>(text[i]) - 0x20U >= 0x5FU) return i;
         BeforeContent();
-        const std::size_t at = out_.size();
-        out_.append(text.substr(i, end - i));
-        if (capitals_) {
-            for (std::size_t k = at; k < out_.size(); ++k) {
-                const auto c = static_cast<unsigned char>(out_[k]);
-                out_[k] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26U ? 0x20 : 0));
-            }
+        for (; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c - 0x20U >= 0x5FU) break;
+            *w_++ = static_cast<char>(capitals_ && static_cast<unsigned>(c - 'a') < 26U ? c - 0x20 : c);
         }
-        return end;
+        return i;
     }
 
     void PutAscii(char c) {
         if (c == ' ') {
-            if (!afterLineEnd_) out_.push_back(c);
+            if (!afterLineEnd_) *w_++ = c;
             return;
         }
         BeforeContent();
         if (capitals_ && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-        out_.push_back(c);
+        *w_++ = c;
     }
 
     void PutByte(unsigned char byte) {
@@ -296,42 +306,49 @@ private:
         }
         BeforeContent();
         if (!capitals_) {
-            out_.push_back(static_cast<char>(byte));
+            *w_++ = static_cast<char>(byte);
         } else if (byte == 0x8C || byte == 0x9C) {
-            out_ += "OE";
+            PutTwo('O', 'E');
         } else if (byte == 0xC6 || byte == 0xE6) {
-            out_ += "AE";
+            PutTwo('A', 'E');
         } else if (byte == 0xDF) {
-            out_ += "SS";
+            PutTwo('S', 'S');
         } else {
-            out_.push_back(static_cast<char>(cp1252::FoldLetter(byte)));
+            *w_++ = static_cast<char>(cp1252::FoldLetter(byte));
         }
+    }
+
+    void PutTwo(char a, char b) {
+        *w_++ = a;
+        *w_++ = b;
     }
 
     // The one space that stands for a line end, once content follows it.
     void BeforeContent() {
         if (!afterLineEnd_) return;
         afterLineEnd_ = false;
-        if (out_.size() > start_) out_.push_back(' ');
+        if (w_ > first_) *w_++ = ' ';
     }
 
     void TrimSpaces() {
-        std::size_t end = out_.size();
-        while (end > start_ && out_[end - 1] == ' ') --end;
-        out_.resize(end);
+        while (w_ > first_ && w_[-1] == ' ') --w_;
     }
 
     void End() {
         TrimSpaces();
-        std::size_t first = start_;
-        while (first < out_.size() && out_[first] == ' ') ++first;
-        out_.erase(start_, first - start_);
+        char* from = first_;
+        while (from < w_ && *from == ' ') ++from;
+        const auto size = static_cast<std::size_t>(w_ - from);
+        if (from != first_) std::memmove(first_, from, size);
+        out_.resize(start_ + size);
     }
 
     const bool capitals_;
     std::string& out_;
     const std::size_t start_;
     LabelChanges& changes_;
+    char* first_ = nullptr;      // where the text's form starts in out_
+    char* w_ = nullptr;          // where its next byte goes
     bool afterLineEnd_ = false;  // a line end was met: spaces wait for content to be written as one
 };
 

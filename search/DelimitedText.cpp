@@ -59,6 +59,8 @@ Split SplitRecord(std::string_view bytes, bool atEnd, const TextLayout& layout, 
     fields.clear();
     const LineEndBytes lineEnd = BytesOf(layout.lineEnd);
     const std::size_t size = bytes.size();
+    constexpr std::size_t kUnknown = std::string_view::npos;
+    std::size_t lineEndAt = kUnknown;
     std::size_t i = 0;
     for (;;) {
         std::size_t start = i;
@@ -86,26 +88,37 @@ Split SplitRecord(std::string_view bytes, bool atEnd, const TextLayout& layout, 
                 break;
             }
         }
-        for (;; ++i) {
-            if (i == size) {
+        for (;;) {
+            // The next line-end byte, found once for every field of the record.
+            if (lineEndAt == kUnknown || lineEndAt < i) {
+                const void* found = std::memchr(bytes.data() + i, lineEnd.first, size - i);
+                lineEndAt =
+                    found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : size;
+            }
+            const void* separator = std::memchr(bytes.data() + i, layout.separator, lineEndAt - i);
+            if (separator != nullptr) {
+                const auto at = static_cast<std::size_t>(static_cast<const char*>(separator) - bytes.data());
+                fields.push_back({start, at, quoted});
+                i = at + 1;
+                break;
+            }
+            if (lineEndAt == size) {
                 if (!atEnd) return Split::NeedMore;
                 fields.push_back({start, size, quoted});
                 next = size;
                 return Split::Record;
             }
-            const char c = bytes[i];
-            if (c == layout.separator) {
-                fields.push_back({start, i, quoted});
-                ++i;
-                break;
+            // A CR without its LF is content; a CR last in the bytes given is looked at again
+            // once more bytes are there.
+            if (lineEnd.lfFollows && (lineEndAt + 1 == size || bytes[lineEndAt + 1] != '\n')) {
+                if (lineEndAt + 1 == size && !atEnd) return Split::NeedMore;
+                i = lineEndAt + 1;
+                continue;
             }
-            if (c != lineEnd.first) continue;
-            // A CR last in the bytes given is looked at again once more bytes are there.
-            if (lineEnd.lfFollows && (i + 1 == size || bytes[i + 1] != '\n')) continue;
             // Records ended by LF alone: a CR before it is still part of the line end.
-            const bool crBefore = layout.lineEnd == LineEnding::Lf && i > start && bytes[i - 1] == '\r';
-            fields.push_back({start, crBefore ? i - 1 : i, quoted});
-            next = i + (lineEnd.lfFollows ? 2 : 1);
+            const bool crBefore = layout.lineEnd == LineEnding::Lf && lineEndAt > start && bytes[lineEndAt - 1] == '\r';
+            fields.push_back({start, crBefore ? lineEndAt - 1 : lineEndAt, quoted});
+            next = lineEndAt + (lineEnd.lfFollows ? 2 : 1);
             return Split::Record;
         }
     }

@@ -200,6 +200,26 @@ TEST_F(RecordReaderTest, ByteOrderMarkOutOfTheFirstFieldAndWindows1252Decoded) {
               (std::vector<std::vector<std::string>>{{"A00", "Chol\xC3\xA9ra \xE2\x82\xAC"}, {""}, {"", ""}}));
 }
 
+TEST_F(RecordReaderTest, TheLayoutsLineEndEndsRecordsTheOtherLineEndBytesAreContent) {
+    struct LineEndCase {
+        LineEnding lineEnd;
+        std::string bytes;
+        std::vector<std::vector<std::string>> records;
+    };
+    const LineEndCase cases[] = {
+        {LineEnding::CrLf, "A|x\r\nB|y\nz\rw\r\nC|v", {{"A", "x"}, {"B", "y\nz\rw"}, {"C", "v"}}},
+        {LineEnding::Lf, "A|x\r\nB|y\rz\nC|v\n", {{"A", "x"}, {"B", "y\rz"}, {"C", "v"}}},
+        {LineEnding::Cr, "A|x\rB|y\nz\rC|v\r", {{"A", "x"}, {"B", "y\nz"}, {"C", "v"}}},
+    };
+    for (const LineEndCase& c : cases) {
+        TextLayout layout;
+        layout.separator = '|';
+        layout.lineEnd = c.lineEnd;
+        WriteFile("liste.txt", c.bytes);
+        EXPECT_EQ(ReadAll("liste.txt", layout), c.records) << static_cast<int>(c.lineEnd);
+    }
+}
+
 TEST_F(RecordReaderTest, PreviewTellsWhetherItHoldsTheWholeFile) {
     WriteFile("liste.txt", "A1|x\nB2|y\nC3|z\n");
     TextLayout layout;
