@@ -42,6 +42,7 @@
 #include "Cp1252Text.h"
 #include "FileDetails.h"
 #include "FileIo.h"
+#include "ImportAssistant.h"
 #include "MessageBox.h"
 #include "OpenBlockSource.h"
 #include "Printing.h"
@@ -278,6 +279,7 @@ void TForm1::WireHandlers() {
     connect(ui_->OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
     connect(ui_->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
     connect(ui_->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
+    connect(ui_->Importerunebase1, &QAction::triggered, this, &TForm1::Importerunebase1Click);
     connect(ui_->Modifierunebase1, &QAction::triggered, this, &TForm1::Modifierunebase1Click);
     connect(ui_->BModifierBase, &QPushButton::clicked, this, &TForm1::Modifierunebase1Click);
     // The entry that opens the submenu gives the submenu's hint.
@@ -630,6 +632,13 @@ void TForm1::DossiersRecents1Show() {
     }
     if (ui_->DossiersRecents1->isEmpty())
         ui_->DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+}
+
+void TForm1::Importerunebase1Click() {
+    if (ending_) return;
+    TFImport assistant(this);
+    connect(&assistant, &TFImport::BaseReplaced, this, &TForm1::BaseReplaced);
+    assistant.exec();
 }
 
 void TForm1::Modifierunebase1Click() {

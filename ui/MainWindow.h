@@ -100,6 +100,7 @@ public slots:
     void OuvrirDossier1Click();
     void ChangerDossier1Click();
     void DossiersRecents1Show();
+    void Importerunebase1Click();
     void Modifierunebase1Click();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();

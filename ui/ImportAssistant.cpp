@@ -1,0 +1,427 @@
+#include "ImportAssistant.h"
+
+#include "ui_ImportAssistant.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+
+#include "BaseReplace.h"
+#include "BoxSupport.h"
+#include "FileNames.h"
+#include "Import.h"
+#include "ImportSummary.h"
+#include "WindowFileDialog.h"
+
+namespace talvane {
+
+namespace {
+
+// The progress bar's steps, from nothing to the whole list.
+constexpr int kProgressSteps = 1000;
+// The widest a column of the preview starts, in pixels.
+constexpr int kWidestPreviewColumn = 320;
+// The first records a user looks at to check the layout.
+constexpr std::size_t kPreviewRecords = 50;
+// The separators in the order of the separator list.
+constexpr char kSeparators[] = {';', '|', '\t', ','};
+
+int SeparatorIndex(char separator) {
+    const auto* found = std::find(std::begin(kSeparators), std::end(kSeparators), separator);
+    return found == std::end(kSeparators) ? 0 : static_cast<int>(found - std::begin(kSeparators));
+}
+
+// A folder deleted under the running program has no path left to tell.
+QString FolderOf(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    return folder.isEmpty() ? QStringLiteral("(dossier introuvable)") : QDir::toNativeSeparators(folder);
+}
+
+// A column as the lists offer it: its number from 1, and its name when the first record names it.
+QString ColumnTitle(std::size_t column, const std::vector<std::string>* names) {
+    const QString number = QString::number(column + 1);
+    if (names == nullptr || column >= names->size() || (*names)[column].empty())
+        return QStringLiteral("Colonne %1").arg(number);
+    return QStringLiteral("%1 : %2").arg(number, QString::fromStdString((*names)[column]).simplified());
+}
+
+}  // namespace
+
+// The worker's reports to the window, and the window's request to stop.
+class TFImport::Progress : public ImportProgress {
+public:
+    explicit Progress(QProgressBar* bar) : bar_(bar) {}
+
+    bool Advance(std::uint64_t done, std::uint64_t total) override {
+        const int step = total == 0 ? kProgressSteps : static_cast<int>(std::min(done, total) * kProgressSteps / total);
+        // The bar is the window's: it is set from the window's thread, only when it moves.
+        if (shown_.exchange(step) != step)
+            QMetaObject::invokeMethod(
+                bar_, [bar = bar_, step] { bar->setValue(step); }, Qt::QueuedConnection);
+        return !stop_.load();
+    }
+    void Stop() { stop_.store(true); }
+
+private:
+    QProgressBar* bar_;
+    std::atomic<int> shown_{-1};
+    std::atomic<bool> stop_{false};
+};
+
+void ImportRunPage::SetEnded(bool ended) {
+    if (ended_ == ended) return;
+    ended_ = ended;
+    emit completeChanged();
+}
+
+TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::TFImport>()) {
+    EnsureResources();
+    ui_->setupUi(this);
+    // The third page starts the import: no way back once the base may have been replaced.
+    ui_->PageCible->setCommitPage(true);
+    setButtonText(QWizard::CommitButton, QStringLiteral("&Importer"));
+    for (QLabel* problem : {ui_->FileProblem, ui_->LayoutProblem, ui_->TargetProblem}) {
+        problem->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+        problem->hide();
+    }
+    ui_->AccentsNote->hide();
+    // One line of text a row: a label's line break shows as the cell's end.
+    ui_->PreviewTable->verticalHeader()->setDefaultSectionSize(ui_->PreviewTable->fontMetrics().height() + 6);
+    WireHandlers();
+}
+
+TFImport::~TFImport() {
+    if (worker_ == nullptr) return;
+    progress_->Stop();
+    worker_->wait();
+    delete worker_;
+}
+
+void TFImport::WireHandlers() {
+    connect(ui_->BParcourir, &QPushButton::clicked, this, &TFImport::BParcourirClick);
+    connect(ui_->FileEdit, &QLineEdit::textEdited, ui_->FileProblem, &QLabel::hide);
+    connect(ui_->KeepAccentsCheck, &QCheckBox::toggled, ui_->AccentsNote, &QLabel::setVisible);
+    // What the user sets by hand stays so; the rest of the layout is found again around it.
+    connect(ui_->EncodingCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.encoding = index == 0 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        LayoutChanged();
+    });
+    connect(ui_->LineEndCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.lineEnd = index == 0 ? LineEnding::CrLf : index == 1 ? LineEnding::Lf : LineEnding::Cr;
+        LayoutChanged();
+    });
+    connect(ui_->SeparatorCombo, &QComboBox::activated, this, [this](int index) {
+        chosen_.separator = kSeparators[index];
+        LayoutChanged();
+    });
+    connect(ui_->QuotedCheck, &QCheckBox::clicked, this, [this](bool on) {
+        chosen_.quoted = on;
+        LayoutChanged();
+    });
+    connect(ui_->HeaderCheck, &QCheckBox::clicked, this, [this](bool on) {
+        chosen_.header = on;
+        LayoutChanged();
+    });
+    // Choosing "another file" goes on to its name; typing a name chooses it.
+    connect(ui_->TargetOther, &QRadioButton::clicked, ui_->OtherNameEdit, [this] { ui_->OtherNameEdit->setFocus(); });
+    connect(ui_->OtherNameEdit, &QLineEdit::textEdited, this, [this] {
+        ui_->TargetOther->setChecked(true);
+        ShowTargetNote();
+    });
+    for (QRadioButton* target : {ui_->TargetDiagnostics, ui_->TargetProcedures, ui_->TargetOther})
+        connect(target, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) ShowTargetNote();
+        });
+}
+
+void TFImport::BParcourirClick() {
+    QString start = ui_->FileEdit->text().trimmed();
+    if (start.isEmpty() || !QFileInfo(start).absoluteDir().exists()) {
+        start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+    }
+    WindowFileDialog dialog(this, QStringLiteral("Choisir la liste à importer"), start,
+                            QStringLiteral("Listes de codes (*.csv *.CSV *.txt *.TXT);;Tous les fichiers (*)"));
+    dialog.setObjectName(QStringLiteral("ImportFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    ui_->FileEdit->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    ui_->FileProblem->hide();
+    ui_->FileEdit->setFocus();
+    // Qt can miss the platform giving this window the keyboard back as the dialog goes (seen under
+    // openbox after a Return in the dialog's name field) and leave no window active: keys would
+    // reach no field until a click. Once the dialog is gone, this window is made the active one.
+    QTimer::singleShot(0, this, [this] {
+        if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() == nullptr) {
+            QApplication::setActiveWindow(this);
+            ui_->FileEdit->setFocus();
+        }
+    });
+}
+
+QString TFImport::TargetFileName() const {
+    if (ui_->TargetDiagnostics->isChecked()) return QString::fromLatin1(kDiagnosticsFile);
+    if (ui_->TargetProcedures->isChecked()) return QString::fromLatin1(kProceduresFile);
+    return ui_->OtherNameEdit->text().trimmed();
+}
+
+bool TFImport::validateCurrentPage() {
+    switch (currentId()) {
+        case FilePage:
+            return AcceptFile();
+        case LayoutPage:
+            return AcceptColumns();
+        case TargetPage:
+            return AcceptTarget();
+        default:
+            return QWizard::validateCurrentPage();
+    }
+}
+
+void TFImport::initializePage(int id) {
+    if (id == LayoutPage) {
+        ShowLayout();
+        ShowPreview();
+    }
+    if (id == TargetPage) ShowTargetNote();
+    QWizard::initializePage(id);
+    if (id == ImportPage) StartImport();
+}
+
+bool TFImport::AcceptFile() {
+    const QString path = ui_->FileEdit->text().trimmed();
+    QString problem;
+    if (path.isEmpty()) {
+        problem =
+            QStringLiteral("Choisissez le fichier à importer : tapez son chemin ou cliquez sur « Parcourir... ».");
+    } else {
+        // Read where it was when chosen, whatever folder the program works in later.
+        const std::string name = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+        const DetectedLayout found = DetectFileLayout(name);
+        if (found.failure) {
+            const QString what = found.failure.errorNumber != 0
+                                     ? QStringLiteral("Le fichier « %1 » ne peut pas être lu.")
+                                     : QStringLiteral("Le fichier « %1 » n'est pas une liste à importer.");
+            problem = QStringLiteral("%1\nDossier : %2\nRaison : %3")
+                          .arg(what.arg(QFileInfo(path).fileName()), FolderOf(path),
+                               QString::fromStdString(found.failure.reason));
+        } else if (name != path_) {
+            // Another file: its own layout, nothing chosen by hand yet.
+            path_ = name;
+            layout_ = found.layout;
+            chosen_ = {};
+            layoutProblem_.clear();
+            ui_->CodeColumnCombo->clear();
+            ui_->LabelColumnList->clear();
+        }
+    }
+    ui_->FileProblem->setText(problem);
+    ui_->FileProblem->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty()) ui_->FileEdit->setFocus();
+    return problem.isEmpty();
+}
+
+void TFImport::ShowLayout() {
+    ui_->EncodingCombo->setCurrentIndex(layout_.encoding == TextEncoding::Utf8 ? 0 : 1);
+    ui_->LineEndCombo->setCurrentIndex(layout_.lineEnd == LineEnding::CrLf ? 0
+                                       : layout_.lineEnd == LineEnding::Lf ? 1
+                                                                           : 2);
+    ui_->SeparatorCombo->setCurrentIndex(SeparatorIndex(layout_.separator));
+    ui_->QuotedCheck->setChecked(layout_.quoted);
+    ui_->HeaderCheck->setChecked(layout_.header);
+}
+
+void TFImport::LayoutChanged() {
+    const DetectedLayout found = DetectFileLayout(path_, chosen_);
+    layoutProblem_ = found.failure.reason;
+    if (!found.failure) {
+        layout_ = found.layout;
+    } else {
+        // Nothing found with what was chosen: the list is shown as chosen, in one column, and
+        // the page says why it cannot be imported so.
+        if (chosen_.encoding) layout_.encoding = *chosen_.encoding;
+        if (chosen_.lineEnd) layout_.lineEnd = *chosen_.lineEnd;
+        if (chosen_.separator) layout_.separator = *chosen_.separator;
+        if (chosen_.quoted) layout_.quoted = *chosen_.quoted;
+        if (chosen_.header) layout_.header = *chosen_.header;
+        layout_.columns = 1;
+    }
+    ShowLayout();
+    ShowPreview();
+}
+
+void TFImport::ShowPreview() {
+    const Preview preview = ReadFirstRecords(path_, layout_, kPreviewRecords + (layout_.header ? 1 : 0));
+    const std::vector<std::vector<std::string>>& records = preview.records;
+    const std::size_t first = layout_.header && !records.empty() ? 1 : 0;
+    std::size_t columns = std::max<std::size_t>(layout_.columns, 1);
+    for (const std::vector<std::string>& record : records) columns = std::max(columns, record.size());
+    QStringList titles;
+    for (std::size_t column = 0; column < columns; ++column)
+        titles << ColumnTitle(column, first == 1 ? &records.front() : nullptr);
+
+    QTableWidget* table = ui_->PreviewTable;
+    table->clear();
+    table->setColumnCount(static_cast<int>(columns));
+    table->setRowCount(static_cast<int>(records.size() - first));
+    table->setHorizontalHeaderLabels(titles);
+    for (std::size_t row = first; row < records.size(); ++row)
+        for (std::size_t column = 0; column < records[row].size(); ++column)
+            table->setItem(static_cast<int>(row - first), static_cast<int>(column),
+                           new QTableWidgetItem(QString::fromStdString(records[row][column])));
+    // Each column as wide as its texts, within reason: a long label does not push the others out.
+    table->resizeColumnsToContents();
+    for (int column = 0; column < table->columnCount(); ++column)
+        table->setColumnWidth(column, std::min(table->columnWidth(column), kWidestPreviewColumn));
+
+    // The columns chosen so far stay chosen while they are still there; the first time, the code
+    // is taken from the first column and the label from the second.
+    const int code = ui_->CodeColumnCombo->currentIndex();
+    std::vector<bool> labels(static_cast<std::size_t>(ui_->LabelColumnList->count()));
+    for (std::size_t row = 0; row < labels.size(); ++row)
+        labels[row] = ui_->LabelColumnList->item(static_cast<int>(row))->checkState() == Qt::Checked;
+    if (std::find(labels.begin(), labels.end(), true) == labels.end()) labels = {false, true};
+    ui_->CodeColumnCombo->clear();
+    ui_->CodeColumnCombo->addItems(titles);
+    ui_->CodeColumnCombo->setCurrentIndex(code >= 0 && code < titles.size() ? code : 0);
+    ui_->LabelColumnList->clear();
+    for (qsizetype column = 0; column < titles.size(); ++column) {
+        auto* item = new QListWidgetItem(titles[column], ui_->LabelColumnList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        const auto index = static_cast<std::size_t>(column);
+        item->setCheckState(index < labels.size() && labels[index] ? Qt::Checked : Qt::Unchecked);
+    }
+    ui_->LabelColumnList->setCurrentRow(0);
+
+    const std::string& problem = !layoutProblem_.empty() ? layoutProblem_ : preview.failure.reason;
+    ui_->LayoutProblem->setText(QString::fromStdString(problem));
+    ui_->LayoutProblem->setVisible(!problem.empty());
+}
+
+bool TFImport::AcceptColumns() {
+    QString problem = QString::fromStdString(layoutProblem_);
+    bool anyLabel = false;
+    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
+        anyLabel = anyLabel || ui_->LabelColumnList->item(row)->checkState() == Qt::Checked;
+    if (problem.isEmpty() && !anyLabel) problem = QStringLiteral("Cochez au moins une colonne du libellé.");
+    ui_->LayoutProblem->setText(problem);
+    ui_->LayoutProblem->setVisible(!problem.isEmpty());
+    return problem.isEmpty();
+}
+
+bool TFImport::AcceptTarget() {
+    const QString name = TargetFileName();
+    const std::string refusal = TargetNameRefusal(QFile::encodeName(name).toStdString());
+    const QString problem =
+        refusal.empty()
+            ? QString()
+            : QStringLiteral("« %1 » ne peut pas être la base écrite : %2.").arg(name, QString::fromStdString(refusal));
+    ui_->TargetProblem->setText(problem);
+    ui_->TargetProblem->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty() && ui_->TargetOther->isChecked()) ui_->OtherNameEdit->setFocus();
+    return problem.isEmpty();
+}
+
+void TFImport::ShowTargetNote() {
+    ui_->TargetProblem->hide();
+    const QString name = TargetFileName();
+    const std::string bytes = QFile::encodeName(name).toStdString();
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    if (!TargetNameRefusal(bytes).empty()) {
+        ui_->TargetNote->setText(QStringLiteral("Dossier des bases : %1").arg(folder));
+    } else if (QFileInfo::exists(name)) {
+        ui_->TargetNote->setText(
+            QStringLiteral("« %1 » sera remplacée. La base actuelle est gardée à côté d'elle sous un nom daté, "
+                           "%2 (ou -2, -3… si ce nom est pris) : rien n'est perdu.\nDossier des bases : %3")
+                .arg(name, QFile::decodeName(DatedName(bytes, LocalDay(), 1).c_str()), folder));
+    } else {
+        ui_->TargetNote->setText(
+            QStringLiteral("« %1 » n'existe pas encore : elle sera créée.\nDossier des bases : %2").arg(name, folder));
+    }
+}
+
+ImportRequest TFImport::Request() const {
+    ImportRequest request;
+    request.sourcePath = path_;
+    request.targetName = QFile::encodeName(TargetFileName()).toStdString();
+    request.layout = layout_;
+    request.codeColumn = static_cast<std::size_t>(std::max(ui_->CodeColumnCombo->currentIndex(), 0));
+    // Joined in the order of the columns, whatever the order they were checked in.
+    request.labelColumns.clear();
+    for (int row = 0; row < ui_->LabelColumnList->count(); ++row)
+        if (ui_->LabelColumnList->item(row)->checkState() == Qt::Checked)
+            request.labelColumns.push_back(static_cast<std::size_t>(row));
+    request.form = ui_->KeepAccentsCheck->isChecked() ? LabelForm::AsWritten : LabelForm::Capitals;
+    request.day = LocalDay();
+    return request;
+}
+
+void TFImport::StartImport() {
+    running_ = Request();
+    outcome_ = {};
+    progress_ = std::make_unique<Progress>(ui_->ImportProgress);
+    ui_->ImportProgress->setRange(0, kProgressSteps);
+    ui_->ImportProgress->setValue(0);
+    ui_->SummaryText->clear();
+    ui_->ImportStatus->setText(QStringLiteral("Importation de « %1 » dans « %2 » en cours...")
+                                   .arg(QFileInfo(QFile::decodeName(path_.c_str())).fileName(), TargetFileName()));
+    ui_->PageImport->SetEnded(false);
+    worker_ = QThread::create([this] { outcome_ = ImportBase(running_, progress_.get()); });
+    connect(worker_, &QThread::finished, this, &TFImport::ImportEnded);
+    worker_->start();
+}
+
+void TFImport::ImportEnded() {
+    if (worker_ == nullptr) return;
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    const QString target = QFile::decodeName(running_.targetName.c_str());
+    const bool replaced = !outcome_.stopped && !outcome_.failure;
+    if (outcome_.failure) {
+        const QString file = QFile::decodeName(outcome_.failure.fileName.c_str());
+        // The base is in the working folder; the list where its path says.
+        const QString folder = outcome_.baseFailed ? QDir::toNativeSeparators(QDir::currentPath())
+                                                   : FolderOf(QFile::decodeName(running_.sourcePath.c_str()));
+        ui_->ImportStatus->setText(
+            QStringLiteral("L'importation a échoué : « %1 » est restée telle quelle.").arg(target));
+        ui_->SummaryText->setPlainText(
+            QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3")
+                .arg(QFileInfo(file).fileName(), folder, QString::fromStdString(outcome_.failure.reason)));
+    } else if (outcome_.stopped) {
+        ui_->ImportStatus->setText(
+            QStringLiteral("L'importation a été arrêtée : « %1 » est restée telle quelle.").arg(target));
+    } else {
+        ui_->ImportProgress->setValue(kProgressSteps);
+        ui_->ImportStatus->setText(QStringLiteral("« %1 » a été écrite.").arg(target));
+        ui_->SummaryText->setPlainText(QString::fromStdString(ImportSummary(running_, outcome_)).trimmed());
+    }
+    ui_->PageImport->SetEnded(true);
+    // Nothing is left to cancel: "Terminer" closes.
+    setOption(QWizard::NoCancelButton, true);
+    if (replaced) emit BaseReplaced(target);
+}
+
+void TFImport::reject() {
+    if (worker_ != nullptr) {
+        // The worker stops at its next step; until it has, the base may still take the new one.
+        progress_->Stop();
+        ImportEnded();
+    }
+    QWizard::reject();
+}
+
+}  // namespace talvane
