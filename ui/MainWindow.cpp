@@ -34,11 +34,13 @@
 #include <new>
 
 #include "AboutBox.h"
+#include "BaseEditor.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
 #include "ClockFormats.h"
 #include "Cp1252.h"
 #include "Cp1252Text.h"
+#include "FileDetails.h"
 #include "FileIo.h"
 #include "ImportAssistant.h"
 #include "MessageBox.h"
@@ -68,18 +70,6 @@ constexpr const char* kCannotReadText = "Le fichier de données ne peut pas êtr
 
 // The edits only ever hold characters of the code page; anything else would be left out here.
 std::string ToBytes(const QString& text) { return ToCp1252(text, '\0'); }
-
-// A working folder deleted under the running program has no path left to tell.
-QString WorkingFolder() {
-    const QString path = QDir::currentPath();
-    return path.isEmpty() || !QFileInfo(path).isDir() ? QStringLiteral("(dossier courant introuvable)")
-                                                      : QDir::toNativeSeparators(path);
-}
-
-// What a box about a file says under its text.
-QString FileDetails(const QString& fileName, const QString& reason, const QString& folder = WorkingFolder()) {
-    return QStringLiteral("Fichier : %1\nDossier : %2\nRaison : %3").arg(fileName, folder, reason);
-}
 
 QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -240,7 +230,8 @@ void TForm1::SetupAnchors() {
         anchors_.Add(control, {});
     anchors_.Add(ui_->Grid1, sides | Qt::BottomEdge);
     anchors_.Add(ui_->RTextLong, sides);
-    for (QWidget* control : std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12, ui_->BModifierBase})
         anchors_.Add(control, topRight);
     anchors_.Add(ui_->Bedit, sides);
     anchors_.Add(ui_->Ledit, Qt::TopEdge);  // centred in the bevel
@@ -289,6 +280,8 @@ void TForm1::WireHandlers() {
     connect(ui_->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
     connect(ui_->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
     connect(ui_->Importerunebase1, &QAction::triggered, this, &TForm1::Importerunebase1Click);
+    connect(ui_->Modifierunebase1, &QAction::triggered, this, &TForm1::Modifierunebase1Click);
+    connect(ui_->BModifierBase, &QPushButton::clicked, this, &TForm1::Modifierunebase1Click);
     // The entry that opens the submenu gives the submenu's hint.
     ui_->DossiersRecents1->menuAction()->setStatusTip(ui_->DossiersRecents1->statusTip());
 
@@ -646,6 +639,18 @@ void TForm1::Importerunebase1Click() {
     TFImport assistant(this);
     connect(&assistant, &TFImport::BaseReplaced, this, &TForm1::BaseReplaced);
     assistant.exec();
+}
+
+void TForm1::Modifierunebase1Click() {
+    // Opens on the selected base; the answers of a search are no base, the diagnostics stand in.
+    const QString selected = state_.CurrentSourceFile == talvane::kPreviousAnswersFile
+                                 ? QString()
+                                 : QFile::decodeName(state_.CurrentSourceFile.c_str());
+    auto* editor = new BaseEditor(selected, ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &BaseEditor::BaseSaved, this, &TForm1::BaseReplaced);
+    // Over this window, which waits meanwhile: a search sees the base once it is saved.
+    editor->open();
 }
 
 void TForm1::ChangeFolder(const QString& folder) {

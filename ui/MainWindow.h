@@ -101,6 +101,7 @@ public slots:
     void ChangerDossier1Click();
     void DossiersRecents1Show();
     void Importerunebase1Click();
+    void Modifierunebase1Click();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();
     void QuestionetRponses1Click();

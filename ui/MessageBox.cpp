@@ -1,6 +1,9 @@
 #include "MessageBox.h"
 
+#include <QAbstractButton>
 #include <QWidget>
+
+#include <utility>
 
 namespace talvane {
 
@@ -15,6 +18,34 @@ void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& ca
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     if (!details.isEmpty()) box.setInformativeText(details);
     box.exec();
+}
+
+QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                            const QString& text, const QString& details,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) {
+    if (currentRecorder != nullptr) {
+        currentRecorder->boxes_.push_back(
+            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons});
+        std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
+        if (answers.empty()) return QMessageBox::Cancel;
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    if (!details.isEmpty()) box.setInformativeText(details);
+    // The texts are the program's own, whatever the platform's translation of the buttons says.
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {{QMessageBox::Save, "&Enregistrer"},
+                                                                         {QMessageBox::Discard, "&Ne pas enregistrer"},
+                                                                         {QMessageBox::Cancel, "Annuler"}};
+    for (const auto& [button, shown] : texts)
+        if (QAbstractButton* shownButton = box.button(button)) shownButton->setText(QString::fromUtf8(shown));
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    return chosen == QMessageBox::NoButton ? QMessageBox::Cancel : chosen;
 }
 
 MessageBox::Recorder::Recorder() {

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace talvane {
 
-// Every box of the program goes through here: modal, in French, with the one button OK.
+// Every box of the program goes through here: modal, in French; a box that tells has the one
+// button OK, a question the answers it offers.
 class MessageBox {
 public:
     // What a box says: the details go under the text (which file, which folder, why).
@@ -20,6 +21,8 @@ public:
         QString details;
         // The box was to come up over a window on screen (its parent), not alone on the screen.
         bool overWindow = false;
+        // The answers a question offers (see Ask); none for a box that only tells.
+        QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
     };
 
     // Shows the box over `parent` when given, else on its own, and returns once the user has
@@ -27,8 +30,19 @@ public:
     static void Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                      const QString& details = {});
 
-    // The tests' seam. While a Recorder lives, Show shows nothing: it notes what each box says and
-    // returns at once, as when the user presses OK. Recorders do not nest; the program never makes one.
+    // Asks a question over `parent` (or on its own) and returns the button the user chose among
+    // `buttons`, which hold Cancel, each shown with its French text: QMessageBox::Save
+    // "Enregistrer", Discard "Ne pas enregistrer", Cancel "Annuler". Enter chooses
+    // `defaultButton`; Escape and the title bar's close button choose Cancel.
+    static QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text, const QString& details,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
+
+    // The tests' seam. While a Recorder lives, Show and Ask show nothing: they note what each box
+    // says and return at once, Show as when the user presses OK, Ask with the next answer planned
+    // by Answer (or, when none is left, Cancel, as Escape answers). Recorders do not nest; the program
+    // never makes one.
     class Recorder {
     public:
         Recorder();
@@ -38,10 +52,13 @@ public:
 
         // The boxes answered so far, first shown first.
         const std::vector<Message>& Boxes() const { return boxes_; }
+        // The answer of the next question asked, after those already planned.
+        void Answer(QMessageBox::StandardButton button) { answers_.push_back(button); }
 
     private:
         friend class MessageBox;
         std::vector<Message> boxes_;
+        std::vector<QMessageBox::StandardButton> answers_;  // not yet given
     };
 
 private:

@@ -1,0 +1,300 @@
+#include "BaseEditor.h"
+
+#include "ui_BaseEditor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <string>
+
+#include "ApplicationTitle.h"
+#include "BaseEntryModel.h"
+#include "BaseLabel.h"
+#include "BaseReplace.h"
+#include "Cp1252Text.h"
+#include "EntryCommands.h"
+#include "FileDetails.h"
+#include "FileNames.h"
+#include "MessageBox.h"
+
+namespace talvane {
+
+namespace {
+
+QString Caption() { return QString::fromUtf8(kApplicationTitle); }
+
+QString FromSystem(std::string_view text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FileBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+}  // namespace
+
+BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::BaseEditor>()), folding_(folding) {
+    ui_->setupUi(this);
+    undoStack_ = new QUndoStack(this);
+    model_ = new BaseEntryModel(base_, this);
+    ui_->Entrees->setModel(model_);
+    // Rows of one height, so that a base of any length shows and scrolls at once.
+    QHeaderView* rows = ui_->Entrees->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+    ui_->Entrees->horizontalHeader()->resizeSection(0, 110);
+
+    // The window's keys, whichever control has the focus.
+    QAction* save = new QAction(this);
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &BaseEditor::BEnregistrerClick);
+    QAction* undo = undoStack_->createUndoAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = undoStack_->createRedoAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addActions({save, undo, redo});
+
+    connect(ui_->CBase, &QComboBox::currentIndexChanged, this, &BaseEditor::CBaseChange);
+    connect(ui_->EFiltre, &QLineEdit::textChanged, this, &BaseEditor::EFiltreChange);
+    connect(ui_->Entrees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &BaseEditor::EntreesCurrentChange);
+    connect(ui_->Entrees->selectionModel(), &QItemSelectionModel::selectionChanged, this, &BaseEditor::UpdateButtons);
+    connect(ui_->BAjouter, &QPushButton::clicked, this, &BaseEditor::BAjouterClick);
+    connect(ui_->BModifier, &QPushButton::clicked, this, &BaseEditor::BModifierClick);
+    connect(ui_->BSupprimer, &QPushButton::clicked, this, &BaseEditor::BSupprimerClick);
+    connect(ui_->BAnnuler, &QPushButton::clicked, undoStack_, &QUndoStack::undo);
+    connect(ui_->BRetablir, &QPushButton::clicked, undoStack_, &QUndoStack::redo);
+    connect(ui_->BEnregistrer, &QPushButton::clicked, this, &BaseEditor::BEnregistrerClick);
+    connect(ui_->BFermer, &QPushButton::clicked, this, &BaseEditor::reject);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, &BaseEditor::ShowTitle);
+    connect(undoStack_, &QUndoStack::indexChanged, this, &BaseEditor::UpdateButtons);
+    // What the last save said holds until the next change.
+    connect(undoStack_, &QUndoStack::indexChanged, ui_->LMessage, &QLabel::clear);
+
+    fileName_ = fileName.isEmpty() ? QString::fromLatin1(kDiagnosticsFile) : fileName;
+    FillBaseChoice();
+    Open(fileName_);
+    ui_->EFiltre->setFocus();
+}
+
+BaseEditor::~BaseEditor() {
+    // The stack empties itself as it goes, and the table may still ask for cells: neither may
+    // reach the controls and the base, which go first.
+    undoStack_->disconnect();
+    ui_->Entrees->setModel(nullptr);
+}
+
+bool BaseEditor::IsModified() const { return !undoStack_->isClean(); }
+
+QWidget* BaseEditor::BoxParent() {
+    // The base is read before the window shows: its boxes then come over the main window.
+    return isVisible() ? this : parentWidget();
+}
+
+void BaseEditor::FillBaseChoice() {
+    choosingBase_ = true;
+    ui_->CBase->clear();
+    ui_->CBase->addItem(QStringLiteral("Les Diagnostics (%1)").arg(QString::fromLatin1(kDiagnosticsFile)),
+                        QString::fromLatin1(kDiagnosticsFile));
+    ui_->CBase->addItem(QStringLiteral("Les Actes (%1)").arg(QString::fromLatin1(kProceduresFile)),
+                        QString::fromLatin1(kProceduresFile));
+    // The other files of the folder that may be bases; the answers of the searches are not one.
+    const QStringList others =
+        QDir::current().entryList({QStringLiteral("*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& other : others) {
+        if (other == QLatin1String(kDiagnosticsFile) || other == QLatin1String(kProceduresFile) ||
+            other == QLatin1String(kPreviousAnswersFile))
+            continue;
+        ui_->CBase->addItem(other, other);
+    }
+    if (ui_->CBase->findData(fileName_) < 0) ui_->CBase->addItem(fileName_, fileName_);
+    ui_->CBase->setCurrentIndex(ui_->CBase->findData(fileName_));
+    choosingBase_ = false;
+}
+
+void BaseEditor::Open(const QString& fileName) {
+    undoStack_->clear();
+    kept_.clear();
+    fileName_ = fileName;
+    ReadBase read = ReadBaseEntries(FileBytes(fileName));
+    readable_ = read.errorNumber == 0;
+    base_ = std::move(read.base);
+    ui_->LMessage->clear();
+    ShowBase(0);
+    ShowTitle();
+    if (!readable_) {
+        MessageBox::Show(
+            BoxParent(), QMessageBox::Warning, Caption(),
+            QStringLiteral("La base « %1 » ne peut pas être lue : elle ne peut pas être modifiée.").arg(fileName),
+            FileDetails(fileName, FromSystem(read.reason)));
+    } else if (base_.OnlyForeignLineEnds()) {
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
+                         QStringLiteral("La base « %1 » a des fins de ligne Unix (LF seul) : elle est lue comme une "
+                                        "seule ligne, une seule entrée.")
+                             .arg(fileName),
+                         QStringLiteral("Importez-la plutôt (Fichier > Importer une base...), qui lit ces fins de "
+                                        "ligne.\nDossier : %1")
+                             .arg(WorkingFolder()));
+    }
+}
+
+void BaseEditor::CBaseChange(int index) {
+    if (choosingBase_ || index < 0) return;
+    const QString chosen = ui_->CBase->itemData(index).toString();
+    if (chosen == fileName_) return;
+    if (!ConfirmLeave()) {
+        choosingBase_ = true;
+        ui_->CBase->setCurrentIndex(ui_->CBase->findData(fileName_));
+        choosingBase_ = false;
+        return;
+    }
+    Open(chosen);
+}
+
+bool BaseEditor::ConfirmLeave() {
+    if (!IsModified()) return true;
+    const QMessageBox::StandardButton answer =
+        MessageBox::Ask(BoxParent(), QMessageBox::Question, Caption(),
+                        QStringLiteral("La base « %1 » a été modifiée. Enregistrer les modifications ?").arg(fileName_),
+                        {}, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return BEnregistrerClick();
+    return answer == QMessageBox::Discard;
+}
+
+void BaseEditor::reject() {
+    if (ConfirmLeave()) QDialog::reject();
+}
+
+void BaseEditor::EFiltreChange() {
+    kept_.clear();
+    const QModelIndex current = ui_->Entrees->currentIndex();
+    ShowBase(current.isValid() ? model_->LineOf(current.row()) : 0);
+}
+
+void BaseEditor::ShowBase(std::size_t line) {
+    const std::string filter = ToCp1252(ui_->EFiltre->text(), '\0');
+    if (filter.empty()) {
+        model_->ShowLines(base_.Entries());
+    } else {
+        const MatchRule rule(SearchTerms::FromFields({filter, {}, {}, {}, {}, {}}), folding_);
+        model_->ShowLines(base_.MatchingEntries(
+            rule, [this](const BaseEntries::Line& entry) { return kept_.contains(entry.text.data()); }));
+    }
+    const std::size_t entries = filter.empty() ? static_cast<std::size_t>(model_->rowCount()) : base_.Entries().size();
+    ui_->LCompte->setText(filter.empty() ? QStringLiteral("%1 entrées").arg(entries)
+                                         : QStringLiteral("%1 entrées sur %2").arg(model_->rowCount()).arg(entries));
+    const int row = model_->RowNear(line);
+    if (row >= 0) {
+        const QModelIndex index = model_->index(row, 0);
+        ui_->Entrees->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui_->Entrees->scrollTo(index);
+    }
+    EntreesCurrentChange();
+    UpdateButtons();
+}
+
+void BaseEditor::ShowTitle() {
+    setWindowTitle(
+        QStringLiteral("%1%2 - Modifier une base").arg(fileName_, IsModified() ? QStringLiteral("*") : QString()));
+}
+
+void BaseEditor::UpdateButtons() {
+    const bool current = ui_->Entrees->currentIndex().isValid();
+    ui_->BAjouter->setEnabled(readable_);
+    ui_->BModifier->setEnabled(readable_ && current);
+    ui_->BSupprimer->setEnabled(readable_ && ui_->Entrees->selectionModel()->hasSelection());
+    ui_->BAnnuler->setEnabled(undoStack_->canUndo());
+    ui_->BRetablir->setEnabled(undoStack_->canRedo());
+    ui_->BEnregistrer->setEnabled(readable_);
+}
+
+void BaseEditor::EntreesCurrentChange() {
+    const QModelIndex current = ui_->Entrees->currentIndex();
+    if (!current.isValid()) return;
+    const BaseEntries::Line& line = base_.LineAt(model_->LineOf(current.row()));
+    ui_->ECode->setText(FromCp1252(line.Code()));
+    ui_->ELibelle->setText(FromCp1252(line.Label()));
+    UpdateButtons();
+}
+
+std::optional<BaseEntries::Line> BaseEditor::EntryFromFields() {
+    const QString typedCode = ui_->ECode->text();
+    // The code is checked as typed: a line end in it is refused, not turned into a space; then
+    // as written, which may leave nothing of it.
+    LabelChanges changes;
+    std::string reason = CodeRefusal(typedCode.toStdString());
+    std::string code;
+    if (reason.empty()) {
+        code = BaseText(typedCode.toStdString(), LabelForm::Capitals, changes);
+        reason = CodeRefusal(code);
+    }
+    if (!reason.empty()) {
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
+                         QStringLiteral("Le code « %1 » ne peut pas être écrit dans la base : %2.")
+                             .arg(typedCode, FromSystem(reason)));
+        ui_->ECode->setFocus();
+        return std::nullopt;
+    }
+    return base_.NewEntry(code, BaseText(ui_->ELibelle->text().toStdString(), LabelForm::Capitals, changes));
+}
+
+void BaseEditor::BAjouterClick() {
+    if (!readable_) return;
+    const std::optional<BaseEntries::Line> entry = EntryFromFields();
+    if (!entry) return;
+    kept_.insert(entry->text.data());
+    undoStack_->push(new AddEntryCommand(base_, *entry, [this](std::size_t line) { ShowBase(line); }));
+}
+
+void BaseEditor::BModifierClick() {
+    const QModelIndex current = ui_->Entrees->currentIndex();
+    if (!readable_ || !current.isValid()) return;
+    const std::optional<BaseEntries::Line> entry = EntryFromFields();
+    // The same entry written again changes nothing: no step to undo, nothing to save.
+    if (!entry || entry->text == base_.LineAt(model_->LineOf(current.row())).text) return;
+    kept_.insert(entry->text.data());
+    undoStack_->push(new ChangeEntryCommand(base_, model_->LineOf(current.row()), *entry,
+                                            [this](std::size_t line) { ShowBase(line); }));
+}
+
+void BaseEditor::BSupprimerClick() {
+    if (!readable_) return;
+    std::vector<std::size_t> lines;
+    for (const QModelIndex& row : ui_->Entrees->selectionModel()->selectedRows())
+        lines.push_back(model_->LineOf(row.row()));
+    if (lines.empty()) return;
+    std::sort(lines.begin(), lines.end());
+    undoStack_->push(new DeleteEntriesCommand(base_, lines, [this](std::size_t line) { ShowBase(line); }));
+    ui_->Entrees->setFocus();
+}
+
+bool BaseEditor::BEnregistrerClick() {
+    if (!readable_) return false;
+    const QDate day = replacementDay_.isValid() ? replacementDay_ : QDate::currentDate();
+    BaseReplace replace;
+    const bool saved = replace.Begin(FileBytes(fileName_)) && replace.Append(base_.Serialise()) &&
+                       replace.Commit(day.toString(Qt::ISODate).toStdString());
+    if (!saved) {
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
+                         QStringLiteral("La base « %1 » n'a pas pu être enregistrée : elle reste telle qu'elle était, "
+                                        "et les modifications restent dans cette fenêtre.")
+                             .arg(fileName_),
+                         FileDetails(fileName_, FromSystem(replace.Error())));
+        return false;
+    }
+    undoStack_->setClean();
+    ui_->LMessage->setText(replace.KeptCopy().empty()
+                               ? QStringLiteral("Base enregistrée.")
+                               : QStringLiteral("Base enregistrée ; la base remplacée est gardée sous le nom « %1 ».")
+                                     .arg(QFile::decodeName(replace.KeptCopy().c_str())));
+    emit BaseSaved(fileName_);
+    return true;
+}
+
+}  // namespace talvane

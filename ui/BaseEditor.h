@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
+#include "BaseEntries.h"
+#include "MatchRule.h"
+
+class QUndoStack;
+
+namespace Ui {
+class BaseEditor;
+}
+
+namespace talvane {
+
+class BaseEntryModel;
+
+// The window that edits a base of the working folder: its entries as a table, a filter that keeps
+// the entries a search of the same text would find, adding, changing and deleting entries with
+// undo and redo, and saving, which replaces the base whole and keeps the one replaced beside it as
+// a dated copy. Every other line of the base stays as it was, in its place. Closing, or choosing
+// another base, with changes not saved asks first.
+class BaseEditor : public QDialog {
+    Q_OBJECT
+
+public:
+    // Opens on `fileName`, a base of the working folder (the diagnostics' when empty); the filter
+    // compares as the searches do with `folding`.
+    BaseEditor(const QString& fileName, Folding folding, QWidget* parent = nullptr);
+    ~BaseEditor() override;
+
+    // The base being edited, by its name in the working folder.
+    QString FileName() const { return fileName_; }
+    bool IsModified() const;
+    // The day a save names the dated copy after; today's date unless set.
+    void SetReplacementDay(const QDate& day) { replacementDay_ = day; }
+
+public slots:
+    void CBaseChange(int index);
+    void EFiltreChange();
+    void EntreesCurrentChange();
+    void BAjouterClick();
+    void BModifierClick();
+    void BSupprimerClick();
+    // Saves the base; false when it could not be, which a box has told.
+    bool BEnregistrerClick();
+    // Closes the window, once changes not saved have been saved or given up.
+    void reject() override;
+
+signals:
+    // The base `fileName` (a name in the working folder) has just been replaced on disk.
+    void BaseSaved(const QString& fileName);
+
+private:
+    // The window a box of the editor comes over.
+    QWidget* BoxParent();
+    void FillBaseChoice();
+    // Reads the base afresh, forgetting the changes; a base that cannot be read leaves the window
+    // empty, with nothing to change, once a box has said why.
+    void Open(const QString& fileName);
+    // Whether what is shown may be left: nothing to save, or saved, or given up.
+    bool ConfirmLeave();
+    // Shows the base as it is now, the entries the filter keeps, with `line` current (or the
+    // row nearest to it).
+    void ShowBase(std::size_t line);
+    void ShowTitle();
+    void UpdateButtons();
+    // The entry the code and label fields describe, or nothing once a box has said why not.
+    std::optional<BaseEntries::Line> EntryFromFields();
+
+    std::unique_ptr<Ui::BaseEditor> ui_;
+    QUndoStack* undoStack_ = nullptr;
+    BaseEntryModel* model_ = nullptr;
+    BaseEntries base_;
+    bool readable_ = false;  // the base was read: it can be changed and saved
+    QString fileName_;
+    Folding folding_;
+    // Entries added or changed since the filter last changed, shown whether it keeps them or not,
+    // by the address of their bytes, which is theirs alone.
+    std::unordered_set<const char*> kept_;
+    QDate replacementDay_;
+    bool choosingBase_ = false;  // the base choice is being set, not by the user
+};
+
+}  // namespace talvane
