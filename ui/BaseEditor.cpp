@@ -72,6 +72,7 @@ BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent
     connect(ui_->BEnregistrer, &QPushButton::clicked, this, &BaseEditor::BEnregistrerClick);
     connect(ui_->BFermer, &QPushButton::clicked, this, &BaseEditor::reject);
     connect(undoStack_, &QUndoStack::cleanChanged, this, &BaseEditor::ShowTitle);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, &BaseEditor::UpdateButtons);
     connect(undoStack_, &QUndoStack::indexChanged, this, &BaseEditor::UpdateButtons);
     // What the last save said holds until the next change.
     connect(undoStack_, &QUndoStack::indexChanged, ui_->LMessage, &QLabel::clear);
@@ -186,8 +187,13 @@ void BaseEditor::ShowBase(std::size_t line) {
             rule, [this](const BaseEntries::Line& entry) { return kept_.contains(entry.text.data()); }));
     }
     const std::size_t entries = filter.empty() ? static_cast<std::size_t>(model_->rowCount()) : base_.Entries().size();
-    ui_->LCompte->setText(filter.empty() ? QStringLiteral("%1 entrées").arg(entries)
-                                         : QStringLiteral("%1 entrées sur %2").arg(model_->rowCount()).arg(entries));
+    const auto counted = [](std::size_t count) {
+        return QStringLiteral("%1 %2").arg(count).arg(count < 2 ? QStringLiteral("entrée") : QStringLiteral("entrées"));
+    };
+    ui_->LCompte->setText(
+        filter.empty()
+            ? counted(entries)
+            : QStringLiteral("%1 sur %2").arg(counted(static_cast<std::size_t>(model_->rowCount()))).arg(entries));
     const int row = model_->RowNear(line);
     if (row >= 0) {
         const QModelIndex index = model_->index(row, 0);
@@ -211,7 +217,7 @@ void BaseEditor::UpdateButtons() {
     ui_->BSupprimer->setEnabled(readable_ && ui_->Entrees->selectionModel()->hasSelection());
     ui_->BAnnuler->setEnabled(undoStack_->canUndo());
     ui_->BRetablir->setEnabled(undoStack_->canRedo());
-    ui_->BEnregistrer->setEnabled(readable_);
+    ui_->BEnregistrer->setEnabled(readable_ && IsModified());
 }
 
 void BaseEditor::EntreesCurrentChange() {
@@ -276,6 +282,9 @@ void BaseEditor::BSupprimerClick() {
 
 bool BaseEditor::BEnregistrerClick() {
     if (!readable_) return false;
+    // Nothing changed: the base on disk is already this one, and a dated copy of it would only
+    // stand beside it as its twin.
+    if (!IsModified()) return true;
     const QDate day = replacementDay_.isValid() ? replacementDay_ : QDate::currentDate();
     BaseReplace replace;
     const bool saved = replace.Begin(FileBytes(fileName_)) && replace.Append(base_.Serialise()) &&

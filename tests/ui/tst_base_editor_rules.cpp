@@ -3,7 +3,9 @@
 // and the filter comparing as the main window's searches do.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -40,6 +42,7 @@ private slots:
     void questionAnswered();
     void filterFollowsTheMainWindowsAccents_data();
     void filterFollowsTheMainWindowsAccents();
+    void savedOnlyWhenChanged();
 };
 
 // Alt with the letter of the Edition page's button, and the letter of the Fichier menu's entry,
@@ -249,6 +252,30 @@ void TestBaseEditorRules::filterFollowsTheMainWindowsAccents() {
     TypeText(Control<QLineEdit>(*editor, "EFiltre"), typed);
     QCOMPARE(ShownCodes(*editor), shown);
     Control<QAction>(form, "IgnorerAccents1")->setChecked(false);
+}
+
+// "Enregistrer" has something to write only after a change: a base saved unchanged would only
+// gain a dated twin. The count under the filter speaks French: one entry, several entries.
+void TestBaseEditorRules::savedOnlyWhenChanged() {
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", kBase);
+    MessageBox::Recorder boxes;
+    BaseEditor editor(QStringLiteral("CIM97.CSV"), Folding::None);
+    auto* save = Control<QPushButton>(editor, "BEnregistrer");
+    QVERIFY(!save->isEnabled());
+    QVERIFY(editor.BEnregistrerClick());
+    QCOMPARE(QDir().entryList(QDir::Files), QStringList{"CIM97.CSV"});
+    QCOMPARE(Control<QLabel>(editor, "LCompte")->text(), QStringLiteral("3 entrées"));
+    TypeText(Control<QLineEdit>(editor, "EFiltre"), QStringLiteral("LUX"));
+    QCOMPARE(Control<QLabel>(editor, "LCompte")->text(), QStringLiteral("1 entrée sur 3"));
+
+    Control<QPushButton>(editor, "BSupprimer")->click();
+    QVERIFY(save->isEnabled());
+    save->click();
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(QDir().entryList(QDir::Files).size(), 2);  // the base and its dated copy
+    QCOMPARE(Control<QLabel>(editor, "LCompte")->text(), QStringLiteral("0 entrée sur 2"));
+    QVERIFY(boxes.Boxes().empty());
 }
 
 QTEST_MAIN(TestBaseEditorRules)
