@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QThread>
@@ -101,7 +104,26 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
     ui_->AccentsNote->hide();
     // One line of text a row: a label's line break shows as the cell's end.
     ui_->PreviewTable->verticalHeader()->setDefaultSectionSize(ui_->PreviewTable->fontMetrics().height() + 6);
+    for (QComboBox* list : findChildren<QComboBox*>()) list->installEventFilter(this);
+    for (QCheckBox* box : findChildren<QCheckBox*>()) box->installEventFilter(this);
+    for (QRadioButton* choice : findChildren<QRadioButton*>()) choice->installEventFilter(this);
     WireHandlers();
+}
+
+bool TFImport::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWizard::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter) return QWizard::eventFilter(watched, event);
+    for (const WizardButton which : {QWizard::NextButton, QWizard::CommitButton, QWizard::FinishButton}) {
+        auto* onward = qobject_cast<QPushButton*>(button(which));
+        if (onward != nullptr && onward->isVisible() && onward->isEnabled() && onward->isDefault()) {
+            onward->click();
+            return true;
+        }
+    }
+    return QWizard::eventFilter(watched, event);
 }
 
 TFImport::~TFImport() {

@@ -65,6 +65,9 @@ public slots:
 
 protected:
     void initializePage(int id) override;
+    // Enter on a list box, a check box or a radio button goes on to the next page, as it does from
+    // a text field: some platform themes (GTK's) would open the list or tick the box instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The file of the first page, its layout found, or refused with the reason on the page.

@@ -160,9 +160,14 @@ void TestImport::importFromTheMenu() {
         QCOMPARE(labels->item(1)->checkState(), Qt::Checked);
         QCOMPARE(Control<QComboBox>(*assistant, "CodeColumnCombo")->currentIndex(), 0);
 
-        // On with the pointer.
-        QVERIFY(ClickWithPointer(assistant->button(QWizard::NextButton)));
+        // On with Enter from a list box: the next page, not the list opened (GTK's theme opens it).
+        PressKeys(assistant, {"Alt+E"});
+        auto* encoding = Control<QComboBox>(*assistant, "EncodingCombo");
+        QVERIFY(FocusOn(encoding));
+        QCOMPARE(encoding->currentText(), QStringLiteral("Windows-1252"));
+        Press(assistant, Qt::Key_Return);
         QTRY_COMPARE(assistant->currentId(), static_cast<int>(TFImport::TargetPage));
+        QCOMPARE(encoding->currentText(), QStringLiteral("Windows-1252"));
         // On the button's own circle: the rest of its row is not the button.
         auto* procedures = Control<QRadioButton>(*assistant, "TargetProcedures");
         QVERIFY(ClickWithPointer(procedures, QPoint(8, procedures->height() / 2)));
