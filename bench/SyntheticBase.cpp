@@ -38,9 +38,12 @@ void WriteBase(const std::string& path, int lines) {
         out += "\r\n";
         if (out.size() > (60 << 20)) file.write(out.data(), static_cast<std::streamsize>(out.size())), out.clear();
     }
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    FinishOnDisk(file, out, path);
+}
+
+void FinishOnDisk(std::ofstream& file, const std::string& rest, const std::string& path) {
+    file.write(rest.data(), static_cast<std::streamsize>(rest.size()));
     file.close();
-    // On the disk now, so that no write-back of the base runs while processes are timed.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) ::fdatasync(fd), ::close(fd);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 
 namespace talvane::bench {
@@ -18,5 +19,9 @@ inline constexpr const char* kSecondTerm = "FEMUR";
 
 // Writes `lines` lines into `path` and waits until they are on the disk.
 void WriteBase(const std::string& path, int lines);
+
+// Writes what is left of a synthetic file, closes it and waits until it is on the disk, so that
+// no write-back of it runs while processes are timed.
+void FinishOnDisk(std::ofstream& file, const std::string& rest, const std::string& path);
 
 }  // namespace talvane::bench

@@ -1,11 +1,10 @@
 #include "SyntheticList.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
+
+#include "SyntheticBase.h"
 
 namespace talvane::bench {
 
@@ -39,10 +38,7 @@ void WriteList(const std::string& path, int lines) {
         out += '\n';
         if (out.size() > (60 << 20)) file.write(out.data(), static_cast<std::streamsize>(out.size())), out.clear();
     }
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) ::fdatasync(fd), ::close(fd);
+    FinishOnDisk(file, out, path);
 }
 
 }  // namespace talvane::bench

@@ -2,6 +2,7 @@
 // on screen, keys handed to it through the platform, and the X server's own keyboard and pointer.
 #pragma once
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,35 @@ inline void VerifyPlatform() {
         QVERIFY2(maps.readAll().contains("libgtk-3"), "the gtk3 platform theme is not loaded");
     }
 }
+
+// Drives the modal window of class Dialog that a command opens, from within that window's own
+// event loop: once it is the active window, `drive` gets it. One still open afterwards is
+// rejected, so that the checks after the command report it.
+template <class Dialog>
+class ModalDriver : public QObject {
+public:
+    explicit ModalDriver(std::function<void(Dialog*)> drive) : drive_(std::move(drive)) {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+    bool reached() const { return reached_; }
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer_.stop();
+        if (!QTest::qWaitForWindowActive(dialog)) return dialog->reject();
+        reached_ = true;
+        drive_(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    }
+
+    std::function<void(Dialog*)> drive_;
+    QTimer timer_;
+    bool reached_ = false;
+};
 
 // The main window on screen and active, once the window manager has told its frame.
 inline std::unique_ptr<TForm1> ShowForm() {

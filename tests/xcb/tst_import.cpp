@@ -30,34 +30,6 @@ namespace {
 // The base the import replaces.
 const std::vector<std::string> kOldBase = {"A00;CHOLERA", "Z99;ANCIENNE ENTREE"};
 
-// Drives the assistant a command opens, from within its own event loop: once it is the active
-// window, `drive` gets it. An assistant still open afterwards is cancelled, so that the checks
-// after the command report it.
-class AssistantDriver : public QObject {
-public:
-    explicit AssistantDriver(std::function<void(TFImport*)> drive) : drive_(std::move(drive)) {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, &AssistantDriver::Poll);
-        timer_.start();
-    }
-    bool reached() const { return reached_; }
-
-private:
-    void Poll() {
-        auto* assistant = qobject_cast<TFImport*>(QApplication::activeModalWidget());
-        if (assistant == nullptr) return;
-        timer_.stop();
-        if (!QTest::qWaitForWindowActive(assistant)) return assistant->reject();
-        reached_ = true;
-        drive_(assistant);
-        if (assistant->isVisible()) assistant->reject();
-    }
-
-    std::function<void(TFImport*)> drive_;
-    QTimer timer_;
-    bool reached_ = false;
-};
-
 // The focus is on this control of the assistant, once the platform has moved it there.
 bool FocusOn(QWidget* control) {
     return QTest::qWaitFor([control] { return QApplication::focusWidget() == control; });
@@ -139,7 +111,7 @@ void TestImport::importFromTheMenu() {
 
     bool ended = false;
     QString summary;
-    AssistantDriver driver([&](TFImport* assistant) {
+    ModalDriver<TFImport> driver([&](TFImport* assistant) {
         // The file's path, typed on the X server's keyboard into the field that has the focus.
         QVERIFY(FocusOn(Control<QLineEdit>(*assistant, "FileEdit")));
         QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("LISTE.TXT")}));
@@ -331,32 +303,6 @@ void TestImport::tabOrderFollowsThePage() {
     QCOMPARE(walked, expected);
 }
 
-// Drives the file dialog "Parcourir..." opens, from within its own event loop.
-class FileDialogDriver : public QObject {
-public:
-    explicit FileDialogDriver(std::function<void(QFileDialog*)> drive) : drive_(std::move(drive)) {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, &FileDialogDriver::Poll);
-        timer_.start();
-    }
-    bool reached() const { return reached_; }
-
-private:
-    void Poll() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        timer_.stop();
-        if (!QTest::qWaitForWindowActive(dialog)) return dialog->reject();
-        reached_ = true;
-        drive_(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    }
-
-    std::function<void(QFileDialog*)> drive_;
-    QTimer timer_;
-    bool reached_ = false;
-};
-
 void TestImport::browseForTheList() {
     QVERIFY(QDir().mkdir(QStringLiteral("telechargements")));
     WorkFolder::WriteBytes("telechargements/cim10.csv", "A00;Cholera\r\nS72;Fracture\r\n");
@@ -366,7 +312,7 @@ void TestImport::browseForTheList() {
     Control<QLineEdit>(*assistant, "FileEdit")->setText(QStringLiteral("telechargements/"));
 
     QStringList filters;
-    FileDialogDriver driver([&](QFileDialog* dialog) {
+    ModalDriver<QFileDialog> driver([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name != nullptr);
