@@ -105,17 +105,6 @@ std::vector<std::size_t> BaseEntries::Entries() const {
     return entries;
 }
 
-std::string CodeRefusal(std::string_view code) {
-    if (code.find_first_not_of(' ') == std::string_view::npos) return "le code est vide";
-    if (code.find(';') != std::string_view::npos)
-        return "le code contient un point-virgule, qui sépare le code du libellé";
-    if (code.find_first_of("\r\n") != std::string_view::npos)
-        return "le code contient une fin de ligne, qui couperait la ligne en deux";
-    if (code.find('\x1A') != std::string_view::npos)
-        return "le code contient le caractère Ctrl-Z, qui marque la fin de la base";
-    return {};
-}
-
 ReadBase ReadBaseEntries(const std::string& fileName) {
     ReadBase read;
     const auto failed = [&read](int error) {

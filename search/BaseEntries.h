@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BaseLabel.h"  // CodeRefusal, the rule of what a code may hold
 #include "MatchRule.h"
 
 namespace talvane {
@@ -75,11 +76,6 @@ private:
     std::vector<Line> lines_;
     std::string_view tail_;
 };
-
-// Why a code cannot go into a base, in French, or empty when it can: a code is not empty and holds
-// no ';' (which would move the rest into the label), no CR or LF (which would cut the line) and
-// no Ctrl-Z (which would end the base there).
-std::string CodeRefusal(std::string_view code);
 
 // A base read whole from a file, or why it could not be.
 struct ReadBase {
