@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,36 @@ void RemoveLeftovers(int folderFd, const std::string& prefix) {
             ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino)
             ::unlinkat(folderFd, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+// A descriptor of the file about to be replaced, when replacing it would give back many pages
+// and blocks at once (a file of a million answers: tens of milliseconds); -1 otherwise. Held
+// across the rename, it moves that work to ReleaseAside. Only a plain file with no other name is
+// opened: opening anything else could have effects of its own.
+int HoldReplaced(const std::string& fileName) {
+    constexpr off_t kWorthHolding = off_t{1} << 20;
+    struct stat seen {};
+    if (::lstat(fileName.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_nlink != 1 ||
+        seen.st_size < kWorthHolding)
+        return -1;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes the last descriptor of a replaced file on a thread of its own, which gives its pages and
+// blocks back while the program goes on.
+void ReleaseAside(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
         ::close(fd);
     }
 }
@@ -269,10 +300,12 @@ bool AnswerFile::Commit() {
     }
     fd_ = -1;
     prepared_ = false;
+    const int replaced = ok ? HoldReplaced(fileName_) : -1;
     if (ok && ::rename(temporaryName_.c_str(), fileName_.c_str()) != 0) {
         Fail(errno);
         ok = false;
     }
+    ReleaseAside(replaced);
     if (!ok && !temporaryName_.empty()) ::unlink(temporaryName_.c_str());
     if (lockHolder >= 0) ::close(lockHolder);
     temporaryName_.clear();

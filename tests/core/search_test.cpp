@@ -177,6 +177,29 @@ TEST_F(SearchTest, BaseSearchWithoutAnswerEmptiesPreviousAnswers) {
     EXPECT_EQ(again.calls.back(), "finish 0");
 }
 
+TEST_F(SearchTest, WhateverThePreviousAnswersAreTheNewOnesTakeTheirPlace) {
+    // A large file (its pages given back aside), a large one with a second name, and a pipe,
+    // which must not be waited on.
+    testing::WriteFile("CIM97.CSV", "A01;CHOLERA\r\n");
+    const std::string large(std::size_t{3} << 20, 'x');
+    for (const std::string kind : {"large", "linked", "pipe"}) {
+        std::filesystem::remove("OUT.CSV");
+        std::filesystem::remove("OTHER.CSV");
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo("OUT.CSV", 0644), 0);
+        } else {
+            testing::WriteFile("OUT.CSV", large);
+            if (kind == "linked") std::filesystem::create_hard_link("OUT.CSV", "OTHER.CSV");
+        }
+        const auto sink = Search(Main("CHOLERA"), "CIM97.CSV", 1);
+        EXPECT_EQ(sink.calls.back(), "finish 1") << kind;
+        EXPECT_EQ(testing::ReadFile("OUT.CSV"), "A01;CHOLERA\r\n") << kind;
+        if (kind == "linked") {
+            EXPECT_EQ(testing::ReadFile("OTHER.CSV"), large);
+        }
+    }
+}
+
 TEST_F(SearchTest, SourceThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
     ASSERT_EQ(::mkdir("CDAM97.CSV", 0755), 0);
     testing::WriteFile("OUT.CSV", "OLD;ANSWER\r\n");
