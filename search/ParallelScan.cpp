@@ -16,13 +16,6 @@ namespace {
 // longer than this), the piece runs on to the next nominal end: it never ends inside a line.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 
-// A matching line of a piece, as offsets into the content.
-struct FoundLine {
-    std::size_t start;
-    std::size_t size;
-    std::int64_t lineNumber;  // counted from the piece's start
-};
-
 struct PieceFindings {
     std::vector<FoundLine> found;
     std::int64_t lines = 0;  // the piece's lines up to its end, or to the end of content
@@ -56,8 +49,10 @@ public:
 
     bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
     bool Matched(const Match& match) override {
-        findings_.found.push_back(
-            {static_cast<std::size_t>(match.line.data() - content_), match.line.size(), match.lineNumber});
+        const std::size_t semicolon = match.line.find(';');
+        findings_.found.push_back({static_cast<std::uint64_t>(match.line.data() - content_), match.line.size(),
+                                   semicolon == std::string_view::npos ? FoundLine::kNoCode : semicolon,
+                                   match.lineNumber});
         return !stop_.load(std::memory_order_relaxed);
     }
 
@@ -120,18 +115,9 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
             return false;
         }
         const PieceFindings& slotFindings = findings[slot];
-        const std::int64_t before = outcome.linesRead;
-        for (const FoundLine& found : slotFindings.found) {
-            outcome.linesRead = before + found.lineNumber;
-            if (!consumer.LinesRead(outcome.linesRead)) return false;
-            Match match;
-            match.lineNumber = outcome.linesRead;
-            match.line = content.substr(found.start, found.size);
-            SplitLine(match.line, match.code, match.label);
-            ++outcome.matches;
-            if (!consumer.Matched(match)) return false;
-        }
-        outcome.linesRead = before + slotFindings.lines;
+        const FoundLines found{content, slotFindings.found, outcome.linesRead};
+        if (!found.lines.empty() && !consumer.MatchedLines(found, outcome)) return false;
+        outcome.linesRead = found.linesBefore + slotFindings.lines;
         return consumer.LinesRead(outcome.linesRead);
     };
 

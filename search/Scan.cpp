@@ -5,6 +5,31 @@
 
 namespace talvane {
 
+Match FoundLines::At(std::size_t i) const {
+    const FoundLine& found = lines[i];
+    Match match;
+    match.lineNumber = linesBefore + found.lineInStretch;
+    match.line = content.substr(found.start, found.size);
+    if (found.codeSize == FoundLine::kNoCode) {
+        match.label = match.line;
+    } else {
+        match.code = match.line.substr(0, found.codeSize);
+        match.label = match.line.substr(found.codeSize + 1);
+    }
+    return match;
+}
+
+bool ScanConsumer::MatchedLines(const FoundLines& found, ScanOutcome& outcome) {
+    for (std::size_t i = 0; i < found.lines.size(); ++i) {
+        const Match match = found.At(i);
+        outcome.linesRead = match.lineNumber;
+        if (!LinesRead(outcome.linesRead)) return false;
+        ++outcome.matches;
+        if (!Matched(match)) return false;
+    }
+    return true;
+}
+
 ScanOutcome Scan(BlockSource& source, const MatchRule& rule, ScanConsumer& consumer, const ParallelSettings& parallel) {
     if (const std::optional<std::string_view> content = source.LastingContent();
         content && content->size() >= parallel.from)

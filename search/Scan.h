@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,40 @@ struct Match {
     std::string_view label;       // the text after it (the whole line without one), as in the base
 };
 
-// What a scan hands its findings to. Either call may stop the scan by returning false.
+// A matching line as a worker of a parallel scan records it: offsets, so that a piece's findings
+// are handed on at once without a view made for each.
+struct FoundLine {
+    static constexpr std::uint64_t kNoCode = UINT64_MAX;
+
+    std::uint64_t start = 0;     // the line's offset in the content
+    std::uint64_t size = 0;      // without its line end
+    std::uint64_t codeSize = 0;  // the bytes before the line's first ';', kNoCode without one
+    std::int64_t lineInStretch = 0;  // the line's number counted from the stretch's start, from 1
+};
+
+// Matching lines one after the other in a content, as a parallel scan finds them in one stretch
+// of it: the lines read before each are linesBefore + its lineInStretch.
+struct FoundLines {
+    std::string_view content;
+    std::span<const FoundLine> lines;
+    std::int64_t linesBefore = 0;
+
+    // The i-th line as a Match, split as SplitLine splits it.
+    Match At(std::size_t i) const;
+    // The lines [from, from + count) of these, in the same stretch; from + count <= lines.size().
+    FoundLines Part(std::size_t from, std::size_t count) const {
+        return {content, lines.subspan(from, count), linesBefore};
+    }
+};
+
+struct ScanOutcome {
+    std::int64_t linesRead = 0;
+    std::int64_t matches = 0;
+    bool stopped = false;   // the consumer stopped the scan
+    std::string readError;  // why reading failed (French), empty when the whole source was read
+};
+
+// What a scan hands its findings to. Each call that answers may stop the scan by returning false.
 class ScanConsumer {
 public:
     virtual ~ScanConsumer() = default;
@@ -34,14 +68,15 @@ public:
     }
     // A matching line; the views are valid during the call only.
     virtual bool Matched(const Match& match) = 0;
+    // Several matching lines at once, in file order, as a parallel scan hands on a piece. Their
+    // views are valid as long as those of Matched would be: during the call, or for as long as
+    // the keeper when found.content lies in the bytes ContentKept told. Counts on
+    // outcome.linesRead and outcome.matches as a scan telling LinesRead and Matched line by line
+    // would, up to where it stops; false stops the scan. By default, it tells them so; a
+    // consumer that takes the lines whole says what those calls would.
+    virtual bool MatchedLines(const FoundLines& found, ScanOutcome& outcome);
 };
 
-struct ScanOutcome {
-    std::int64_t linesRead = 0;
-    std::int64_t matches = 0;
-    bool stopped = false;   // the consumer stopped the scan
-    std::string readError;  // why reading failed (French), empty when the whole source was read
-};
 
 // Reads the source to its end, or until the consumer stops it, handing every line that matches
 // the rule to the consumer in file order, from the calling thread. The block search is planned

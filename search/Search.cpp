@@ -34,6 +34,16 @@ public:
         }
         return answers_ == nullptr || answers_->Append(match.line);
     }
+    bool MatchedLines(const FoundLines& found, ScanOutcome& outcome) override {
+        if (!consumer_.MatchedLines(found, outcome)) {
+            consumerStopped_ = true;
+            return false;
+        }
+        if (answers_ == nullptr) return true;
+        for (const FoundLine& line : found.lines)
+            if (!answers_->Append(found.content.substr(line.start, line.size))) return false;
+        return true;
+    }
     bool ConsumerStopped() const { return consumerStopped_; }
 
 private:

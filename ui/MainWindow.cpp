@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusTipEvent>
@@ -89,6 +90,9 @@ public:
     void SetProgress(std::int64_t value) override { window_.SetProgress(value); }
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label) override {
         return window_.PutRow(row, code, label);
+    }
+    bool PutRows(std::int32_t firstRow, const talvane::FoundLines& found) override {
+        return window_.PutRows(firstRow, found);
     }
     void WarnTooMany() override { window_.WarnTooMany(); }
     void Finish(std::int32_t count) override { window_.Finish(count); }
@@ -776,13 +780,36 @@ void TForm1::ResetCurrentCell() {
 void TForm1::SetProgress(std::int64_t value) {
     const int shown = static_cast<int>(std::clamp<std::int64_t>(value, ui_->PGBar1->minimum(), ui_->PGBar1->maximum()));
     if (ui_->PGBar1->value() == shown) return;
+    // The search holds the event loop, so the bar is painted here; but no oftener than the screen
+    // shows frames: a paint in between would never be seen, and each costs a trip to the display
+    // server. A value not painted at once is painted as soon as the event loop runs again (the
+    // warning's box, the end of the search), unless a later one has been by then.
+    const bool paintNow = shown == ui_->PGBar1->maximum() || !progressPainted_.isValid() ||
+                          progressPainted_.elapsed() >= ProgressFrameMs();
+    if (!paintNow) ui_->PGBar1->setUpdatesEnabled(false);
     ui_->PGBar1->setValue(shown);
+    if (!paintNow) return ui_->PGBar1->setUpdatesEnabled(true);
     ui_->PGBar1->repaint();
+    progressPainted_.start();
+}
+
+qint64 TForm1::ProgressFrameMs() const {
+    const QScreen* screen = this->screen();
+    const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
+    return rate >= 1 ? static_cast<qint64>(1000 / rate) : 16;
 }
 
 bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view label) {
+    return KeepRows(row, [&] { gridModel_->PutRow(row, code, label); });
+}
+
+bool TForm1::PutRows(std::int32_t firstRow, const talvane::FoundLines& found) {
+    return KeepRows(firstRow, [&] { gridModel_->PutRows(firstRow, found); });
+}
+
+bool TForm1::KeepRows(std::int32_t firstRow, const std::function<void()>& put) {
     try {
-        gridModel_->PutRow(row, code, label);
+        put();
         return true;
     } catch (const std::bad_alloc&) {
         // Rows half shown are no answer: the grid goes back to empty rows.
@@ -792,7 +819,7 @@ bool TForm1::PutRow(std::int32_t row, std::string_view code, std::string_view la
         ShowBox(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                 QStringLiteral("Mémoire insuffisante pour garder toutes les réponses : la recherche a été arrêtée "
                                "après %1 réponses.")
-                    .arg(row),
+                    .arg(firstRow),
                 QStringLiteral("Affinez la recherche (un terme de plus, ou un terme plus long) pour qu'elle donne "
                                "moins de réponses. Les réponses précédentes restent dans « OUT.CSV »."));
         return false;

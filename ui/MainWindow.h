@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -160,7 +162,13 @@ private:
     void ClearRows(const std::string& sourceFile, const talvane::KeptContent& content);
     void ResetCurrentCell();
     void SetProgress(std::int64_t value);
+    // How long the screen shows a frame.
+    qint64 ProgressFrameMs() const;
     bool PutRow(std::int32_t row, std::string_view code, std::string_view label);
+    bool PutRows(std::int32_t firstRow, const talvane::FoundLines& found);
+    // Runs `put`, which writes rows from firstRow on; when memory runs out, empties the grid and
+    // tells the user: false then.
+    bool KeepRows(std::int32_t firstRow, const std::function<void()>& put);
     void WarnTooMany();
     void Finish(std::int32_t count);
     void ShowSearchFailure(const talvane::SearchFailure& failure);
@@ -177,6 +185,7 @@ private:
     bool creating_ = true;  // FormCreate has not finished: a missing base ends the program
     bool codeChangesPage_ = false;
     bool searching_ = false;
+    QElapsedTimer progressPainted_;  // since a search last painted the bar
     Anchors anchors_;
     QSize outerSize_ = kDescribedWindowSize;  // the size the window starts with, frame included
     QMargins frame_;                          // the window's frame in its normal state

@@ -139,6 +139,31 @@ void ResultGridModel::PutRow(int row, std::string_view code, std::string_view la
     cell = MakeRow(content, labelOffset, code.size(), label.size());
 }
 
+void ResultGridModel::PutRows(int firstRow, const FoundLines& found) {
+    if (firstRow < 0 || found.lines.empty()) return;
+    const bool kept = keptContent_ != kNoContent && found.content.data() == contents_[keptContent_].kept.data() &&
+                      found.content.size() <= contents_[keptContent_].kept.size();
+    if (!kept) {
+        for (std::size_t i = 0; i < found.lines.size(); ++i) {
+            const Match match = found.At(i);
+            PutRow(firstRow + static_cast<int>(i), match.code, match.label);
+        }
+        return;
+    }
+    const auto first = static_cast<std::size_t>(firstRow);
+    const std::size_t end = first + found.lines.size();
+    if (end > rows_.size()) rows_.resize(end);
+    contents_[keptContent_].rows += found.lines.size();
+    for (std::size_t i = 0; i < found.lines.size(); ++i) {
+        const FoundLine& line = found.lines[i];
+        const bool coded = line.codeSize != FoundLine::kNoCode;
+        const std::uint64_t labelStart = coded ? line.codeSize + 1 : 0;
+        Row& cell = rows_[first + i];
+        Detach(cell.ContentIndex());
+        cell = MakeRow(keptContent_, line.start + labelStart, coded ? line.codeSize : 0, line.size - labelStart);
+    }
+}
+
 void ResultGridModel::PutMarker(int row, std::string_view marker) {
     if (row < 0) return;
     if (marker.empty())

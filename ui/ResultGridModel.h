@@ -13,6 +13,7 @@
 
 #include "BlockSource.h"
 #include "LargeBlockAllocator.h"
+#include "Scan.h"
 
 namespace talvane {
 
@@ -56,6 +57,9 @@ public:
     // copied. Announces nothing: the caller shows the rows at once with SetRowCount or
     // CellsChanged.
     void PutRow(int row, std::string_view code, std::string_view label);
+    // PutRow for each found line in turn, from firstRow on; lines of the content of BeginRows are
+    // kept as views without one being made for each.
+    void PutRows(int firstRow, const FoundLines& found);
     // Writes the marker of column 0.
     void PutMarker(int row, std::string_view marker);
     // Empties columns 0, 1 and 2 of rows first..first+count-1 and tells the view.

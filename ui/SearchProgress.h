@@ -16,6 +16,8 @@ public:
 
     // Shows every change up to `lines` read; the first call shows 0 first.
     void Advance(std::int64_t lines);
+    // The line count from which the value shown next changes.
+    std::int64_t NextChange() const { return nextChange_; }
 
 private:
     std::int64_t Value(std::int64_t lines) const;

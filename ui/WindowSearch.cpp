@@ -1,5 +1,6 @@
 #include "WindowSearch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "SearchProgress.h"
@@ -41,6 +42,31 @@ public:
         return true;
     }
 
+    // Rows go to the display together up to the next change of the progress or the warning: the
+    // display hears the same calls in the same order as from a scan line by line.
+    bool MatchedLines(const FoundLines& found, ScanOutcome& outcome) override {
+        ClearRows();
+        const auto lineOf = [&](std::size_t i) { return found.linesBefore + found.lines[i].lineInStretch; };
+        for (std::size_t put = 0; put < found.lines.size();) {
+            progress_.Advance(lineOf(put));
+            const std::int64_t nextChange = progress_.NextChange();
+            std::size_t end = std::partition_point(found.lines.begin() + static_cast<std::ptrdiff_t>(put) + 1,
+                                                   found.lines.end(),
+                                                   [&](const FoundLine& line) {
+                                                       return found.linesBefore + line.lineInStretch < nextChange;
+                                                   }) -
+                              found.lines.begin();
+            if (rows_ < kTooManyAnswers) end = std::min(end, put + static_cast<std::size_t>(kTooManyAnswers - rows_));
+            outcome.linesRead = lineOf(end - 1);
+            if (!display_.PutRows(rows_, found.Part(put, end - put))) return false;
+            outcome.matches += static_cast<std::int64_t>(end - put);
+            rows_ += static_cast<std::int32_t>(end - put);
+            put = end;
+            if (rows_ == kTooManyAnswers) display_.WarnTooMany();
+        }
+        return true;
+    }
+
     std::int32_t Rows() const { return rows_; }
 
 private:
@@ -53,6 +79,14 @@ private:
 };
 
 }  // namespace
+
+bool SearchDisplay::PutRows(std::int32_t firstRow, const FoundLines& found) {
+    for (std::size_t i = 0; i < found.lines.size(); ++i) {
+        const Match match = found.At(i);
+        if (!PutRow(firstRow + static_cast<std::int32_t>(i), match.code, match.label)) return false;
+    }
+    return true;
+}
 
 void RunWindowSearch(SearchState& state, const SearchRequest& request, SearchDisplay& display) {
     display.ClearCounter();

@@ -32,6 +32,9 @@ public:
     // when the window could not keep the row (it has told the user why): the search stops and
     // counts nothing.
     virtual bool PutRow(std::int32_t row, std::string_view code, std::string_view label) = 0;
+    // The found lines in rows firstRow, firstRow + 1, and so on, as PutRow would put each; false
+    // as PutRow says. By default, PutRow for each in turn.
+    virtual bool PutRows(std::int32_t firstRow, const FoundLines& found);
     // "Il y a plus de 500 réponses possibles…", once per search, right after the 500th answer.
     virtual void WarnTooMany() = 0;
     // The search is over: shows the count, sets the row count, brings the result page forward.

@@ -94,6 +94,7 @@ class TestGridViews : public QObject {
 private slots:
     void rowsViewTheirSearchUntilNoRowPointsIntoIt();
     void manyEarlierSearchesKeepTheirRows();
+    void foundLinesMakeTheRowsPutRowMakes();
     void bufferedBaseShowsTheSameCellsAsAMappedOne_data();
     void bufferedBaseShowsTheSameCellsAsAMappedOne();
     void baseChangedOnDiskWhileShown_data();
@@ -150,6 +151,62 @@ void TestGridViews::manyEarlierSearchesKeepTheirRows() {
     QVERIFY2(alive < searches, "earlier searches are folded into a copy");
     model.ClearRows(0, 3 * searches);
     for (const auto& keeper : keepers) QVERIFY(keeper.expired());
+}
+
+void TestGridViews::foundLinesMakeTheRowsPutRowMakes() {
+    // A piece's findings as a parallel scan hands them on: coded lines, an empty code, no ';' at
+    // all, a code of several ';', over rows of an earlier search.
+    const std::vector<std::string> lines = {"A00;CHOLERA", ";SANS CODE", "SANS POINT-VIRGULE", "A01;X;Y;", "B;"};
+    auto bytes = std::make_shared<std::string>();
+    std::vector<FoundLine> found;
+    for (const std::string& line : lines) {
+        const std::size_t semicolon = line.find(';');
+        found.push_back({bytes->size(), line.size(), semicolon == std::string::npos ? FoundLine::kNoCode : semicolon,
+                         static_cast<std::int64_t>(found.size() + 1)});
+        *bytes += line + "\r\n";
+    }
+    ResultGridModel byRow, together;
+    const std::weak_ptr<const void> earlier = PutSearch(together, Lines("E", 9), 0);
+    PutSearch(byRow, Lines("E", 9), 0);
+    for (ResultGridModel* model : {&byRow, &together}) {
+        model->ClearRows(0, 2);
+        model->BeginRows(KeptContent{bytes, *bytes});
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Match match = FoundLines{*bytes, found, 0}.At(i);
+        byRow.PutRow(static_cast<int>(i + 1), match.code, match.label);
+    }
+    together.PutRows(1, FoundLines{*bytes, found, 0});
+    for (ResultGridModel* model : {&byRow, &together}) model->EndRows();
+    const std::weak_ptr<const void> kept = bytes;
+    bytes.reset();
+    for (int row = 0; row < 9; ++row) {
+        const QByteArray where = QByteArray("row ") + QByteArray::number(row);
+        QVERIFY2(together.Code(row) == byRow.Code(row), where);
+        QVERIFY2(together.RawLabel(row) == byRow.RawLabel(row), where);
+        // The found rows view the very bytes PutRow's rows view.
+        if (row >= 1 && row <= 5) QVERIFY2(together.RawLabel(row).data() == byRow.RawLabel(row).data(), where);
+    }
+    QCOMPARE(together.Code(2), std::string_view());
+    QCOMPARE(together.RawLabel(2), std::string_view("SANS CODE"));
+    QCOMPARE(together.RawLabel(3), std::string_view("SANS POINT-VIRGULE"));
+    QCOMPARE(together.Code(4), std::string_view("A01"));
+    QCOMPARE(together.RawLabel(4), std::string_view("X;Y;"));
+    // The rows hold the content, and the earlier search's rows beyond them hold its own.
+    QVERIFY(!kept.expired());
+    QVERIFY(!earlier.expired());
+    together.ClearRows(0, 6);
+    byRow.ClearRows(0, 6);
+    QVERIFY(kept.expired());
+    QVERIFY(!earlier.expired());
+
+    // Lines of another content than the one kept are copied, as PutRow copies them.
+    const std::string other = "C9;COPIE\r\n";
+    const FoundLine copied[] = {{0, 8, 2, 1}};
+    together.PutRows(0, FoundLines{other, copied, 0});
+    QCOMPARE(together.Code(0), std::string_view("C9"));
+    QCOMPARE(together.RawLabel(0), std::string_view("COPIE"));
+    QVERIFY(together.RawLabel(0).data() < other.data() || together.RawLabel(0).data() >= other.data() + other.size());
 }
 
 void TestGridViews::bufferedBaseShowsTheSameCellsAsAMappedOne_data() {
