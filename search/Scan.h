@@ -24,9 +24,9 @@ struct Match {
 struct FoundLine {
     static constexpr std::uint64_t kNoCode = UINT64_MAX;
 
-    std::uint64_t start = 0;     // the line's offset in the content
-    std::uint64_t size = 0;      // without its line end
-    std::uint64_t codeSize = 0;  // the bytes before the line's first ';', kNoCode without one
+    std::uint64_t start = 0;         // the line's offset in the content
+    std::uint64_t size = 0;          // without its line end
+    std::uint64_t codeSize = 0;      // the bytes before the line's first ';', kNoCode without one
     std::int64_t lineInStretch = 0;  // the line's number counted from the stretch's start, from 1
 };
 
@@ -76,7 +76,6 @@ public:
     // consumer that takes the lines whole says what those calls would.
     virtual bool MatchedLines(const FoundLines& found, ScanOutcome& outcome);
 };
-
 
 // Reads the source to its end, or until the consumer stops it, handing every line that matches
 // the rule to the consumer in file order, from the calling thread. The block search is planned

@@ -50,12 +50,12 @@ public:
         for (std::size_t put = 0; put < found.lines.size();) {
             progress_.Advance(lineOf(put));
             const std::int64_t nextChange = progress_.NextChange();
-            std::size_t end = std::partition_point(found.lines.begin() + static_cast<std::ptrdiff_t>(put) + 1,
-                                                   found.lines.end(),
-                                                   [&](const FoundLine& line) {
-                                                       return found.linesBefore + line.lineInStretch < nextChange;
-                                                   }) -
-                              found.lines.begin();
+            const auto changesProgress = [&](const FoundLine& line) {
+                return found.linesBefore + line.lineInStretch >= nextChange;
+            };
+            const auto from = found.lines.begin() + static_cast<std::ptrdiff_t>(put) + 1;
+            std::size_t end =
+                static_cast<std::size_t>(std::find_if(from, found.lines.end(), changesProgress) - found.lines.begin());
             if (rows_ < kTooManyAnswers) end = std::min(end, put + static_cast<std::size_t>(kTooManyAnswers - rows_));
             outcome.linesRead = lineOf(end - 1);
             if (!display_.PutRows(rows_, found.Part(put, end - put))) return false;
