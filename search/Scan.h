@@ -75,6 +75,11 @@ public:
     // would, up to where it stops; false stops the scan. By default, it tells them so; a
     // consumer that takes the lines whole says what those calls would.
     virtual bool MatchedLines(const FoundLines& found, ScanOutcome& outcome);
+    // Told by a search once its scan is over, unless the source failed or the consumer stopped
+    // it, with the matches handed on; then the search stores its answers, if it does, on another
+    // thread meanwhile (a wait on the disk). A front end may ready there what it will show: the
+    // outcome tells whether the search succeeded.
+    virtual void ScanEnded(std::int64_t matches) { (void)matches; }
 };
 
 // Reads the source to its end, or until the consumer stops it, handing every line that matches

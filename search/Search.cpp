@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -72,6 +74,20 @@ bool LostUnderTheAnswers(const AnswerFile& answers, BlockSource& blocks) {
     return blocks.Failed();
 }
 
+// Joins the thread, however the scope it guards is left.
+class JoinedOnExit {
+public:
+    explicit JoinedOnExit(std::thread& thread) : thread_(thread) {}
+    ~JoinedOnExit() {
+        if (thread_.joinable()) thread_.join();
+    }
+    JoinedOnExit(const JoinedOnExit&) = delete;
+    JoinedOnExit& operator=(const JoinedOnExit&) = delete;
+
+private:
+    std::thread& thread_;
+};
+
 }  // namespace
 
 bool StoresAnswers(const SearchRequest& request) {
@@ -116,8 +132,23 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
         outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile, error, scan.readError);
         return outcome;
     }
+    // The answers are made durable and put in place on a thread of their own: a wait on the disk,
+    // during which the consumer readies what it will show.
+    bool committed = !storing;
+    {
+        std::thread committer;
+        if (storing) {
+            try {
+                committer = std::thread([&answers, &committed] { committed = answers.Commit(); });
+            } catch (const std::system_error&) {
+                committed = answers.Commit();
+            }
+        }
+        const JoinedOnExit joined(committer);
+        consumer.ScanEnded(outcome.matches);
+    }
     if (storing) {
-        if (!answers.Commit()) {
+        if (!committed) {
             if (LostUnderTheAnswers(answers, *source.blocks)) {
                 outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile,
                                           source.blocks->ErrorNumber(), source.blocks->Error());

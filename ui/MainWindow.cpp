@@ -95,6 +95,7 @@ public:
         return window_.PutRows(firstRow, found);
     }
     void WarnTooMany() override { window_.WarnTooMany(); }
+    void ReadyRows(std::int32_t count) override { window_.ReadyRows(count); }
     void Finish(std::int32_t count) override { window_.Finish(count); }
     void ShowFailure(const talvane::SearchFailure& failure) override { window_.ShowSearchFailure(failure); }
 
@@ -831,7 +832,15 @@ void TForm1::WarnTooMany() {
             QStringLiteral("Il y a plus de 500 réponses possibles, vous devriez affiner votre recherche."));
 }
 
+void TForm1::ReadyRows(std::int32_t count) {
+    // Growing the grid to a million rows takes tens of milliseconds: done while the answers are
+    // stored, before anything is painted. Should storing them fail, the count is put back.
+    rowCountBeforeReady_ = gridModel_->rowCount();
+    gridModel_->SetRowCount(count);
+}
+
 void TForm1::Finish(std::int32_t count) {
+    rowCountBeforeReady_ = -1;
     ui_->Compteur->setText(QString::number(count));
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
@@ -841,6 +850,8 @@ void TForm1::Finish(std::int32_t count) {
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {
+    if (rowCountBeforeReady_ >= 0) gridModel_->SetRowCount(rowCountBeforeReady_);
+    rowCountBeforeReady_ = -1;
     const QString file = QFile::decodeName(failure.fileName.c_str());
     const QString reason = FromSystem(failure.reason);
     const bool answers = failure.file == talvane::SearchFailure::File::Answers;

@@ -170,6 +170,7 @@ private:
     // tells the user: false then.
     bool KeepRows(std::int32_t firstRow, const std::function<void()>& put);
     void WarnTooMany();
+    void ReadyRows(std::int32_t count);
     void Finish(std::int32_t count);
     void ShowSearchFailure(const talvane::SearchFailure& failure);
 
@@ -186,6 +187,7 @@ private:
     bool codeChangesPage_ = false;
     bool searching_ = false;
     QElapsedTimer progressPainted_;  // since a search last painted the bar
+    int rowCountBeforeReady_ = -1;   // the grid's row count before ReadyRows, until Finish
     Anchors anchors_;
     QSize outerSize_ = kDescribedWindowSize;  // the size the window starts with, frame included
     QMargins frame_;                          // the window's frame in its normal state

@@ -67,6 +67,8 @@ public:
         return true;
     }
 
+    void ScanEnded(std::int64_t) override { display_.ReadyRows(rows_); }
+
     std::int32_t Rows() const { return rows_; }
 
 private:

@@ -37,6 +37,9 @@ public:
     virtual bool PutRows(std::int32_t firstRow, const FoundLines& found);
     // "Il y a plus de 500 réponses possibles…", once per search, right after the 500th answer.
     virtual void WarnTooMany() = 0;
+    // The rows of a search that is about to end well, while its answers are stored: the window
+    // may ready them out of sight. Finish with the same count follows, or ShowFailure.
+    virtual void ReadyRows(std::int32_t count) { (void)count; }
     // The search is over: shows the count, sets the row count, brings the result page forward.
     virtual void Finish(std::int32_t count) = 0;
     // The search failed (see SearchFailure): the rows shown are no answer, Finish is not called.

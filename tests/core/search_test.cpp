@@ -384,6 +384,7 @@ public:
         calls.push_back("match " + std::to_string(match.lineNumber) + " " + std::string(match.line));
         return true;
     }
+    void ScanEnded(std::int64_t matches) override { calls.push_back("ended " + std::to_string(matches)); }
 };
 
 SearchRequest Request(const std::string& source, const std::string& term, bool store = true) {
@@ -399,7 +400,8 @@ TEST_F(SearchTest, ConsumerHearsTheLinesReadAndTheMatchesInFileOrder) {
     Recorder recorder;
     const SearchOutcome outcome = talvane::Search(Request("CIM97.CSV", "cholera"), recorder);
     EXPECT_EQ(recorder.calls,
-              (Calls{"lines 0", "lines 1", "match 1 A00;CHOLERA", "lines 3", "match 3 B01;CHOLERA SAI", "lines 4"}));
+              (Calls{"lines 0", "lines 1", "match 1 A00;CHOLERA", "lines 3", "match 3 B01;CHOLERA SAI", "lines 4",
+                     "ended 2"}));
     EXPECT_EQ(outcome.linesRead, 4);
     EXPECT_EQ(outcome.matches, 2);
     EXPECT_TRUE(outcome.answersStored);
@@ -558,6 +560,8 @@ TEST_P(SearchFailureTest, NamesTheFileItsErrorAndWhen) {
     EXPECT_EQ(outcome.failure.reason, FrenchReason(c.errorNumber));
     EXPECT_FALSE(outcome.answersStored);
     EXPECT_EQ(recorder.calls.empty(), c.atOpening) << "nothing is read from a source that failed to open";
+    EXPECT_TRUE(std::none_of(recorder.calls.begin(), recorder.calls.end(),
+                             [](const std::string& call) { return call.starts_with("ended "); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SearchFailureTest,

@@ -422,6 +422,7 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     talvane::MessageBox::Recorder boxes;
 
     // Writing the answers fails: this process may write no file past 10 bytes.
+    const int rowsBefore = form.GridModel()->rowCount();
     {
         const talvane::testing::FileSizeLimit limit(10);
         QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
@@ -433,6 +434,7 @@ void TestSearchWindow::realReadAndWriteErrorsShowABoxAndGoOn() {
     QCOMPARE(Control<QTabWidget>(form, "PageControl1")->currentWidget(), Control<QWidget>(form, "TabSheet1"));
     QCOMPARE(Control<NoAutoSelectEdit>(form, "Compteur")->text(), QString());
     QCOMPARE(form.State().ResultCount, 0);
+    QCOMPARE(form.GridModel()->rowCount(), rowsBefore);
     QVERIFY(!form.ApplicationEnding());
 
     // Reading a base fails while it is counted (reading this process's memory at 0 gives EIO).
