@@ -399,9 +399,8 @@ TEST_F(SearchTest, ConsumerHearsTheLinesReadAndTheMatchesInFileOrder) {
     testing::WriteFile("CIM97.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB01;CHOLERA SAI\r\nC;AUTRE\r\n");
     Recorder recorder;
     const SearchOutcome outcome = talvane::Search(Request("CIM97.CSV", "cholera"), recorder);
-    EXPECT_EQ(recorder.calls,
-              (Calls{"lines 0", "lines 1", "match 1 A00;CHOLERA", "lines 3", "match 3 B01;CHOLERA SAI", "lines 4",
-                     "ended 2"}));
+    EXPECT_EQ(recorder.calls, (Calls{"lines 0", "lines 1", "match 1 A00;CHOLERA", "lines 3", "match 3 B01;CHOLERA SAI",
+                                     "lines 4", "ended 2"}));
     EXPECT_EQ(outcome.linesRead, 4);
     EXPECT_EQ(outcome.matches, 2);
     EXPECT_TRUE(outcome.answersStored);
