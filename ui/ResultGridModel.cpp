@@ -151,17 +151,24 @@ void ResultGridModel::PutRows(int firstRow, const FoundLines& found) {
         return;
     }
     const auto first = static_cast<std::size_t>(firstRow);
-    const std::size_t end = first + found.lines.size();
-    if (end > rows_.size()) rows_.resize(end);
+    if (first > rows_.size()) rows_.resize(first);
+    // Room first: the rows added below cannot fail half way.
+    if (first + found.lines.size() > rows_.capacity())
+        rows_.reserve(std::max(first + found.lines.size(), 2 * rows_.capacity()));
     contents_[keptContent_].rows += found.lines.size();
-    for (std::size_t i = 0; i < found.lines.size(); ++i) {
-        const FoundLine& line = found.lines[i];
+    const auto rowOf = [this](const FoundLine& line) {
         const bool coded = line.codeSize != FoundLine::kNoCode;
         const std::uint64_t labelStart = coded ? line.codeSize + 1 : 0;
+        return MakeRow(keptContent_, line.start + labelStart, coded ? line.codeSize : 0, line.size - labelStart);
+    };
+    // Rows stored already are let go of one by one; the others are added past the end.
+    const std::size_t stored = std::min(found.lines.size(), rows_.size() - first);
+    for (std::size_t i = 0; i < stored; ++i) {
         Row& cell = rows_[first + i];
         Detach(cell.ContentIndex());
-        cell = MakeRow(keptContent_, line.start + labelStart, coded ? line.codeSize : 0, line.size - labelStart);
+        cell = rowOf(found.lines[i]);
     }
+    for (std::size_t i = stored; i < found.lines.size(); ++i) rows_.push_back(rowOf(found.lines[i]));
 }
 
 void ResultGridModel::PutMarker(int row, std::string_view marker) {
