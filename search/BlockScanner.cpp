@@ -11,7 +11,9 @@ namespace {
 
 // The terms are looked for over the whole block, and only the lines they fall in are examined.
 template <class Candidates>
-bool ScanCandidates(std::string_view block, Candidates& candidates, ScanConsumer& consumer, ScanOutcome& outcome) {
+bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates& candidates, ScanConsumer& consumer,
+                    ScanOutcome& outcome) {
+    const std::int64_t linesBefore = outcome.linesRead;
     auto linesRead = [&](std::size_t more) {
         outcome.linesRead += static_cast<std::int64_t>(more);
         return consumer.LinesRead(outcome.linesRead);
@@ -40,18 +42,22 @@ bool ScanCandidates(std::string_view block, Candidates& candidates, ScanConsumer
         }
         counted = from = around.end == block.size() ? block.size() : lines::SkipLineEnd(block, around.end);
     }
+    if (blockLines >= 0) {
+        outcome.linesRead = linesBefore + blockLines;
+        return consumer.LinesRead(outcome.linesRead);
+    }
     return linesRead(lines::CountLines(block.substr(counted)));
 }
 
 }  // namespace
 
-bool BlockScanner::Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome) {
+bool BlockScanner::Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome, std::int64_t blockLines) {
     if (rule_.Folds()) {
         FoldedCandidates candidates(rule_, plan_, block, foldWindow_);
-        return ScanCandidates(block, candidates, consumer, outcome);
+        return ScanCandidates(block, blockLines, candidates, consumer, outcome);
     }
     ExactCandidates candidates(rule_, plan_, block);
-    return ScanCandidates(block, candidates, consumer, outcome);
+    return ScanCandidates(block, blockLines, candidates, consumer, outcome);
 }
 
 }  // namespace talvane

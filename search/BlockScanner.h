@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ public:
     // Hands the block's matching lines to the consumer, counting the block's lines on from
     // outcome.linesRead: LinesRead before each line looked at and at the block's end, Matched with
     // the line numbers so counted. Only lines holding a group's scanned term are looked at. False
-    // when the consumer stopped the scan.
-    bool Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome);
+    // when the consumer stopped the scan. `blockLines`, when not negative, is the block's line
+    // count, known already: its lines after the last match are not counted again.
+    bool Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome, std::int64_t blockLines = -1);
 
 private:
     const MatchRule& rule_;

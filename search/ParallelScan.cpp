@@ -97,10 +97,14 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         bool ended = false;
         for (std::size_t at = start; at < end && !ended;) {
             const std::size_t blockEnd = BlockEnd(content.substr(0, end), at);
-            const std::string_view block = content.substr(at, blockEnd - at);
-            const std::size_t endOfContent = lines::FindEndOfContent(block);
+            // One pass finds the Ctrl-Z and counts the line ends; the search is the second.
+            std::string_view block = content.substr(at, blockEnd - at);
+            std::size_t endOfContent = lines::npos;
+            const std::size_t lineEnds = lines::CountLineEndsUpToEndOfContent(block, endOfContent);
             ended = endOfContent != lines::npos;
-            if (!scanners[worker].Scan(block.substr(0, endOfContent), recorder, counted)) break;
+            block = block.substr(0, endOfContent);
+            const auto blockLines = static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0));
+            if (!scanners[worker].Scan(block, recorder, counted, blockLines)) break;
             at = blockEnd;
         }
         slotFindings.lines = counted.linesRead;
