@@ -212,7 +212,23 @@ public:
         : options_(options), out_(out), storing_(storing) {}
 
     void ContentKept(const talvane::KeptContent& content) override { out_.Keep(content); }
-    bool Matched(const talvane::Match& match) override {
+    bool Matched(const talvane::Match& match) override { return Print(match); }
+    // A piece's lines printed in one loop: the look-up shows no line count, so LinesRead is not
+    // told.
+    bool MatchedLines(const talvane::FoundLines& found, talvane::ScanOutcome& outcome) override {
+        for (std::size_t i = 0; i < found.lines.size(); ++i) {
+            ++outcome.matches;
+            if (!Print(found.At(i))) {
+                outcome.linesRead = found.linesBefore + found.lines[i].lineInStretch;
+                return false;
+            }
+        }
+        outcome.linesRead = found.linesBefore + found.lines.back().lineInStretch;
+        return true;
+    }
+
+private:
+    bool Print(const talvane::Match& match) {
         if (out_.ReaderGone()) return storing_;
         if (options_.countOnly) return true;
         const bool utf8 = !options_.cp1252;
@@ -231,7 +247,6 @@ public:
         return true;
     }
 
-private:
     static bool IsAscii(std::string_view text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
     }

@@ -49,10 +49,10 @@ public:
 
     bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
     bool Matched(const Match& match) override {
-        const std::size_t semicolon = match.line.find(';');
+        // The scan has split the line: a label that starts the line had no ';' before it.
+        const bool coded = match.label.data() != match.line.data();
         findings_.found.push_back({static_cast<std::uint64_t>(match.line.data() - content_), match.line.size(),
-                                   semicolon == std::string_view::npos ? FoundLine::kNoCode : semicolon,
-                                   match.lineNumber});
+                                   coded ? match.code.size() : FoundLine::kNoCode, match.lineNumber});
         return !stop_.load(std::memory_order_relaxed);
     }
 
