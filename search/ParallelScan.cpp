@@ -71,7 +71,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     first = first.substr(0, lines::FindEndOfContent(first));
     const ScanPlan plan = rule.PlanFor(first);
 
-    const std::size_t pieceSize = std::max<std::size_t>(settings.pieceSize, 1);
+    const std::size_t pieceSize = settings.PieceSizeFor(content.size());
     // Below the piece size, so that each nominal end has a reach of its own and cuts increase.
     const std::size_t reach = std::min(kLineEndReach, pieceSize - 1);
     PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());

@@ -10,7 +10,7 @@
 namespace talvane {
 
 // Scan's work over several threads, for a source whose whole content outlives its blocks: the
-// content is cut at line ends into pieces of about settings.pieceSize bytes, searched by
+// content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes, searched by
 // settings.Workers() threads, and the consumer hears, from the calling thread and in base order,
 // what a scan block after block would tell it: the same matches with the same line numbers,
 // LinesRead before each match with the lines up to and including its line and at the end of each

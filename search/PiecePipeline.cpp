@@ -15,6 +15,11 @@ unsigned ParallelSettings::Workers() const {
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
+std::size_t ParallelSettings::PieceSizeFor(std::size_t contentSize) const {
+    if (pieceSize != kDefaultPieceSize) return std::max<std::size_t>(pieceSize, 1);
+    return std::clamp(contentSize / kMostDefaultPieces, kDefaultPieceSize, kLargestDefaultPiece);
+}
+
 namespace {
 
 // Pieces in flight for each worker: one worked on while the last is delivered. More let workers

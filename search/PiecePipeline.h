@@ -21,6 +21,15 @@ struct ParallelSettings {
 
     // The number of worker threads: `workers`, or the hardware's threads; at least 1.
     unsigned Workers() const;
+    // The size of the pieces of a content this large: pieceSize, except that a large content cut at
+    // the default size is cut into about kMostDefaultPieces pieces instead, of at most
+    // kLargestDefaultPiece bytes. Handing a piece from thread to thread costs tens of microseconds
+    // on the machines measured: at 8,000,000 lines, a search that finds few lines took 10 to 15 %
+    // less time with pieces of 8 MiB than of 2 MiB, while one that finds many gained less, and a
+    // base of 2,000,000 lines (about 64 pieces of 2 MiB) was best left as it was.
+    std::size_t PieceSizeFor(std::size_t contentSize) const;
+    static constexpr std::size_t kMostDefaultPieces = 64;
+    static constexpr std::size_t kLargestDefaultPiece = std::size_t{16} << 20;
 };
 
 // Pieces 0 to pieces-1 of a content, worked on by worker threads in the order of the pieces and
