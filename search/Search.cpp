@@ -1,5 +1,6 @@
 #include "Search.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -41,10 +42,9 @@ public:
             consumerStopped_ = true;
             return false;
         }
-        if (answers_ == nullptr) return true;
-        for (const FoundLine& line : found.lines)
-            if (!answers_->Append(found.content.substr(line.start, line.size))) return false;
-        return true;
+        return answers_ == nullptr || std::ranges::all_of(found.lines, [&](const FoundLine& line) {
+                   return answers_->Append(found.content.substr(line.start, line.size));
+               });
     }
     bool ConsumerStopped() const { return consumerStopped_; }
 
