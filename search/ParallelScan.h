@@ -10,13 +10,13 @@
 namespace talvane {
 
 // Scan's work over several threads, for a source whose whole content outlives its blocks: the
-// content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes, searched by
-// settings.Workers() threads, and the consumer hears, from the calling thread and in base order,
-// what a scan block after block would tell it: the same matches with the same line numbers,
-// LinesRead before each match with the lines up to and including its line and at the end of each
-// piece, never decreasing, and the same outcome. Nothing after the first Ctrl-Z counts, wherever
-// it lies. When the consumer stops the scan, the workers stop and nothing more is told. A source
-// that fails while read (a mapping that shrank) fails the scan with its reason.
+// content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes,
+// searched by settings.Workers() threads. The consumer hears, from the calling thread and in base
+// order, what a scan block after block would tell it, a piece's matches at once (MatchedLines):
+// the same matches with the same line numbers, LinesRead at the end of each piece, never
+// decreasing, and the same outcome. Nothing after the first Ctrl-Z counts, wherever it lies. When
+// the consumer stops the scan, the workers stop and nothing more is told. A source that fails
+// while read (a mapping that shrank) fails the scan with its reason.
 ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, const MatchRule& rule,
                          ScanConsumer& consumer, const ParallelSettings& settings);
 
