@@ -1,6 +1,9 @@
 #include "LargeBlockAllocator.h"
 
+#include <cstdint>
 #include <new>
+
+#include <unistd.h>
 
 #include <sys/mman.h>
 
@@ -18,6 +21,13 @@ void* AllocateLargeBlock(std::size_t bytes) {
     }
     if (block == nullptr) throw std::bad_alloc();
     return block;
+}
+
+void ClaimPages(const void* from, const void* to) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+    const auto start = reinterpret_cast<std::uintptr_t>(from) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(to);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 }  // namespace talvane

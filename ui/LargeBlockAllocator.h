@@ -8,6 +8,10 @@ namespace talvane {
 // Memory for the grid's large arrays: blocks of 2 MB and more are asked for in huge pages, so that
 // filling a million rows does not pay a page fault for every 4 KB it touches.
 void* AllocateLargeBlock(std::size_t bytes);
+// Claims at once the pages of [from, to), part of a large block, ahead of writing there: one call
+// instead of a fault for each page where huge pages are not to be had (the system's setting, or a
+// process that turned them off). A hint: pages it could not claim come when written.
+void ClaimPages(const void* from, const void* to);
 
 template <typename T>
 struct LargeBlockAllocator {

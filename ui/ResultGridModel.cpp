@@ -155,6 +155,7 @@ void ResultGridModel::PutRows(int firstRow, const FoundLines& found) {
     // Room first: the rows added below cannot fail half way.
     if (first + found.lines.size() > rows_.capacity())
         rows_.reserve(std::max(first + found.lines.size(), 2 * rows_.capacity()));
+    ClaimPages(rows_.data() + rows_.size(), rows_.data() + first + found.lines.size());
     contents_[keptContent_].rows += found.lines.size();
     const auto rowOf = [this](const FoundLine& line) {
         const bool coded = line.codeSize != FoundLine::kNoCode;
