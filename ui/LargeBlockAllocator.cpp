@@ -24,10 +24,13 @@ void* AllocateLargeBlock(std::size_t bytes) {
 }
 
 void ClaimPages(const void* from, const void* to) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
-    const auto start = reinterpret_cast<std::uintptr_t>(from) & ~(page - 1);
-    const auto end = reinterpret_cast<std::uintptr_t>(to);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    const long size = ::sysconf(_SC_PAGESIZE);
+    const auto page = static_cast<std::uintptr_t>(size > 0 ? size : 4096);
+    // Back from `from` to the start of its page.
+    char* const start =
+        const_cast<char*>(static_cast<const char*>(from)) - (reinterpret_cast<std::uintptr_t>(from) & (page - 1));
+    const char* const end = static_cast<const char*>(to);
+    if (end > start) ::madvise(start, static_cast<std::size_t>(end - start), MADV_POPULATE_WRITE);
 }
 
 }  // namespace talvane
