@@ -74,20 +74,6 @@ bool LostUnderTheAnswers(const AnswerFile& answers, BlockSource& blocks) {
     return blocks.Failed();
 }
 
-// Joins the thread, however the scope it guards is left.
-class JoinedOnExit {
-public:
-    explicit JoinedOnExit(std::thread& thread) : thread_(thread) {}
-    ~JoinedOnExit() {
-        if (thread_.joinable()) thread_.join();
-    }
-    JoinedOnExit(const JoinedOnExit&) = delete;
-    JoinedOnExit& operator=(const JoinedOnExit&) = delete;
-
-private:
-    std::thread& thread_;
-};
-
 }  // namespace
 
 bool StoresAnswers(const SearchRequest& request) {
@@ -136,15 +122,14 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     // during which the consumer readies what it will show.
     bool committed = !storing;
     {
-        std::thread committer;
+        std::jthread committer;  // joined however the block is left
         if (storing) {
             try {
-                committer = std::thread([&answers, &committed] { committed = answers.Commit(); });
+                committer = std::jthread([&answers, &committed] { committed = answers.Commit(); });
             } catch (const std::system_error&) {
                 committed = answers.Commit();
             }
         }
-        const JoinedOnExit joined(committer);
         consumer.ScanEnded(outcome.matches);
     }
     if (storing) {
