@@ -218,7 +218,7 @@ public:
     bool MatchedLines(const talvane::FoundLines& found, talvane::ScanOutcome& outcome) override {
         for (std::size_t i = 0; i < found.lines.size(); ++i) {
             ++outcome.matches;
-            if (!Print(found.At(i))) {
+            if (!Print(found.Read(i))) {
                 outcome.linesRead = found.linesBefore + found.lines[i].lineInStretch;
                 return false;
             }

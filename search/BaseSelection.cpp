@@ -22,19 +22,6 @@ namespace {
 
 constexpr std::size_t kReadPieceSize = std::size_t{512} << 10;
 
-// Reads `size` bytes at `offset` whole: 0 when done, else the system's error number, or -1 when
-// the file ends before them (it was cut shorter meanwhile).
-int ReadWhole(int fd, char* into, std::size_t size, std::size_t offset) {
-    for (std::size_t got = 0; got < size;) {
-        const ssize_t read = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) return errno != 0 ? errno : EIO;
-        if (read == 0) return -1;
-        got += static_cast<std::size_t>(read);
-    }
-    return 0;
-}
-
 }  // namespace
 
 LineCount CountBaseLines(const std::string& fileName, const SourceSettings& reading) {
@@ -58,7 +45,7 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
         auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes) {
             std::unique_ptr<char[]>& buffer = buffers[worker];
             if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
-            const int failed = ReadWhole(file.fd, buffer.get(), size, offset);
+            const int failed = ReadWholeAt(file.fd, buffer.get(), size, offset);
             if (failed != 0) {
                 int none = 0;
                 error.compare_exchange_strong(none, failed);

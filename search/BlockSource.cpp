@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "FileIo.h"
 #include "LineRules.h"
@@ -12,13 +13,32 @@ BlockSource::BlockSource(std::size_t blockSize) : blockSize_(std::max<std::size_
 
 void BlockSource::SetReadError(int errorNumber) { readError_ = errorNumber != 0 ? errorNumber : EIO; }
 
+void BlockSource::SetCopyError(int errorNumber) const {
+    int none = 0;
+    copyError_.compare_exchange_strong(none, errorNumber != 0 ? errorNumber : EIO);
+}
+
+bool BlockSource::CopyOut(std::size_t offset, std::size_t size, char* into) const {
+    const std::optional<std::string_view> content = LastingContent();
+    if (!content || offset > content->size() || size > content->size() - offset) {
+        SetCopyError(kCopyCameShort);
+        return false;
+    }
+    std::memcpy(into, content->data() + offset, size);
+    return true;
+}
+
 int BlockSource::ErrorNumber() const {
     if (readError_ != 0) return readError_;
+    const int copyError = copyError_.load();
+    if (copyError != 0) return copyError == kCopyCameShort ? EIO : copyError;
     return ContentLost() ? EIO : 0;
 }
 
 std::string BlockSource::Error() const {
     if (readError_ != 0) return FrenchReason(readError_);
+    const int copyError = copyError_.load();
+    if (copyError != 0) return copyError == kCopyCameShort ? kShrunkWhileReadReason : FrenchReason(copyError);
     return ContentLost() ? kShrunkWhileReadReason : std::string();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -54,6 +55,13 @@ public:
     // pieces of its own instead of asking for blocks. Nothing when each block is gone once the
     // next is asked for (reads through a buffer).
     virtual std::optional<std::string_view> LastingContent() const { return std::nullopt; }
+    // Copies `size` bytes of the lasting content from `offset` into `into`, the way a parallel
+    // scan reads its pieces; may be called from several threads at once. A mapped file is read
+    // with pread rather than copied from the mapping: filling a fresh mapping costs more than
+    // reading the bytes (twice as much on the machines measured), and a scan that reads its
+    // pieces this way leaves the mapping untouched but for the lines it keeps. False when the
+    // bytes could not all be had: the source has failed then (Failed, Error).
+    virtual bool CopyOut(std::size_t offset, std::size_t size, char* into) const;
 
     // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.
     bool Failed() const { return ErrorNumber() != 0; }
@@ -73,6 +81,10 @@ protected:
     virtual bool ContentLost() const { return false; }
     // A read failed with this system error number.
     void SetReadError(int errorNumber);
+    // A copy (CopyOut) failed with this system error number, or found the file shorter than its
+    // content (kCopyCameShort); safe from any thread, the first failure told is kept.
+    static constexpr int kCopyCameShort = -1;
+    void SetCopyError(int errorNumber) const;
 
     const std::size_t blockSize_;
     const char* data_ = nullptr;
@@ -85,6 +97,7 @@ private:
     bool endOfContent_ = false;   // physical end or Ctrl-Z reached: nothing more to read
     bool skipLeadingLf_ = false;  // the last block ended with a CR: an LF first is its line end
     int readError_ = 0;
+    mutable std::atomic<int> copyError_{0};
 };
 
 // A text already in memory, which must outlive the source.

@@ -96,6 +96,17 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     return got;
 }
 
+int ReadWholeAt(int fd, char* into, std::size_t size, std::size_t offset) {
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t read = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return errno != 0 ? errno : EIO;
+        if (read == 0) return -1;
+        got += static_cast<std::size_t>(read);
+    }
+    return 0;
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = ::write(fd, data.data(), data.size());

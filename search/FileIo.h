@@ -19,6 +19,9 @@ void TreatFileSizeLimitAsWriteError();
 
 // read() that resumes after a signal. Returns the bytes read, 0 at the end, -1 with errno set.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);
+// Reads `size` bytes at `offset` whole (pread, resumed after signals and short reads): 0 when
+// done, else the system's error number, or -1 when the file ends before them (it was cut shorter).
+int ReadWholeAt(int fd, char* into, std::size_t size, std::size_t offset);
 // Writes every byte, resuming after signals and short writes. False with errno set.
 bool WriteAll(int fd, std::string_view data);
 

@@ -17,19 +17,30 @@ namespace {
 
 // A mapped file, looked at in place: a line of any length costs no memory of ours. Should the
 // file shrink while it is read, the reading fails with a clear reason instead of a crash. The
-// mapping is shared: views into it stay valid for as long as anyone holds it.
+// mapping is shared: views into it stay valid for as long as anyone holds it. The file stays
+// open for the copies of a parallel scan, read from it rather than from the mapping.
 class MappedBlockSource : public MemoryBlockSource {
 public:
-    MappedBlockSource(std::shared_ptr<const MappedFile> file, std::size_t blockSize)
-        : MemoryBlockSource(file->Bytes(), blockSize), file_(std::move(file)) {}
+    MappedBlockSource(std::shared_ptr<const MappedFile> file, int fd, std::size_t blockSize)
+        : MemoryBlockSource(file->Bytes(), blockSize), file_(std::move(file)), fd_(fd) {}
+    ~MappedBlockSource() override { ::close(fd_); }
+    MappedBlockSource(const MappedBlockSource&) = delete;
+    MappedBlockSource& operator=(const MappedBlockSource&) = delete;
 
     KeptContent Content() const override { return {file_, file_->Bytes(), true}; }
+
+    bool CopyOut(std::size_t offset, std::size_t size, char* into) const override {
+        const int failed = ReadWholeAt(fd_, into, size, offset);
+        if (failed != 0) SetCopyError(failed < 0 ? kCopyCameShort : failed);
+        return failed == 0;
+    }
 
 protected:
     bool ContentLost() const override { return file_->Shrunk(); }
 
 private:
     std::shared_ptr<const MappedFile> file_;
+    const int fd_;
 };
 
 // A file read through a buffer of one block, which doubles while a line is longer.
@@ -112,9 +123,8 @@ OpenedSource OpenBlockSource(const std::string& fileName, const SourceSettings& 
     }
     MappedFile mapping;
     if (settings.access == SourceSettings::Access::MapWhenPossible && mapping.Map(file.fd, file.size)) {
-        ::close(file.fd);  // the mapping keeps the file
         opened.blocks = std::make_unique<MappedBlockSource>(std::make_shared<const MappedFile>(std::move(mapping)),
-                                                            settings.blockSize);
+                                                            file.fd, settings.blockSize);
     } else {
         opened.blocks = std::make_unique<ReadBlockSource>(file.fd, settings.blockSize);
     }

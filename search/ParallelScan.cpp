@@ -1,7 +1,12 @@
 #include "ParallelScan.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "BlockScanner.h"
@@ -18,7 +23,37 @@ constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 
 struct PieceFindings {
     std::vector<FoundLine> found;
-    std::int64_t lines = 0;  // the piece's lines up to its end, or to the end of content
+    std::int64_t lines = 0;      // the piece's lines up to its end, or to the end of content
+    std::string_view bytes;      // the piece as searched: its copy, or the content itself
+    std::size_t bytesStart = 0;  // their offset in the content
+};
+
+// Where a slot's piece is copied to be searched: room for a piece of the nominal size with its
+// reach, in huge pages where the system gives them on request (a few faults instead of one for
+// each 4 KiB). A longer piece (a line longer than the reach) is searched in place.
+class PieceCopy {
+public:
+    explicit PieceCopy(std::size_t capacity) : capacity_(capacity) {}
+
+    // Room for `size` bytes; null when the piece is too long for it, or memory is short.
+    char* RoomFor(std::size_t size) {
+        if (size > capacity_) return nullptr;
+        if (!room_) {
+            constexpr std::size_t kHugePage = std::size_t{2} << 20;
+            const std::size_t alignment = capacity_ >= kHugePage ? kHugePage : alignof(std::max_align_t);
+            const std::size_t rounded = (capacity_ + alignment - 1) / alignment * alignment;
+            room_.reset(static_cast<char*>(std::aligned_alloc(alignment, rounded)));
+            if (room_ && alignment == kHugePage) ::madvise(room_.get(), rounded, MADV_HUGEPAGE);
+        }
+        return room_.get();
+    }
+
+private:
+    struct Free {
+        void operator()(char* room) const { std::free(room); }
+    };
+    std::size_t capacity_;
+    std::unique_ptr<char, Free> room_;
 };
 
 // Where the content is cut near `target`: just after the last line end less than `reach` bytes
@@ -41,23 +76,23 @@ std::size_t BlockEnd(std::string_view piece, std::size_t at) {
     return next == lines::npos ? piece.size() : lines::SkipLineEnd(piece, next);
 }
 
-// Records a piece's matching lines; stops when the pipeline does.
+// Records a piece's matching lines, at their offsets in the content; stops when the pipeline does.
 class PieceRecorder : public ScanConsumer {
 public:
-    PieceRecorder(const char* content, PieceFindings& findings, const std::atomic<bool>& stop)
-        : content_(content), findings_(findings), stop_(stop) {}
+    PieceRecorder(PieceFindings& findings, const std::atomic<bool>& stop) : findings_(findings), stop_(stop) {}
 
     bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
     bool Matched(const Match& match) override {
         // The scan has split the line: a label that starts the line had no ';' before it.
         const bool coded = match.label.data() != match.line.data();
-        findings_.found.push_back({static_cast<std::uint64_t>(match.line.data() - content_), match.line.size(),
-                                   coded ? match.code.size() : FoundLine::kNoCode, match.lineNumber});
+        const auto start =
+            static_cast<std::uint64_t>(match.line.data() - findings_.bytes.data()) + findings_.bytesStart;
+        findings_.found.push_back(
+            {start, match.line.size(), coded ? match.code.size() : FoundLine::kNoCode, match.lineNumber});
         return !stop_.load(std::memory_order_relaxed);
     }
 
 private:
-    const char* content_;
     PieceFindings& findings_;
     const std::atomic<bool>& stop_;
 };
@@ -79,11 +114,15 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
     for (PieceFindings& slot : findings) slot.found.reserve(std::min(pieceSize, content.size()) / 32);
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
+    std::vector<PieceCopy> copies;
+    copies.reserve(pipeline.Slots());
+    for (std::size_t i = 0; i < pipeline.Slots(); ++i) copies.emplace_back(std::min(pieceSize + reach, content.size()));
 
     auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
         PieceFindings& slotFindings = findings[slot];
         slotFindings.found.clear();
         slotFindings.lines = 0;
+        slotFindings.bytes = {};
         // A piece starts where its nominal start is cut and ends where the next cut is; a piece
         // whose start finds no line end is taken in by the piece before it, and holds nothing.
         const std::size_t start = piece == 0 ? 0 : CutNear(content, piece * pieceSize, reach);
@@ -91,14 +130,21 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         std::size_t end = lines::npos;
         for (std::size_t target = (piece + 1) * pieceSize; end == lines::npos; target += pieceSize)
             end = CutNear(content, target, reach);
+        slotFindings.bytes = content.substr(start, end - start);
+        slotFindings.bytesStart = start;
+        if (char* copy = copies[slot].RoomFor(end - start); copy != nullptr) {
+            if (!source.CopyOut(start, end - start, copy)) return false;  // the delivery tells why
+            slotFindings.bytes = std::string_view(copy, end - start);
+        }
+        const std::string_view bytes = slotFindings.bytes;
         // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
-        PieceRecorder recorder(content.data(), slotFindings, stop);
+        PieceRecorder recorder(slotFindings, stop);
         ScanOutcome counted;
         bool ended = false;
-        for (std::size_t at = start; at < end && !ended;) {
-            const std::size_t blockEnd = BlockEnd(content.substr(0, end), at);
+        for (std::size_t at = 0; at < bytes.size() && !ended;) {
+            const std::size_t blockEnd = BlockEnd(bytes, at);
             // One pass finds the Ctrl-Z and counts the line ends; the search is the second.
-            std::string_view block = content.substr(at, blockEnd - at);
+            std::string_view block = bytes.substr(at, blockEnd - at);
             std::size_t endOfContent = lines::npos;
             const std::size_t lineEnds = lines::CountLineEndsUpToEndOfContent(block, endOfContent);
             ended = endOfContent != lines::npos;
@@ -119,7 +165,8 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
             return false;
         }
         const PieceFindings& slotFindings = findings[slot];
-        const FoundLines found{content, slotFindings.found, outcome.linesRead};
+        const FoundLines found{content, slotFindings.found, outcome.linesRead, slotFindings.bytes,
+                               slotFindings.bytesStart};
         if (!found.lines.empty() && !consumer.MatchedLines(found, outcome)) return false;
         outcome.linesRead = found.linesBefore + slotFindings.lines;
         return consumer.LinesRead(outcome.linesRead);

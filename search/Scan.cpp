@@ -5,11 +5,13 @@
 
 namespace talvane {
 
-Match FoundLines::At(std::size_t i) const {
-    const FoundLine& found = lines[i];
+namespace {
+
+// `bytes` holds the content from offset `from` on.
+Match MatchIn(std::string_view bytes, std::size_t from, const FoundLine& found, std::int64_t linesBefore) {
     Match match;
     match.lineNumber = linesBefore + found.lineInStretch;
-    match.line = content.substr(found.start, found.size);
+    match.line = bytes.substr(found.start - from, found.size);
     if (found.codeSize == FoundLine::kNoCode) {
         match.label = match.line;
     } else {
@@ -18,6 +20,12 @@ Match FoundLines::At(std::size_t i) const {
     }
     return match;
 }
+
+}  // namespace
+
+Match FoundLines::At(std::size_t i) const { return MatchIn(content, 0, lines[i], linesBefore); }
+
+Match FoundLines::Read(std::size_t i) const { return MatchIn(stretch, stretchStart, lines[i], linesBefore); }
 
 bool ScanConsumer::MatchedLines(const FoundLines& found, ScanOutcome& outcome) {
     for (std::size_t i = 0; i < found.lines.size(); ++i) {

@@ -32,16 +32,23 @@ struct FoundLine {
 
 // Matching lines one after the other in a content, as a parallel scan finds them in one stretch
 // of it: the lines read before each are linesBefore + its lineInStretch.
+// The same stretch's bytes are also at hand in `stretch`, which holds the content's bytes from
+// offset stretchStart on: a copy the scan read them into, cheaper to read than a content freshly
+// mapped, and valid during the call only.
 struct FoundLines {
     std::string_view content;
     std::span<const FoundLine> lines;
     std::int64_t linesBefore = 0;
+    std::string_view stretch;
+    std::size_t stretchStart = 0;
 
-    // The i-th line as a Match, split as SplitLine splits it.
+    // The i-th line as a Match, split as SplitLine splits it, its views into content.
     Match At(std::size_t i) const;
+    // The same, its views into the stretch: for reading the line during the call.
+    Match Read(std::size_t i) const;
     // The lines [from, from + count) of these, in the same stretch; from + count <= lines.size().
     FoundLines Part(std::size_t from, std::size_t count) const {
-        return {content, lines.subspan(from, count), linesBefore};
+        return {content, lines.subspan(from, count), linesBefore, stretch, stretchStart};
     }
 };
 

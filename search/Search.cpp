@@ -42,9 +42,10 @@ public:
             consumerStopped_ = true;
             return false;
         }
-        return answers_ == nullptr || std::ranges::all_of(found.lines, [&](const FoundLine& line) {
-                   return answers_->Append(found.content.substr(line.start, line.size));
-               });
+        if (answers_ == nullptr) return true;
+        for (std::size_t i = 0; i < found.lines.size(); ++i)
+            if (!answers_->Append(found.Read(i).line)) return false;
+        return true;
     }
     bool ConsumerStopped() const { return consumerStopped_; }
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -240,6 +241,25 @@ TEST_F(ParallelFileTest, FileShrunkUnderTheWorkersFailsTheScan) {
         EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"lines 0"});
         testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
     }
+}
+
+// The workers read their pieces from the file, not from the mapping: bytes past its new end
+// fail the source with the reason a lost mapping gives, and bytes before it are those of the file.
+TEST_F(ParallelFileTest, PieceCopiesComeFromTheFileAndFailPastItsEnd) {
+    testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 1000));
+    const OpenedSource source = OpenBlockSource("CIM97.CSV", {4096, SourceSettings::Access::MapWhenPossible});
+    ASSERT_NE(source.blocks, nullptr);
+    std::string copy(13, '?');
+    ASSERT_TRUE(source.blocks->CopyOut(13 * 500, 13, copy.data()));
+    EXPECT_EQ(copy, "A01;CHOLERA\r\n");
+    EXPECT_FALSE(source.blocks->Failed());
+
+    ASSERT_EQ(::truncate("CIM97.CSV", 13 * 600), 0);
+    EXPECT_TRUE(source.blocks->CopyOut(13 * 599, 13, copy.data()));
+    EXPECT_FALSE(source.blocks->CopyOut(13 * 599, 26, copy.data()));
+    EXPECT_TRUE(source.blocks->Failed());
+    EXPECT_EQ(source.blocks->ErrorNumber(), EIO);
+    EXPECT_EQ(source.blocks->Error(), "le fichier a raccourci pendant la lecture");
 }
 
 }  // namespace

@@ -173,10 +173,10 @@ void TestGridViews::foundLinesMakeTheRowsPutRowMakes() {
         model->BeginRows(KeptContent{bytes, *bytes});
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Match match = FoundLines{*bytes, found, 0}.At(i);
+        const Match match = FoundLines{*bytes, found, 0, *bytes, 0}.At(i);
         byRow.PutRow(static_cast<int>(i + 1), match.code, match.label);
     }
-    together.PutRows(1, FoundLines{*bytes, found, 0});
+    together.PutRows(1, FoundLines{*bytes, found, 0, *bytes, 0});
     for (ResultGridModel* model : {&byRow, &together}) model->EndRows();
     const std::weak_ptr<const void> kept = bytes;
     bytes.reset();
@@ -203,7 +203,7 @@ void TestGridViews::foundLinesMakeTheRowsPutRowMakes() {
     // Lines of another content than the one kept are copied, as PutRow copies them.
     const std::string other = "C9;COPIE\r\n";
     const FoundLine copied[] = {{0, 8, 2, 1}};
-    together.PutRows(0, FoundLines{other, copied, 0});
+    together.PutRows(0, FoundLines{other, copied, 0, other, 0});
     QCOMPARE(together.Code(0), std::string_view("C9"));
     QCOMPARE(together.RawLabel(0), std::string_view("COPIE"));
     QVERIFY(together.RawLabel(0).data() < other.data() || together.RawLabel(0).data() >= other.data() + other.size());
