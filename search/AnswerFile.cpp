@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "FileIo.h"
+#include "LineRules.h"
 #include "RemoveOnSignal.h"
 
 namespace talvane {
@@ -247,6 +249,44 @@ bool AnswerFile::Append(std::string_view line) {
         Fail(runs_.ErrorNumber());
         return false;
     }
+    StartWriteback();
+    return true;
+}
+
+bool AnswerFile::AppendFound(const FoundLines& found) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    constexpr std::string_view kLineEnd = lines::kWrittenLineEnd;
+    std::span<char> room;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < found.lines.size(); ++i) {
+        const std::string_view line = found.Read(i).line;
+        const std::size_t size = line.size() + kLineEnd.size();
+        if (size > room.size() - used) {
+            if (used > 0) runs_.Used(used);
+            used = 0;
+            room = runs_.Room(size);
+            if (room.size() < size) {
+                // Longer than the buffer (or writing failed): written as Append writes it.
+                room = {};
+                if (!Append(line)) return false;
+                continue;
+            }
+        }
+        char* const to = room.data() + used;
+        std::memcpy(to, line.data(), line.size());
+        std::memcpy(to + line.size(), kLineEnd.data(), kLineEnd.size());
+        used += size;
+    }
+    if (used > 0) runs_.Used(used);
+    if (runs_.Failed()) {
+        Fail(runs_.ErrorNumber());
+        return false;
+    }
+    StartWriteback();
+    return true;
+}
+
+void AnswerFile::StartWriteback() {
     // Many answers: the disk starts on those written while the search goes on, so that the
     // flush of Commit waits only for the last of them. A hint; Commit's flush tells any failure.
     constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
@@ -255,7 +295,6 @@ bool AnswerFile::Append(std::string_view line) {
                           SYNC_FILE_RANGE_WRITE);
         writebackFrom_ = runs_.Written();
     }
-    return true;
 }
 
 bool AnswerFile::Flush() {

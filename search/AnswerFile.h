@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "LineRuns.h"
+#include "Scan.h"
 
 namespace talvane {
 
@@ -47,6 +48,9 @@ public:
     void Keep(const KeptContent& content);
     // The line as read, then CR LF. False once writing has failed.
     bool Append(std::string_view line);
+    // The found lines, each as Append writes it, read from their stretch: many short lines are
+    // copied a buffer at a time. False once writing has failed.
+    bool AppendFound(const FoundLines& found);
     // The bytes as they are. False once writing has failed.
     bool AppendBytes(std::string_view bytes);
     // Writes what is left and makes it durable under a name of its own beside the file, without
@@ -66,6 +70,7 @@ public:
 
 private:
     bool Flush();
+    void StartWriteback();
     void Fail(int error);
     bool CreateUnnamed(int folderFd);
     bool CreateNamed(int folderFd);

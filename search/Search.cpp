@@ -42,10 +42,7 @@ public:
             consumerStopped_ = true;
             return false;
         }
-        if (answers_ == nullptr) return true;
-        for (std::size_t i = 0; i < found.lines.size(); ++i)
-            if (!answers_->Append(found.Read(i).line)) return false;
-        return true;
+        return answers_ == nullptr || answers_->AppendFound(found);
     }
     bool ConsumerStopped() const { return consumerStopped_; }
 
