@@ -1,6 +1,5 @@
 #include "Search.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <new>
