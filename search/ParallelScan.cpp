@@ -1,17 +1,15 @@
 #include "ParallelScan.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "BlockScanner.h"
 #include "LineParts.h"
 #include "LineRules.h"
+#include "PieceReading.h"
 
 namespace talvane {
 
@@ -26,34 +24,6 @@ struct PieceFindings {
     std::int64_t lines = 0;      // the piece's lines up to its end, or to the end of content
     std::string_view bytes;      // the piece as searched: its copy, or the content itself
     std::size_t bytesStart = 0;  // their offset in the content
-};
-
-// Where a slot's piece is copied to be searched: room for a piece of the nominal size with its
-// reach, in huge pages where the system gives them on request (a few faults instead of one for
-// each 4 KiB). A longer piece (a line longer than the reach) is searched in place.
-class PieceCopy {
-public:
-    explicit PieceCopy(std::size_t capacity) : capacity_(capacity) {}
-
-    // Room for `size` bytes; null when the piece is too long for it, or memory is short.
-    char* RoomFor(std::size_t size) {
-        if (size > capacity_) return nullptr;
-        if (!room_) {
-            constexpr std::size_t kHugePage = std::size_t{2} << 20;
-            const std::size_t alignment = capacity_ >= kHugePage ? kHugePage : alignof(std::max_align_t);
-            const std::size_t rounded = (capacity_ + alignment - 1) / alignment * alignment;
-            room_.reset(static_cast<char*>(std::aligned_alloc(alignment, rounded)));
-            if (room_ && alignment == kHugePage) ::madvise(room_.get(), rounded, MADV_HUGEPAGE);
-        }
-        return room_.get();
-    }
-
-private:
-    struct Free {
-        void operator()(char* room) const { std::free(room); }
-    };
-    std::size_t capacity_;
-    std::unique_ptr<char, Free> room_;
 };
 
 // Where the content is cut near `target`: just after the last line end less than `reach` bytes
@@ -114,6 +84,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
     for (PieceFindings& slot : findings) slot.found.reserve(std::min(pieceSize, content.size()) / 32);
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
+    PieceReadingChoice choice(settings.reading);
     std::vector<PieceCopy> copies;
     copies.reserve(pipeline.Slots());
     for (std::size_t i = 0; i < pipeline.Slots(); ++i) copies.emplace_back(std::min(pieceSize + reach, content.size()));
@@ -130,9 +101,11 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         std::size_t end = lines::npos;
         for (std::size_t target = (piece + 1) * pieceSize; end == lines::npos; target += pieceSize)
             end = CutNear(content, target, reach);
+        const auto began = std::chrono::steady_clock::now();
         slotFindings.bytes = content.substr(start, end - start);
         slotFindings.bytesStart = start;
-        if (char* copy = copies[slot].RoomFor(end - start); copy != nullptr) {
+        char* const copy = choice.Copies(piece) ? copies[slot].RoomFor(end - start) : nullptr;
+        if (copy != nullptr) {
             if (!source.CopyOut(start, end - start, copy)) return false;  // the delivery tells why
             slotFindings.bytes = std::string_view(copy, end - start);
         }
@@ -154,6 +127,10 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
             at = blockEnd;
         }
         slotFindings.lines = counted.linesRead;
+        choice.Took(copy != nullptr, bytes.size(),
+                    static_cast<std::uint64_t>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began)
+                            .count()));
         return !ended;
     };
 

@@ -6,6 +6,13 @@
 
 namespace talvane {
 
+// How a parallel scan reads its pieces of a mapped content (see PieceReadingChoice).
+enum class PieceReading {
+    Cheaper,  // both ways tried, then the one that has cost less
+    Copied,   // always copied, but a piece too long for its room
+    InPlace,  // always through the mapping
+};
+
 // When and how a content that outlives its blocks (a mapping, a text in memory) is worked on by
 // several threads, in pieces.
 struct ParallelSettings {
@@ -18,6 +25,7 @@ struct ParallelSettings {
     std::size_t from = kDefaultFrom;  // contents at least this large; smaller ones stay on one thread
     unsigned workers = 0;             // 0: one for each hardware thread
     std::size_t pieceSize = kDefaultPieceSize;
+    PieceReading reading = PieceReading::Cheaper;
 
     // The number of worker threads: `workers`, or the hardware's threads; at least 1.
     unsigned Workers() const;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BaseSelection.h"
@@ -16,6 +17,7 @@
 #include "MatchRule.h"
 #include "OpenBlockSource.h"
 #include "ParallelCount.h"
+#include "PieceReading.h"
 #include "Scan.h"
 #include "TestSupport.h"
 
@@ -176,13 +178,16 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
     counter.Add(c.content);
 
     for (const std::size_t pieceSize : pieceSizes) {
-        for (const unsigned workers : {1U, 2U, 8U}) {
-            const ParallelSettings parallel{0, workers, pieceSize};
+        for (const auto& [workers, reading] :
+             {std::pair{1U, PieceReading::Copied}, std::pair{2U, PieceReading::Copied},
+              std::pair{2U, PieceReading::InPlace}, std::pair{8U, PieceReading::Copied}}) {
+            const ParallelSettings parallel{0, workers, pieceSize, reading};
             // Stops with two workers only: they are the pipeline's, whatever the number.
             for (std::size_t i = 0; i < (workers == 2 ? stops.size() : 1); ++i) {
                 const Heard heard = ScanOf(c.content, rule, parallel, stops[i]);
                 const std::string where = "piece " + std::to_string(pieceSize) + ", " + std::to_string(workers) +
-                                          " workers, stopped at match " + std::to_string(stops[i]);
+                                          " workers, " + (reading == PieceReading::Copied ? "copied" : "in place") +
+                                          ", stopped at match " + std::to_string(stops[i]);
                 ASSERT_EQ(heard.calls, expected[i].calls) << where;
                 ASSERT_EQ(heard.outcome.linesRead, expected[i].outcome.linesRead) << where;
                 ASSERT_EQ(heard.outcome.matches, expected[i].outcome.matches) << where;
@@ -240,6 +245,30 @@ TEST_F(ParallelFileTest, FileShrunkUnderTheWorkersFailsTheScan) {
         EXPECT_EQ(outcome.matches, 0);
         EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"lines 0"});
         testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
+    }
+}
+
+// Both ways of reading pieces are tried, then the one that cost less per byte is kept, the other
+// tried again on the first two pieces of every sixteen; a way told nothing yet is tried first.
+TEST(PieceReadingTest, TheCheaperWayIsKeptAndTheOtherTriedAgain) {
+    PieceReadingChoice choice(PieceReading::Cheaper);
+    EXPECT_FALSE(choice.Copies(0));
+    EXPECT_TRUE(choice.Copies(1));
+    choice.Took(false, 1000, 3000);
+    EXPECT_TRUE(choice.Copies(2)) << "copying not yet tried";
+    choice.Took(true, 2000, 2000);
+    for (std::size_t piece = 2; piece < 40; ++piece)
+        EXPECT_EQ(choice.Copies(piece), piece % 16 != 0) << "piece " << piece;
+    choice.Took(false, 1000, 100);  // in place now cheaper on average: 3100 ns for 2000 bytes
+    choice.Took(true, 2000, 8000);  // copies dearer: 10000 ns for 4000 bytes
+    for (std::size_t piece = 2; piece < 40; ++piece)
+        EXPECT_EQ(choice.Copies(piece), piece % 16 == 1) << "piece " << piece;
+
+    for (const PieceReading forced : {PieceReading::Copied, PieceReading::InPlace}) {
+        PieceReadingChoice always(forced);
+        always.Took(forced == PieceReading::InPlace, 1, 1);
+        for (std::size_t piece = 0; piece < 20; ++piece)
+            EXPECT_EQ(always.Copies(piece), forced == PieceReading::Copied) << "piece " << piece;
     }
 }
 
