@@ -55,12 +55,11 @@ public:
     // pieces of its own instead of asking for blocks. Nothing when each block is gone once the
     // next is asked for (reads through a buffer).
     virtual std::optional<std::string_view> LastingContent() const { return std::nullopt; }
-    // Copies `size` bytes of the lasting content from `offset` into `into`, the way a parallel
-    // scan reads its pieces; may be called from several threads at once. A mapped file is read
-    // with pread rather than copied from the mapping: filling a fresh mapping costs more than
-    // reading the bytes (twice as much on the machines measured), and a scan that reads its
-    // pieces this way leaves the mapping untouched but for the lines it keeps. False when the
-    // bytes could not all be had: the source has failed then (Failed, Error).
+    // Copies `size` bytes of the lasting content from `offset` into `into`, as a parallel scan
+    // reads a piece when copying it costs less than reading it in place (PieceReadingChoice); may
+    // be called from several threads at once. A mapped file is read with pread, not through the
+    // mapping, whose pages would be filled too. False when the bytes could not all be had: the
+    // source has failed then (Failed, Error).
     virtual bool CopyOut(std::size_t offset, std::size_t size, char* into) const;
 
     // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.

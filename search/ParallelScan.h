@@ -11,10 +11,11 @@ namespace talvane {
 
 // Scan's work over several threads, for a source whose whole content outlives its blocks: the
 // content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes,
-// searched by settings.Workers() threads, each piece in a copy of its own (BlockSource::CopyOut)
-// unless a line longer than a piece makes it too long for one. The consumer hears, from the
-// calling thread and in base order, what a scan block after block would tell it, a piece's
-// matches at once (MatchedLines, with the piece's copy as their stretch): the same matches with
+// searched by settings.Workers() threads, each piece read in place or copied (BlockSource::CopyOut),
+// as settings.reading says (PieceReading.h); a piece too long for a copy's room is read in place.
+// The consumer hears, from the calling thread and in base order, what a scan block after block
+// would tell it, a piece's matches at once (MatchedLines, with the piece as read as their
+// stretch): the same matches with
 // the same line numbers, LinesRead at the end of each piece, never decreasing, and the same
 // outcome. Nothing after the first Ctrl-Z counts, wherever it lies. When the consumer stops the
 // scan, the workers stop and nothing more is told. A source that fails while read (a mapping that

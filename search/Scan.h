@@ -33,8 +33,8 @@ struct FoundLine {
 // Matching lines one after the other in a content, as a parallel scan finds them in one stretch
 // of it: the lines read before each are linesBefore + its lineInStretch.
 // The same stretch's bytes are also at hand in `stretch`, which holds the content's bytes from
-// offset stretchStart on: a copy the scan read them into, cheaper to read than a content freshly
-// mapped, and valid during the call only.
+// offset stretchStart on, as the scan read them: a copy of its own (valid during the call only),
+// or the content itself.
 struct FoundLines {
     std::string_view content;
     std::span<const FoundLine> lines;
