@@ -1,5 +1,6 @@
 #include "MappedFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <utility>
@@ -128,6 +129,16 @@ void MappedFile::Unmap() {
     start_ = nullptr;
     size_ = 0;
     slot_ = -1;
+}
+
+void MappedFile::Release(std::size_t offset, std::size_t size) const {
+    if (start_ == nullptr || offset >= size_) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The mapping starts on a page: only pages wholly inside the range are dropped, so that the
+    // bytes around it, maybe read by another thread, keep their pages.
+    const std::size_t first = (offset + page - 1) / page * page;
+    const std::size_t last = std::min(offset + size, size_) / page * page;
+    if (first < last) ::madvise(start_ + first, last - first, MADV_DONTNEED);
 }
 
 bool MappedFile::Shrunk() const { return slot_ >= 0 && gSlots[slot_].shrunk.load(std::memory_order_relaxed); }

@@ -32,6 +32,11 @@ public:
     // Part of the file was lost while mapped: Bytes() shows zero bytes in its place. False when
     // nothing is mapped.
     bool Shrunk() const;
+    // Gives back to the system the process's hold on the whole pages of bytes [offset, offset +
+    // size), read and no longer needed soon: the process is no longer seen to hold them, and the
+    // file's pages stay in the system's cache. Views into them stay valid: the bytes are read
+    // from the file again when next looked at.
+    void Release(std::size_t offset, std::size_t size) const;
 
 private:
     char* start_ = nullptr;

@@ -34,6 +34,7 @@ public:
         if (failed != 0) SetCopyError(failed < 0 ? kCopyCameShort : failed);
         return failed == 0;
     }
+    void Release(std::size_t offset, std::size_t size) const override { file_->Release(offset, size); }
 
 protected:
     bool ContentLost() const override { return file_->Shrunk(); }

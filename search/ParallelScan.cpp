@@ -89,8 +89,14 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     copies.reserve(pipeline.Slots());
     for (std::size_t i = 0; i < pipeline.Slots(); ++i) copies.emplace_back(std::min(pieceSize + reach, content.size()));
 
+    // A piece read in place has been handed on once its slot is taken again, or the scan is over.
+    const auto releaseInPlace = [&](const PieceFindings& slotFindings) {
+        if (slotFindings.bytes.data() == content.data() + slotFindings.bytesStart)
+            source.Release(slotFindings.bytesStart, slotFindings.bytes.size());
+    };
     auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
         PieceFindings& slotFindings = findings[slot];
+        releaseInPlace(slotFindings);
         slotFindings.found.clear();
         slotFindings.lines = 0;
         slotFindings.bytes = {};
@@ -150,6 +156,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     };
 
     if (!pipeline.Run(work, deliver) && outcome.readError.empty()) outcome.stopped = true;
+    for (const PieceFindings& slotFindings : findings) releaseInPlace(slotFindings);
     return outcome;
 }
 

@@ -1,9 +1,11 @@
 // The scan and the count over several threads, against the same work on one thread: pieces cut
 // at every kind of place, with 1, 2 and 8 workers, must tell the consumer the same things.
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -289,6 +291,57 @@ TEST_F(ParallelFileTest, PieceCopiesComeFromTheFileAndFailPastItsEnd) {
     EXPECT_TRUE(source.blocks->Failed());
     EXPECT_EQ(source.blocks->ErrorNumber(), EIO);
     EXPECT_EQ(source.blocks->Error(), "le fichier a raccourci pendant la lecture");
+}
+
+// How many of the pages of `bytes` the process holds, as the system tells it (bit 63 of each
+// page's entry in /proc/self/pagemap); -1 when the system does not tell.
+int PagesHeld(std::string_view bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int held = 0;
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes.data()) / page;
+    const auto last = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size() - 1) / page;
+    for (std::uintptr_t at = first; at <= last; ++at) {
+        std::uint64_t entry = 0;
+        if (::pread(fd, &entry, sizeof entry, static_cast<off_t>(at * sizeof entry)) != sizeof entry) {
+            held = -1;
+            break;
+        }
+        held += static_cast<int>(entry >> 63);
+    }
+    ::close(fd);
+    return held;
+}
+
+// Pieces read in place through the mapping are given back once handed on: the pages the process
+// holds do not grow with the base, and the views kept into it still read the file's bytes.
+TEST_F(ParallelFileTest, PiecesReadInPlaceAreGivenBackOnceHandedOn) {
+    const std::string base = Repeat("A01;CHOLERA\r\nA02;FRACTURE DU COL\r\n", 40000);  // 1.3 MB, 20 pieces
+    // Written a page at a time, the file is cached in single pages. A file cached in larger blocks
+    // has each one mapped whole when any of its pages is read again, as the line across two
+    // pieces is when the second is handed on: with pieces of 64 KiB, most of such a file would be.
+    const int out = ::open("CIM97.CSV", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    for (std::size_t at = 0; at < base.size(); at += 4096) {
+        const std::size_t size = std::min<std::size_t>(4096, base.size() - at);
+        ASSERT_EQ(::write(out, base.data() + at, size), static_cast<ssize_t>(size));
+    }
+    ::close(out);
+    const OpenedSource source = OpenBlockSource("CIM97.CSV", {4096, SourceSettings::Access::MapWhenPossible});
+    ASSERT_NE(source.blocks, nullptr);
+    const std::string_view content = *source.blocks->LastingContent();
+    const MatchRule rule(SearchTerms::FromFields({"FRACTURE", "", "", "", "", ""}));
+    CallRecorder recorder(content, -1);
+    const ScanOutcome outcome = Scan(*source.blocks, rule, recorder, {0, 2, 65536, PieceReading::InPlace});
+    EXPECT_EQ(outcome.matches, 40000);
+    const int pages = static_cast<int>((content.size() + 4095) / 4096);
+    const int held = PagesHeld(content);
+    if (held < 0) GTEST_SKIP() << "the system does not tell which pages are held";
+    // A page across two pieces belongs to neither and may stay, with the pages the system maps
+    // around it when it is read again.
+    EXPECT_LT(held, pages / 4) << "of " << pages << " pages";
+    EXPECT_EQ(content, base);
 }
 
 }  // namespace
