@@ -69,6 +69,7 @@ void RunSearch(SearchState& state, const std::string& term, SearchDisplay& displ
     request.fields = {term, "", "", "", "", ""};
     request.folding = folding;
     request.storeAnswers = true;
+    request.reading.parallel.giveBackRead = true;
     RunWindowSearch(state, request, display);
 }
 

@@ -1,6 +1,7 @@
 #include "ParallelScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -89,14 +90,26 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     copies.reserve(pipeline.Slots());
     for (std::size_t i = 0; i < pipeline.Slots(); ++i) copies.emplace_back(std::min(pieceSize + reach, content.size()));
 
-    // A piece read in place has been handed on once its slot is taken again, or the scan is over.
-    const auto releaseInPlace = [&](const PieceFindings& slotFindings) {
-        if (slotFindings.bytes.data() == content.data() + slotFindings.bytesStart)
-            source.Release(slotFindings.bytesStart, slotFindings.bytes.size());
+    // With giveBackRead, the content handed on goes back to the system as the scan goes. Once a
+    // slot is taken again, its last piece has been handed on, and so has everything before that
+    // piece's start: that much is given back. Not the piece itself yet: handing on the next one
+    // reads the page across their boundary again, and the system would map again the whole block
+    // of its cache around that page (up to 2 MiB), reaching back into this piece. Whole 2 MiB
+    // blocks of address only (but at the content's end): giving back part of a block the system
+    // maps at once would have it split that mapping first.
+    constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
+    std::atomic<std::size_t> releasedUpTo{0};
+    const auto releaseUpTo = [&](std::size_t end) {
+        if (end < content.size())
+            end -= std::min(end, (reinterpret_cast<std::uintptr_t>(content.data()) + end) % kLargeBlock);
+        std::size_t from = releasedUpTo.load(std::memory_order_relaxed);
+        while (from < end && !releasedUpTo.compare_exchange_weak(from, end, std::memory_order_relaxed)) {
+        }
+        if (from < end) source.Release(from, end - from);
     };
     auto work = [&](std::size_t piece, std::size_t slot, unsigned worker, const std::atomic<bool>& stop) {
         PieceFindings& slotFindings = findings[slot];
-        releaseInPlace(slotFindings);
+        if (settings.giveBackRead && slotFindings.bytes.data() != nullptr) releaseUpTo(slotFindings.bytesStart);
         slotFindings.found.clear();
         slotFindings.lines = 0;
         slotFindings.bytes = {};
@@ -156,7 +169,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     };
 
     if (!pipeline.Run(work, deliver) && outcome.readError.empty()) outcome.stopped = true;
-    for (const PieceFindings& slotFindings : findings) releaseInPlace(slotFindings);
+    if (settings.giveBackRead) releaseUpTo(content.size());
     return outcome;
 }
 

@@ -26,6 +26,11 @@ struct ParallelSettings {
     unsigned workers = 0;             // 0: one for each hardware thread
     std::size_t pieceSize = kDefaultPieceSize;
     PieceReading reading = PieceReading::Cheaper;
+    // Whether a mapped content is given back to the system as the scan hands it on: for a process
+    // that goes on after the search (the window), so that what it holds does not grow with what it
+    // has read. Each time costs the threads a trip through the system; a process that ends with
+    // the search need not pay for it.
+    bool giveBackRead = false;
 
     // The number of worker threads: `workers`, or the hardware's threads; at least 1.
     unsigned Workers() const;

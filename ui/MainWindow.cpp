@@ -500,6 +500,8 @@ void TForm1::BFindClick() {
     request.fields = fields;
     request.folding = folding;
     request.storeAnswers = true;
+    // The window outlives its searches: the base's pages go back to the system as each is read.
+    request.reading.parallel.giveBackRead = true;
     talvane::RunWindowSearch(state_, request, *SearchSteps());
     gridModel_->EndRows();
     searching_ = false;

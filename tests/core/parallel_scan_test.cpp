@@ -333,7 +333,7 @@ TEST_F(ParallelFileTest, PiecesReadInPlaceAreGivenBackOnceHandedOn) {
     const std::string_view content = *source.blocks->LastingContent();
     const MatchRule rule(SearchTerms::FromFields({"FRACTURE", "", "", "", "", ""}));
     CallRecorder recorder(content, -1);
-    const ScanOutcome outcome = Scan(*source.blocks, rule, recorder, {0, 2, 65536, PieceReading::InPlace});
+    const ScanOutcome outcome = Scan(*source.blocks, rule, recorder, {0, 2, 65536, PieceReading::InPlace, true});
     EXPECT_EQ(outcome.matches, 40000);
     const int pages = static_cast<int>((content.size() + 4095) / 4096);
     const int held = PagesHeld(content);
