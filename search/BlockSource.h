@@ -61,8 +61,8 @@ public:
     // mapping, whose pages would be filled too. False when the bytes could not all be had: the
     // source has failed then (Failed, Error).
     virtual bool CopyOut(std::size_t offset, std::size_t size, char* into) const;
-    // Bytes of the lasting content read in place and no longer needed soon: a mapped source gives
-    // back the memory they took in the process (the file's pages stay in the system's cache), so
+    // Bytes of the lasting content looked at and not needed again soon: a mapped source gives
+    // back the pages they took in the process (the file's pages stay in the system's cache), so
     // that what the process holds does not grow with what it has read. Views into them stay valid.
     virtual void Release(std::size_t /*offset*/, std::size_t /*size*/) const {}
 
