@@ -97,11 +97,10 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     // of its cache around that page (up to 2 MiB), reaching back into this piece. Whole 2 MiB
     // blocks of address only (but at the content's end): giving back part of a block the system
     // maps at once would have it split that mapping first.
-    constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
     std::atomic<std::size_t> releasedUpTo{0};
     const auto releaseUpTo = [&](std::size_t end) {
         if (end < content.size())
-            end -= std::min(end, (reinterpret_cast<std::uintptr_t>(content.data()) + end) % kLargeBlock);
+            end -= std::min(end, (reinterpret_cast<std::uintptr_t>(content.data()) + end) % kHugePageSize);
         std::size_t from = releasedUpTo.load(std::memory_order_relaxed);
         while (from < end && !releasedUpTo.compare_exchange_weak(from, end, std::memory_order_relaxed)) {
         }

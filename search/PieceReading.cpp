@@ -26,11 +26,10 @@ void PieceReadingChoice::Took(bool copied, std::size_t bytes, std::uint64_t nano
 char* PieceCopy::RoomFor(std::size_t size) {
     if (size > capacity_) return nullptr;
     if (!room_) {
-        constexpr std::size_t kHugePage = std::size_t{2} << 20;
-        const std::size_t alignment = capacity_ >= kHugePage ? kHugePage : alignof(std::max_align_t);
+        const std::size_t alignment = capacity_ >= kHugePageSize ? kHugePageSize : alignof(std::max_align_t);
         const std::size_t rounded = (capacity_ + alignment - 1) / alignment * alignment;
         room_.reset(static_cast<char*>(std::aligned_alloc(alignment, rounded)));
-        if (room_ && alignment == kHugePage) ::madvise(room_.get(), rounded, MADV_HUGEPAGE);
+        if (room_ && alignment == kHugePageSize) ::madvise(room_.get(), rounded, MADV_HUGEPAGE);
     }
     return room_.get();
 }

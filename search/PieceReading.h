@@ -35,6 +35,9 @@ private:
     std::atomic<std::uint64_t> bytes_[2] = {};
 };
 
+// A huge page: the most the system maps at once, of memory or of a file's cache.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
 // Where a slot's piece is copied to be searched: room for a piece of the nominal size with its
 // reach, in huge pages where the system gives them on request (a few faults instead of one for
 // each 4 KiB). A longer piece (a line longer than the reach) is searched in place.
