@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SearchState.h"
+#include "FileNames.h"
 
 // The working folder: where the program opens its bases "CIM97.CSV" and "CDAM97.CSV" and writes
 // "OUT.CSV", all by bare name. Started from a terminal, the program works in the current folder;

@@ -17,7 +17,7 @@ program="$PWD/$build/app/talvane"
 stamp=$build/.talvane-run-stamp
 
 # What the build reads: a change to any of it is a reason to build again.
-sources=(CMakeLists.txt CMakePresets.json LICENSE app search ui resources packaging demo scripts/deps.sh)
+sources=(CMakeLists.txt CMakePresets.json LICENSE app search bases ui resources packaging demo scripts/deps.sh)
 needs_build() {
     [ -x "$program" ] && [ -e "$stamp" ] || return 0
     [ -n "$(find "${sources[@]}" -newer "$stamp" -print -quit)" ]

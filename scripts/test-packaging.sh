@@ -87,7 +87,7 @@ dpkg -x "$deb" "$work/root"
 check "talvane --version du paquet" has_line <("$work/root/usr/bin/talvane" --version) "talvane $version"
 for session in wayland x11; do
     check "le programme du paquet démarre comme l'entrée du menu ($session)" \
-        tests/desktop/with-display.sh "$session" tests/desktop/desktop-start.sh \
+        tests/app/desktop/with-display.sh "$session" tests/app/desktop/desktop-start.sh \
         "$work/root/usr/bin/talvane" "$work/root/usr/share/talvane/demo"
 done
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "MatchRule.h"
 #include "SearchState.h"
 
 namespace talvane {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,8 +22,5 @@ struct SearchState {
 inline std::int32_t ClampedCount(std::int64_t count) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
-
-// The six query fields as Windows-1252 bytes: Trouve1 to Trouve6.
-using QueryFields = std::array<std::string, 6>;
 
 }  // namespace talvane

@@ -1,0 +1,208 @@
+// "talvane importe": a list turned into a base from the terminal, run as a user runs it, a whole
+// process with no display.
+
+#include <sys/wait.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+
+namespace talvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in the working folder with the arguments (shell-quoted by the caller).
+Finished Talvane(const std::string& arguments) {
+    const std::string command = std::string("'") + TALVANE_PROGRAM + "' " + arguments + " > run.out 2> run.err";
+    const int raw = std::system(command.c_str());
+    Finished run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = testing::ReadFile("run.out");
+    run.err = testing::ReadFile("run.err");
+    fs::remove("run.out");
+    fs::remove("run.err");
+    return run;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char day[16];
+    return {day, std::strftime(day, sizeof day, "%Y-%m-%d", &local)};
+}
+
+constexpr const char* kFixtures = TALVANE_IMPORT_FIXTURES;
+constexpr const char* kPrevious = "A00;ANCIENNE BASE\r\n";
+
+struct ImportCase {
+    const char* name;
+    std::string arguments;  // after "importe"; FIX/ is the fixtures' folder
+    std::string base;       // the bytes of CIM97.CSV afterwards
+    std::string out;        // standard output, the dated copy's name written as DATED
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
+
+std::string WithFixtures(std::string arguments) {
+    for (std::size_t at = arguments.find("FIX/"); at != std::string::npos; at = arguments.find("FIX/"))
+        arguments.replace(at, 3, kFixtures);
+    return arguments;
+}
+
+class ImportCommandTest : public testing::InTempDir, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportCommandTest, WritesTheBaseAndItsSummary) {
+    const ImportCase& c = GetParam();
+    testing::WriteFile("CIM97.CSV", kPrevious);
+    const Finished run = Talvane("importe " + WithFixtures(c.arguments));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string dated = "CIM97-" + Today() + ".CSV";
+    std::string out = c.out;
+    out.replace(out.find("DATED"), 5, dated);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), c.base);
+    EXPECT_EQ(testing::ReadFile(dated), kPrevious);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandTest,
+    ::testing::Values(
+        ImportCase{"EverythingFoundTheLongLabelTaken", "FIX/liste-barres-windows1252.txt --vers CIM97.CSV",
+                   "A00;CHOLERA, SANS PRECISION\r\nA01.0;FIEVRE TYPHOIDE; FORME GRAVE\r\n"
+                   "B99;AUTRES MALADIES INFECTIEUSES \xABOE\xBB\r\n",
+                   "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"},
+        ImportCase{"ColumnsFoundByTheirNames", "FIX/export-tableur-virgules.csv --vers CIM97.CSV",
+                   "J45.0;ASTHME, A PREDOMINANCE ALLERGIQUE\r\nJ45.1;ASTHME NON ALLERGIQUE\r\n"
+                   "J45.9;ASTHME, SANS PRECISION\r\n",
+                   "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"},
+        ImportCase{"SeveralLabelColumnsAccentsKept",
+                   "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --code 1 --libelle 2,3 --garder-accents "
+                   "--separateur tab",
+                   "AAFA001;Ex\xE9r\xE8se de l\xE9sion superficielle\r\nAAFA002;Biopsie\r\nAAFA001;Doublon ici\r\n",
+                   "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus.\n"
+                   "1 ligne reprend un code déjà écrit : AAFA001.\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "Les libellés gardent leurs accents et leurs minuscules : pour les trouver, cochez « Ignorer "
+                   "les accents » (menu Options).\n"},
+        ImportCase{"LiteralTabAndLabelBeforeCode",
+                   "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --separateur '\t' "
+                   "--code 3 --libelle 1",
+                   "SUPERFICIELLE;AAFA001\r\nICI;AAFA001\r\n",
+                   "« CIM97.CSV » : 2 lignes écrites sur 3 enregistrements lus.\n"
+                   "1 enregistrement sans code ignoré.\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"},
+        // UTF-8 read as Windows-1252: each byte of "é" (C3 A9) is a character of its own, Ã and ©.
+        ImportCase{"EncodingChosen", "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --encodage windows-1252",
+                   "AAFA001;EXA\xA9RA\xA8SE DE LA\xA9SION\r\nAAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
+                   "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus.\n"
+                   "1 ligne reprend un code déjà écrit : AAFA001.\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class ImportCommandFolderTest : public testing::InTempDir {};
+
+TEST_F(ImportCommandFolderTest, TheListIsReadWhereTheUserIsTheBaseWrittenInTheWorkingFolder) {
+    fs::create_directory("bases");
+    testing::WriteFile("liste.txt", "Z01|Libell\xC3\xA9\n");
+    const Finished run = Talvane("--dossier bases importe liste.txt --vers AUTRE.CSV");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::ReadFile("bases/AUTRE.CSV"), "Z01;LIBELLE\r\n");
+    EXPECT_FALSE(fs::exists("AUTRE.CSV"));
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string arguments;  // after "importe", FIX/ as above
+    std::string err;        // the whole standard error, FOLDER for the test's folder
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportCommandRefusalTest : public testing::InTempDir, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ImportCommandRefusalTest, ExitsWithTwoAndTouchesNothing) {
+    const RefusalCase& c = GetParam();
+    testing::WriteFile("CIM97.CSV", kPrevious);
+    testing::WriteFile("image.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    testing::WriteFile("liste.txt", "A1|x\nB2|y\n");
+    fs::create_directory("CDAM97.CSV");
+    const std::vector<std::string> before = testing::FilesHere();
+    const Finished run = Talvane("importe " + WithFixtures(c.arguments));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    std::string err = c.err;
+    if (const std::size_t at = err.find("FOLDER"); at != std::string::npos)
+        err.replace(at, 6, fs::current_path().string());
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(testing::FilesHere(), before);
+    EXPECT_EQ(testing::ReadFile("CIM97.CSV"), kPrevious);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandRefusalTest,
+    ::testing::Values(
+        RefusalCase{"MissingList", "absente.txt --vers CIM97.CSV",
+                    "talvane importe : impossible de lire « absente.txt » (dossier FOLDER) : fichier ou dossier "
+                    "introuvable.\n"},
+        RefusalCase{"NotText", "image.png --vers CIM97.CSV",
+                    "talvane importe : impossible d'importer « image.png » (dossier FOLDER) : ce n'est pas un "
+                    "fichier texte (il contient des octets nuls).\n"},
+        RefusalCase{"FolderInTheBasesPlace", "FIX/liste-tabulations-lf.txt --vers CDAM97.CSV",
+                    "talvane importe : impossible d'écrire la base « CDAM97.CSV » (dossier FOLDER) : c'est un "
+                    "dossier, pas un fichier.\n"},
+        RefusalCase{"TheAnswersAreNoBase", "FIX/liste-tabulations-lf.txt --vers OUT.CSV",
+                    "talvane importe : impossible d'écrire la base « OUT.CSV » (dossier FOLDER) : OUT.CSV garde les "
+                    "réponses des recherches : ce n'est pas une base.\n"},
+        RefusalCase{"ColumnBeyondTheList", "liste.txt --vers CIM97.CSV --code 3 --libelle 1",
+                    "talvane importe : impossible d'importer « liste.txt » (dossier FOLDER) : la colonne 3 n'existe "
+                    "pas, la liste en a 2.\n"},
+        RefusalCase{"NoList", "--vers CIM97.CSV",
+                    "talvane importe : aucune liste à importer. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"TwoLists", "a b --vers CIM97.CSV",
+                    "talvane importe : une seule liste à la fois. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"NoTarget", "liste.txt",
+                    "talvane importe : --vers BASE manque : quelle base écrire ? Voir « talvane importe --aide ».\n"},
+        RefusalCase{"UnknownOption", "liste.txt --vers CIM97.CSV --entete",
+                    "talvane importe : option inconnue « --entete ». Voir « talvane importe --aide ».\n"},
+        RefusalCase{"ValueMissing", "liste.txt --vers",
+                    "talvane importe : --vers attend une valeur. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"ColumnZero", "liste.txt --vers CIM97.CSV --code 0",
+                    "talvane importe : --code attend un numéro de colonne à partir de 1, pas « 0 ». Voir « talvane "
+                    "importe --aide ».\n"},
+        RefusalCase{"LabelColumnsMistyped", "liste.txt --vers CIM97.CSV --libelle 2,,3",
+                    "talvane importe : --libelle attend des numéros de colonne à partir de 1 séparés par des "
+                    "virgules, pas « 2,,3 ». Voir « talvane importe --aide ».\n"},
+        RefusalCase{"UnknownSeparator", "liste.txt --vers CIM97.CSV --separateur :",
+                    "talvane importe : --separateur attend « ; », « | », « , » ou « tab », pas « : ». Voir "
+                    "« talvane importe --aide ».\n"},
+        RefusalCase{"UnknownEncoding", "liste.txt --vers CIM97.CSV --encodage latin1",
+                    "talvane importe : --encodage attend utf-8 ou windows-1252, pas « latin1 ». Voir « talvane "
+                    "importe --aide ».\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ImportCommandHelpTest, HelpListsTheOptions) {
+    const Finished run = Talvane("importe --aide");
+    EXPECT_EQ(run.status, 0);
+    for (const char* option :
+         {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E", "--garder-accents"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    const Finished global = Talvane("--help");
+    EXPECT_NE(global.out.find("importe FICHIER --vers BASE"), std::string::npos) << global.out;
+}
+
+}  // namespace
+}  // namespace talvane
