@@ -9,10 +9,6 @@
 
 namespace talvane {
 
-AnswerFile::AnswerFile() = default;
-
-AnswerFile::~AnswerFile() { Abandon(); }
-
 bool AnswerFile::Begin(const std::string& fileName) {
     runs_.Drop();
     if (!file_.Begin(fileName)) return false;

@@ -15,13 +15,10 @@ namespace talvane {
 // durable, then renamed; a failed or interrupted search leaves the previous answers as they
 // were, a link named "OUT.CSV" is replaced and never written through, and a replaced file keeps
 // its rights.
+//
+// Not copyable (its file and runs are not); dropped before Commit, it leaves the previous answers.
 class AnswerFile {
 public:
-    AnswerFile();
-    ~AnswerFile();
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-
     // Readies the new answers for `fileName`. False when they cannot be written there (a folder
     // without write access, a read-only medium, a folder in the file's place); Error() tells why.
     bool Begin(const std::string& fileName);
