@@ -88,19 +88,25 @@ bool BaseReplace::Append(std::string_view bytes) {
         if (error_.empty()) error_ = file_.Error();
         return false;
     }
-    pending_.append(bytes);
-    return pending_.size() < kWriteBufferSize || WritePending();
+    if (pending_.size() + bytes.size() < kWriteBufferSize) {
+        pending_.append(bytes);
+        return true;
+    }
+    // A large piece (the editor's whole base) goes to the file as it is, after what was gathered.
+    return WritePending() && Write(bytes);
 }
 
 bool BaseReplace::AppendLine(std::string_view line) { return Append(line) && Append(lines::kWrittenLineEnd); }
 
+bool BaseReplace::Write(std::string_view bytes) {
+    if (WriteAll(file_.Fd(), bytes)) return true;
+    file_.Fail(errno);
+    if (error_.empty()) error_ = file_.Error();
+    return false;
+}
+
 bool BaseReplace::WritePending() {
-    if (pending_.empty()) return true;
-    const bool written = WriteAll(file_.Fd(), pending_);
-    if (!written) {
-        file_.Fail(errno);
-        if (error_.empty()) error_ = file_.Error();
-    }
+    const bool written = Write(pending_);
     pending_.clear();
     return written;
 }

@@ -54,6 +54,7 @@ private:
     bool KeepDatedCopy(std::string_view day);
     bool CopyInto(const std::string& copy, int& error) const;
 
+    bool Write(std::string_view bytes);
     bool WritePending();
 
     ReplacedFile file_;

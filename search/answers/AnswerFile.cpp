@@ -69,12 +69,6 @@ void AnswerFile::StartWriteback() {
     }
 }
 
-bool AnswerFile::AppendBytes(std::string_view bytes) {
-    if (file_.Fd() < 0 || file_.Failed()) return false;
-    if (!runs_.AddCopy(bytes)) return file_.Fail(runs_.ErrorNumber());
-    return true;
-}
-
 bool AnswerFile::Flush() {
     if (file_.Fd() < 0 || file_.Failed()) return false;
     if (!runs_.Flush()) return file_.Fail(runs_.ErrorNumber());

@@ -30,8 +30,6 @@ public:
     // The found lines, each as Append writes it, read from their stretch: many short lines are
     // copied a buffer at a time. False once writing has failed.
     bool AppendFound(const FoundLines& found);
-    // The bytes as they are. False once writing has failed.
-    bool AppendBytes(std::string_view bytes);
     // Writes what is left, makes it durable and puts it in place of the previous answers. False
     // when that failed: the previous answers then stay as they were.
     bool Commit();

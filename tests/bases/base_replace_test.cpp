@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -91,6 +92,34 @@ TEST_F(BaseReplaceTest, ANewBaseKeepsNoCopyAndTakesBytesAsGiven) {
     EXPECT_EQ(ReadFile("bases/AUTRE.CSV"), "Z99;AS IT IS\r\nfree text\nZ98;LINE\r\n");
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"bases"});
     EXPECT_EQ(fs::directory_iterator("bases")->path().filename(), "AUTRE.CSV");
+}
+
+TEST_F(BaseReplaceTest, BasesLargerThanTheWriteBufferArriveInTheirOrder) {
+    // Lines gathered, then a piece larger than any buffer (the editor saves a base in one), then
+    // lines again: each part in its place, nothing lost across the buffer's edges.
+    std::string expected;
+    BaseReplace base;
+    ASSERT_TRUE(base.Begin("CIM97.CSV")) << base.Error();
+    const auto addLines = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            std::string line = "C";
+            line.append(std::to_string(i)).append(";LIBELLE NUMERO ").append(std::to_string(i));
+            EXPECT_TRUE(base.AppendLine(line));
+            expected.append(line).append("\r\n");
+        }
+    };
+    addLines(0, 60000);  // past 1 MiB in short lines
+    std::string piece;
+    for (int i = 0; i < 150000; ++i) piece.append("P").append(std::to_string(i)).append(";PIECE\r\n");
+    EXPECT_TRUE(base.Append(piece));
+    expected += piece;
+    addLines(60000, 10);
+    ASSERT_TRUE(base.Commit("2026-12-14")) << base.Error();
+    // Compared whole, not printed: a diff of megabytes would drown the failure.
+    const std::string written = ReadFile("CIM97.CSV");
+    const auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(written == expected) << written.size() << " bytes written for " << expected.size()
+                                     << ", first difference at byte " << (differ.first - written.begin());
 }
 
 TEST_F(BaseReplaceTest, ALinkIsReplacedAndItsTargetKept) {
