@@ -88,12 +88,11 @@ bool BaseReplace::Append(std::string_view bytes) {
         if (error_.empty()) error_ = file_.Error();
         return false;
     }
-    if (pending_.size() + bytes.size() < kWriteBufferSize) {
-        pending_.append(bytes);
-        return true;
-    }
+    if (pending_.size() + bytes.size() >= kWriteBufferSize && !WritePending()) return false;
     // A large piece (the editor's whole base) goes to the file as it is, after what was gathered.
-    return WritePending() && Write(bytes);
+    if (bytes.size() >= kWriteBufferSize) return Write(bytes);
+    pending_.append(bytes);
+    return true;
 }
 
 bool BaseReplace::AppendLine(std::string_view line) { return Append(line) && Append(lines::kWrittenLineEnd); }
