@@ -28,7 +28,8 @@ std::string UpperAscii(std::string_view text);
 // How terms and lines are compared.
 enum class Folding {
     None,    // byte for byte
-    Accents  // both sides through cp1252::FoldLetter first: case and accents make no difference
+    Accents  // both sides through cp1252::FoldLetter first: case, accents and typographic signs
+             // (’ for ', – for -, ² for 2, the no-break space for a space) make no difference
 };
 
 // What the block search looks for: one term of each group taking part. Every term of a group must

@@ -158,7 +158,8 @@ std::string UpperBytes(std::string_view bytes) {
 
 namespace {
 
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
+// The letters' part of the fold: a-z and the accented letters to their capital without accent.
+constexpr std::array<unsigned char, 256> MakeLetterFoldTable() {
     std::array<unsigned char, 256> table{};
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
     for (int b = 'a'; b <= 'z'; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b - 'a' + 'A');
@@ -180,6 +181,26 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
     table[0x9C] = 0x8C;  // œ → Œ
     table[0xE6] = 0xC6;  // æ → Æ
     table[0xFE] = 0xDE;  // þ → Þ
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kLetterFold = MakeLetterFoldTable();
+
+// The whole fold: the letters, then the typographic signs as a user types them.
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+    std::array<unsigned char, 256> table = kLetterFold;
+    table[0x82] = '\'';  // ‚
+    table[0x91] = '\'';  // ‘
+    table[0x92] = '\'';  // ’
+    table[0x84] = '"';   // „
+    table[0x93] = '"';   // “
+    table[0x94] = '"';   // ”
+    table[0x96] = '-';   // –
+    table[0x97] = '-';   // —
+    table[0xB9] = '1';   // ¹
+    table[0xB2] = '2';   // ²
+    table[0xB3] = '3';   // ³
+    table[0xA0] = ' ';   // no-break space
     return table;
 }
 
@@ -236,7 +257,7 @@ std::string WithoutAccents(std::string_view text) {
 bool HasAccentedLetter(std::string_view text) {
     return std::ranges::any_of(text, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x80 && (kFoldTable[byte] != byte || byte == 0x8C || byte == 0xC6 || byte == 0xDF);
+        return byte >= 0x80 && (kLetterFold[byte] != byte || byte == 0x8C || byte == 0xC6 || byte == 0xDF);
     });
 }
 

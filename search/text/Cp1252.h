@@ -39,20 +39,25 @@ bool FromUtf8(std::string_view text, std::string& out, bool upper = false);
 // Windows-1252 bytes each raised to its capital within Windows-1252, as ToUpper does.
 std::string UpperBytes(std::string_view bytes);
 
-// Each byte's letter as a capital without its accent, one byte for one: a-z to A-Z, the accented
-// letters to their base letter (é è ê ë É È Ê Ë to E, à â ä to A, ç to C, î ï to I, ô ö to O,
-// ù û ü to U, ÿ Ÿ ý to Y, ñ to N, š to S, ž to Z, ...), œ to Œ and æ to Æ (one byte cannot
-// hold two letters); every other byte unchanged. Line ends, ';' and digits stay as they are.
+// Each byte as the search compares it with accents ignored, one byte for one. Letters become
+// capitals without their accent: a-z to A-Z, the accented letters to their base letter (é è ê ë
+// É È Ê Ë to E, à â ä to A, ç to C, î ï to I, ô ö to O, ù û ü to U, ÿ Ÿ ý to Y, ñ to N, š to S,
+// ž to Z, ...), œ to Œ, æ to Æ and þ to Þ (one byte cannot hold two letters). The typographic
+// signs that stand for an ASCII sign become the sign a user types, as the import writes labels:
+// ‚ ‘ ’ to ', „ “ ” to ", – — to -, ¹ ² ³ to 1 2 3, the no-break space to a space. Every other
+// byte is unchanged; line ends, Ctrl-Z, ';' and digits stay as they are, so a folded line is
+// still the same line.
 unsigned char FoldLetter(unsigned char byte);
 // Every byte of the text through FoldLetter, in place.
 void FoldInPlace(char* text, std::size_t size);
 std::string Fold(std::string_view text);
 
-// The text with its accents taken off letter by letter, for a user to read and type: as Fold,
-// but Œ and œ give "OE", Æ and æ give "AE", ß gives "SS".
+// The text with its accents taken off letter by letter, for a user to read and type: as Fold
+// (the typographic signs plain too), but Œ and œ give "OE", Æ and æ give "AE", ß gives "SS".
 std::string WithoutAccents(std::string_view text);
 // Whether the text holds a letter with an accent (or a lower-case letter beyond a-z), that is a
-// byte that WithoutAccents changes and that a base written without accents cannot hold.
+// letter that WithoutAccents changes and that a base written without accents cannot hold. The
+// typographic signs are no letters: alone they do not make a text accented.
 bool HasAccentedLetter(std::string_view text);
 
 }  // namespace talvane::cp1252

@@ -37,7 +37,9 @@ TEST(FoldingTest, LettersFoldToUnaccentedCapitalsOneByteForOne) {
              Case{u"ýÿÝŸ", u"YYYY"},
              Case{u"ñÑðÐšŠžŽ", u"NNDDSSZZ"},
              Case{u"œŒæÆþÞ", u"ŒŒÆÆÞÞ"},  // two letters cannot fit in one byte: only the case goes
-             Case{u"ß µ € ’ « » ° ² ½ × ÷", u"ß µ € ’ « » ° ² ½ × ÷"},
+             Case{u"ß µ € « » ° ½ × ÷ … ‹ › ª", u"ß µ € « » ° ½ × ÷ … ‹ › ª"},
+             // The typographic signs as a user types them, the no-break space as a space.
+             Case{u"‚‘’„“”–—¹²³\u00A0", u"\'\'\'\"\"\"--123 "},
              Case{u"S72.0;FÉMUR, COL (D'UN OS) 1-9\r\n\x1A", u"S72.0;FEMUR, COL (D'UN OS) 1-9\r\n\x1A"},
          }) {
         const std::string in = Bytes(c.in);
@@ -80,6 +82,9 @@ TEST(FoldingTest, WithoutAccentsIsWhatAUserTypes) {
              Case{u"FEMUR", u"FEMUR", false},
              Case{u"femur", u"FEMUR", false},  // lower case a-z is no accent: the search raises it
              Case{u"S72.0 € 1/2", u"S72.0 € 1/2", false},
+             // The typographic signs are made plain with the letters, but alone are no accents.
+             Case{u"L’HÔPITAL – KG/M²", u"L'HOPITAL - KG/M2", true},
+             Case{u"L’HOPITAL – KG/M²", u"L'HOPITAL - KG/M2", false},
              Case{u"", u"", false},
          }) {
         const std::string in = Bytes(c.in);
@@ -108,6 +113,10 @@ TEST_F(FoldedSearchTest, AccentsAndCaseMakeNoDifferenceOnlyWhenAsked) {
         u"I51;MALADIE DU CŒUR\r\n"
         u"I52;maladie du cœur\r\n"
         u"E10;ÉTAT DIABÉTIQUE\r\n"
+        u"Y92;L’HOPITAL DE JOUR\r\n"
+        u"R63;IMC DE 40 KG/M² ET PLUS\r\n"
+        u"R52;DOULEUR – AIGUË\r\n"
+        u"Z51;SOINS\u00A0PALLIATIFS\r\n"
         u"Z00;SANS RAPPORT\r\n");
     struct Case {
         const char* name;
@@ -116,7 +125,9 @@ TEST_F(FoldedSearchTest, AccentsAndCaseMakeNoDifferenceOnlyWhenAsked) {
     };
     const std::string s72 = "S72;FRACTURE DU FEMUR\r\n", s73 = Bytes(u"S73;Fracture du fémur gauche\r\n");
     const std::string i51 = Bytes(u"I51;MALADIE DU CŒUR\r\n"), i52 = Bytes(u"I52;maladie du cœur\r\n");
-    const std::string e10 = Bytes(u"E10;ÉTAT DIABÉTIQUE\r\n");
+    const std::string e10 = Bytes(u"E10;ÉTAT DIABÉTIQUE\r\n"), y92 = Bytes(u"Y92;L’HOPITAL DE JOUR\r\n");
+    const std::string r63 = Bytes(u"R63;IMC DE 40 KG/M² ET PLUS\r\n"), r52 = Bytes(u"R52;DOULEUR – AIGUË\r\n");
+    const std::string z51 = Bytes(u"Z51;SOINS\u00A0PALLIATIFS\r\n");
     for (const Case& c : {
              Case{"typed without accent", {"FEMUR", "", "", "", "", ""}, s72, s72 + s73},
              Case{"typed with accent", {Bytes(u"FÉMUR"), "", "", "", "", ""}, "", s72 + s73},
@@ -127,6 +138,11 @@ TEST_F(FoldedSearchTest, AccentsAndCaseMakeNoDifferenceOnlyWhenAsked) {
              Case{"OE does not meet Œ", {"COEUR", "", "", "", "", ""}, "", ""},
              Case{"synonym group folds too", {"ZZZ", "", "", Bytes(u"diabétique"), "", ""}, "", e10},
              Case{"code", {"s7", "", "", "", "", ""}, s72 + s73, s72 + s73},
+             Case{"apostrophe typed meets ’", {"L'HOPITAL", "", "", "", "", ""}, "", y92},
+             Case{"’ typed meets ’", {Bytes(u"L’HOPITAL"), "", "", "", "", ""}, y92, y92},
+             Case{"digit typed meets superscript", {"KG/M2", "", "", "", "", ""}, "", r63},
+             Case{"hyphen typed meets dash", {"DOULEUR - AIGUE", "", "", "", "", ""}, "", r52},
+             Case{"space typed meets no-break space", {"SOINS PALLIATIFS", "", "", "", "", ""}, "", z51},
          }) {
         EXPECT_EQ(Search(base, c.fields, false), c.plain) << c.name;
         EXPECT_EQ(Search(base, c.fields, true), c.folded) << c.name;
@@ -191,7 +207,7 @@ TEST(FoldedCandidatesTest, EveryOccurrenceAcrossTheWindowEdges) {
 // folded text holds the folded terms, as a plain reading finds them.
 TEST_F(FoldedSearchTest, AgreesWithAPlainReadingOfFoldedLines) {
     std::mt19937 random(12122026);
-    const std::string letters = "EeAa;;\r\n\r\n \xE9\xC9\xE8\xE0\xC0\x9C\x8C"s;
+    const std::string letters = "EeAa;;\r\n\r\n \xE9\xC9\xE8\xE0\xC0\x9C\x8C'\x92-\x96\xA0"s;
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (int round = 0; round < 200; ++round) {
         const std::size_t size = round % 40 == 0 ? 300000 + pick(300000) : pick(500);

@@ -44,6 +44,12 @@ TEST(HighlightTest, SpansOfTheTermsInALabel) {
              Case{"accent not folded by default", {"F\xC9MUR"}, Folding::None, "f\xE9mur femur", {}},
              Case{"accented capital as written", {"\xC9TAT"}, Folding::None, "\xC9TAT", {{0, 4}}},
              Case{"accents folded when asked", {"F\xC9MUR"}, Folding::Accents, "f\xE9mur femur", {{0, 5}, {6, 5}}},
+             Case{"typographic signs folded when asked",
+                  {"L'HOPITAL", "M2"},
+                  Folding::Accents,
+                  "l\x92hopital kg/m\xB2",
+                  {{0, 9}, {13, 2}}},
+             Case{"typographic signs as written by default", {"L'HOPITAL"}, Folding::None, "l\x92hopital", {}},
              Case{"label beyond the terms", {"ZZZ"}, Folding::None, "fracture", {}},
              Case{"no terms", {}, Folding::None, "fracture", {}},
          }) {
