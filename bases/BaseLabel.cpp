@@ -1,7 +1,6 @@
 #include "BaseLabel.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "Cp1252.h"
@@ -36,7 +35,7 @@ struct NearestWord {
 };
 
 // The other characters with a nearest form in the code page: letters of Latin Extended-B,
-// ligatures, dashes, primes, spaces, super- and subscript digits, a few signs.
+// ligatures, a few signs.
 constexpr std::array kNearestWords = {
     NearestWord{0x0132, "IJ"sv},
     NearestWord{0x0133, "ij"sv},
@@ -77,15 +76,7 @@ constexpr std::array kNearestWords = {
     NearestWord{0x021A, "T"sv},
     NearestWord{0x021B, "t"sv},
     NearestWord{0x1E9E, "SS"sv},
-    NearestWord{0x2010, "-"sv},
-    NearestWord{0x2011, "-"sv},
-    NearestWord{0x2012, "-"sv},
-    NearestWord{0x2015, "-"sv},
-    NearestWord{0x201B, "'"sv},
-    NearestWord{0x201F, R"(")"sv},
     NearestWord{0x2024, "."sv},
-    NearestWord{0x2032, "'"sv},
-    NearestWord{0x2033, R"(")"sv},
     NearestWord{0x2043, "-"sv},
     NearestWord{0x2044, "/"sv},
     NearestWord{0x2103,
@@ -93,7 +84,6 @@ constexpr std::array kNearestWords = {
                 "C"sv},
     NearestWord{0x2116, "No"sv},
     NearestWord{0x212B, "\xC5"sv},
-    NearestWord{0x2212, "-"sv},
     NearestWord{0x2215, "/"sv},
     NearestWord{0x2264, "<="sv},
     NearestWord{0x2265, ">="sv},
@@ -116,7 +106,66 @@ constexpr std::array kExtendedBRanges = {
     LetterRange{0x0200, "AaAaEeEeIiIiOoOoRrRrUuUu"sv},
 };
 
+// White space: the space, the tab, the line ends and the wide, narrow and no-break spaces. Each
+// is a space in the form, and a run of them one space.
+bool IsWhiteSpace(char32_t ch) {
+    return ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\r' || ch == 0x85 || ch == 0xA0 ||
+           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000;
+}
+
 constexpr std::string_view kDigits = "0123456789";
+
+// The ASCII a user types for a typographic sign (apostrophes, quotes, dashes, primes, the
+// ellipsis, super- and subscript digits, the common fractions), or empty for any other
+// character. Some of these the code page holds; they are made plain all the same, so that the
+// label is found by what is typed.
+std::string_view TypedSign(char32_t ch) {
+    switch (ch) {
+        case 0x2018:  // ‘
+        case 0x2019:  // ’
+        case 0x201A:  // ‚
+        case 0x201B:  // ‛
+        case 0x2032:  // ′
+        case 0x02BC:  // ʼ
+            return "'"sv;
+        case 0x201C:  // “
+        case 0x201D:  // ”
+        case 0x201E:  // „
+        case 0x201F:  // ‟
+        case 0x2033:  // ″
+            return R"(")"sv;
+        case 0x2010:  // ‐
+        case 0x2011:  // ‑
+        case 0x2012:  // ‒
+        case 0x2013:  // –
+        case 0x2014:  // —
+        case 0x2015:  // ―
+        case 0x2212:  // −
+            return "-"sv;
+        case 0x2026:  // …
+            return "..."sv;
+        case 0x00B9:  // ¹
+            return kDigits.substr(1, 1);
+        case 0x00B2:  // ²
+            return kDigits.substr(2, 1);
+        case 0x00B3:  // ³
+            return kDigits.substr(3, 1);
+        case 0x2070:  // ⁰
+            return kDigits.substr(0, 1);
+        case 0x00BC:  // ¼
+            return "1/4"sv;
+        case 0x00BD:  // ½
+            return "1/2"sv;
+        case 0x00BE:  // ¾
+            return "3/4"sv;
+        default:
+            break;
+    }
+    if (ch >= 0x2074 && ch <= 0x2079) return kDigits.substr(ch - 0x2070, 1);  // ⁴ to ⁹
+    if (ch >= 0x2080 && ch <= 0x2089) return kDigits.substr(ch - 0x2080, 1);  // ₀ to ₉
+    return {};
+}
 
 // The nearest Windows-1252 bytes of a character the code page cannot hold, case kept; empty when
 // it has none.
@@ -136,10 +185,6 @@ std::string_view Nearest(char32_t ch) {
         }();
         return {&kAscii[ch - 0xFF01], 1};
     }
-    if ((ch >= 0x2000 && ch <= 0x200A) || ch == 0x202F || ch == 0x205F || ch == 0x3000) return " "sv;
-    if (ch == 0x2070) return kDigits.substr(0, 1);
-    if (ch >= 0x2074 && ch <= 0x2079) return kDigits.substr(ch - 0x2070, 1);
-    if (ch >= 0x2080 && ch <= 0x2089) return kDigits.substr(ch - 0x2080, 1);
     for (const NearestWord& word : kNearestWords)
         if (word.ch == ch) return word.bytes;
     return {};
@@ -178,18 +223,16 @@ unsigned char Compose(char base, char32_t mark) {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsLineEnd(char32_t ch) { return ch == U'\r' || ch == U'\n' || ch == 0x85 || ch == 0x2028 || ch == 0x2029; }
-
-// Writes one text into a base's form, keeping the state of spaces and line ends between characters.
-// The form is never longer than the UTF-8 text (no character gives more bytes than it takes there):
-// the room is taken once and written through a pointer.
+// Writes one text into a base's form, keeping between characters whether white space waits to be
+// written. The form is never half as long again as the UTF-8 text (¼, two bytes there, gives the
+// three of "1/4"; no character gives more): the room is taken once and written through a pointer.
 class BaseTextWriter {
 public:
     BaseTextWriter(LabelForm form, std::string& out, LabelChanges& changes)
         : capitals_(form == LabelForm::Capitals), out_(out), start_(out.size()), changes_(changes) {}
 
     void Write(std::string_view text) {
-        out_.resize(start_ + text.size());
+        out_.resize(start_ + text.size() + text.size() / 2);
         first_ = out_.data() + start_;
         w_ = first_;
         for (std::size_t i = 0; i < text.size();) {
@@ -198,18 +241,15 @@ public:
                 i = PutAsciiRun(text, i);
                 continue;
             }
-            // U+00A0 to U+00FF, the accented letters of most lists, are their own byte.
+            char32_t ch = byte;
+            std::size_t length = 1;
+            // U+00A0 to U+00FF, the accented letters of most lists, in their two bytes.
             if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
                 (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
                 (byte == 0xC3 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
-                PutByte(static_cast<unsigned char>(((byte & 0x03) << 6) |
-                                                   (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
-                i += 2;
-                continue;
-            }
-            char32_t ch = byte;
-            std::size_t length = 1;
-            if (byte >= 0x80) {
+                ch = static_cast<char32_t>(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+                length = 2;
+            } else if (byte >= 0x80) {
                 length = cp1252::DecodeUtf8(text.substr(i), ch);
                 if (length == 0) {  // not UTF-8: dropped byte by byte
                     ++changes_.dropped;
@@ -222,20 +262,14 @@ public:
             i += length;
             Put(ch);
         }
-        End();
+        out_.resize(start_ + static_cast<std::size_t>(w_ - first_));
     }
 
 private:
     void Put(char32_t ch) {
-        if (IsLineEnd(ch)) {
-            ++changes_.replaced;
-            TrimSpaces();
-            afterLineEnd_ = true;
-            return;
-        }
-        if (ch == U'\t') {
-            ++changes_.replaced;
-            PutAscii(' ');
+        if (IsWhiteSpace(ch)) {
+            if (ch != U' ') ++changes_.replaced;
+            spacePending_ = true;
             return;
         }
         if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {  // other control characters, Ctrl-Z and NUL among them
@@ -244,6 +278,11 @@ private:
         }
         if (ch >= 0x300 && ch < 0x370) {
             PutMark(ch);
+            return;
+        }
+        if (const std::string_view sign = TypedSign(ch); !sign.empty()) {
+            ++changes_.replaced;
+            for (const char c : sign) PutAscii(c);
             return;
         }
         unsigned char byte = 0;
@@ -260,10 +299,11 @@ private:
         for (const char c : nearest) PutByte(static_cast<unsigned char>(c));
     }
 
-    // A combining accent joins the letter before it when the code page has the two as one letter;
-    // with capitals wanted, that letter loses its accent again, so the accent is simply absorbed.
+    // A combining accent joins the letter just before it when the code page has the two as one
+    // letter; with capitals wanted, that letter loses its accent again, so the accent is simply
+    // absorbed. After white space it has no letter to join.
     void PutMark(char32_t mark) {
-        if (w_ > first_ && !afterLineEnd_ && IsAsciiLetter(w_[-1])) {
+        if (w_ > first_ && !spacePending_ && IsAsciiLetter(w_[-1])) {
             const unsigned char letter = Compose(w_[-1], mark);
             if (letter != 0) {
                 if (!capitals_) w_[-1] = static_cast<char>(letter);
@@ -277,23 +317,21 @@ private:
     // where they end.
     std::size_t PutAsciiRun(std::string_view text, std::size_t from) {
         std::size_t i = from;
-        if (afterLineEnd_)
-            while (i < text.size() && text[i] == ' ') ++i;
-        if (i == text.size() || static_cast<unsigned char>(text[i]) - 0x20U >= 0x5FU) return i;
-        BeforeContent();
         for (; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (c - 0x20U >= 0x5FU) break;
+            if (c == ' ') {
+                spacePending_ = true;
+                continue;
+            }
+            BeforeContent();
             *w_++ = static_cast<char>(capitals_ && static_cast<unsigned>(c - 'a') < 26U ? c - 0x20 : c);
         }
         return i;
     }
 
+    // A printable ASCII character other than the space.
     void PutAscii(char c) {
-        if (c == ' ') {
-            if (!afterLineEnd_) *w_++ = c;
-            return;
-        }
         BeforeContent();
         if (capitals_ && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
         *w_++ = c;
@@ -323,24 +361,12 @@ private:
         *w_++ = b;
     }
 
-    // The one space that stands for a line end, once content follows it.
+    // The one space that stands for the white space met since the last content, unless nothing
+    // was written before it: white space at either end is left out.
     void BeforeContent() {
-        if (!afterLineEnd_) return;
-        afterLineEnd_ = false;
+        if (!spacePending_) return;
+        spacePending_ = false;
         if (w_ > first_) *w_++ = ' ';
-    }
-
-    void TrimSpaces() {
-        while (w_ > first_ && w_[-1] == ' ') --w_;
-    }
-
-    void End() {
-        TrimSpaces();
-        char* from = first_;
-        while (from < w_ && *from == ' ') ++from;
-        const auto size = static_cast<std::size_t>(w_ - from);
-        if (from != first_) std::memmove(first_, from, size);
-        out_.resize(start_ + size);
     }
 
     const bool capitals_;
@@ -349,7 +375,7 @@ private:
     LabelChanges& changes_;
     char* first_ = nullptr;      // where the text's form starts in out_
     char* w_ = nullptr;          // where its next byte goes
-    bool afterLineEnd_ = false;  // a line end was met: spaces wait for content to be written as one
+    bool spacePending_ = false;  // white space met since the last content written
 };
 
 }  // namespace

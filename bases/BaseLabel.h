@@ -7,25 +7,33 @@
 namespace talvane {
 
 // How Unicode text (a label or a code read from a list, or typed by a user) becomes the
-// Windows-1252 bytes of a base line.
+// Windows-1252 bytes of a base line, character by character, so that it is found by what a user
+// types. Both forms:
+// - White space (space, tab, CR, LF, CR LF as one, U+0085, U+2028, U+2029, the no-break spaces
+//   U+00A0 and U+202F, U+2000 to U+200A, U+205F, U+3000) is a space; a run of it is one space,
+//   and none is left at either end.
+// - Every other control character (U+0000 to U+001F, U+007F to U+009F: NUL and Ctrl-Z among
+//   them) and a byte that is not UTF-8 are dropped.
+// - The typographic signs become what a user types: ‘ ’ ‚ ‛ ′ ʼ give ', “ ” „ ‟ ″ give ",
+//   ‐ ‑ ‒ – — ― − give -, … gives ..., the super- and subscript digits (¹ ² ³ ⁰ ⁴ to ⁹, ₀ to ₉)
+//   their digit, ¼ ½ ¾ give 1/4 1/2 3/4.
+// - A character Windows-1252 cannot hold becomes its nearest letters (ő → o, ł → l, ș → s,
+//   ĳ → ij, ẞ → SS, ﬁ → fi, a full-width A → A, a combining accent joined to the letter just
+//   before it where the code page has that letter) or, with no nearest letter (Greek, CJK,
+//   emoji, ...), is dropped.
+// The forms differ in the letters only:
+// - LabelForm::Capitals writes the bases' own form: capitals without accents. a-z → A-Z, É È Ê Ë
+//   → E, Ç → C, every other accented letter of the code page to its base letter (as
+//   cp1252::FoldLetter does), Œ → OE, Æ → AE, ß → SS, þ → Þ. The other signs the code page holds
+//   (« » ° µ § € © ± × ÷ ...) stay as they are.
+// - LabelForm::AsWritten keeps the letters of the code page, accents and case, as they are; such
+//   a base is found with "Ignorer les accents" only.
 //
-// - LabelForm::Capitals writes the bases' own form: capitals without accents. É È Ê Ë → E,
-//   Ç → C, Œ → OE, Æ → AE, ß → SS, every other letter of the code page to its base letter
-//   (as cp1252::WithoutAccents does); µ and the signs stay.
-//   LabelForm::AsWritten keeps accents and case; such a base is found with "Ignorer les
-//   accents" only.
-// - A character Windows-1252 cannot hold becomes its nearest letters in either form (ő → o,
-//   ł → l, ș → s, ĳ → ij, ẞ → SS, ﬁ → fi, a full-width A → A, a combining accent joined to
-//   the letter before it where the code page has that letter) or, with no nearest letter
-//   (Greek, CJK, emoji, ...), is dropped.
-// - A line end inside the text (CR, LF, CR LF, U+0085, U+2028, U+2029) becomes one space, which
-//   also takes the place of the spaces and tabs around it; a tab becomes a space; every other
-//   control character (NUL and Ctrl-Z among them) and a byte that is not UTF-8 are dropped.
-// - Spaces at both ends are trimmed; runs of spaces inside are kept as they are.
-//
-// Counted: `replaced`, the characters written as something else than themselves for want of
-// room in the code page or for being line ends or tabs (not the capitals and accents the form
-// asks for); `dropped`, the characters left out.
+// Counted: `replaced`, the characters written as something else than themselves beyond the
+// capitals and accents the form asks for: each white-space character other than the space (even
+// where a run or an end takes it in), each typographic sign made plain, each character given its
+// nearest letters; `dropped`, the characters left out. Spaces taken in by a run or an end are
+// neither: the form leaves them out by rule.
 
 enum class LabelForm { Capitals, AsWritten };
 

@@ -205,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(Lists, ImportListTest,
                                                     0,
                                                     {1},
                                                     LabelForm::Capitals,
-                                                    "C01;MALADIE DE LUKASIEWICZ \x96 FORME O\r\n"
+                                                    "C01;MALADIE DE LUKASIEWICZ - FORME O\r\n"
                                                     "C02;SYNDROME - (TEST)\r\n"
                                                     "C03;FIBROSE FINE\r\n",
                                                     3,
                                                     0,
                                                     0,
                                                     0,
-                                                    10,
+                                                    11,
                                                     3},
                                            ListCase{"CharactersBeyondWindows1252AsWritten",
                                                     "liste-hors-windows1252.txt",
@@ -226,14 +226,14 @@ INSTANTIATE_TEST_SUITE_P(Lists, ImportListTest,
                                                     0,
                                                     {1},
                                                     LabelForm::AsWritten,
-                                                    "C01;Maladie de Lukasiewicz \x96 forme o\r\n"
+                                                    "C01;Maladie de Lukasiewicz - forme o\r\n"
                                                     "C02;Syndrome - (test)\r\n"
                                                     "C03;Fibrose fine\r\n",
                                                     3,
                                                     0,
                                                     0,
                                                     0,
-                                                    10,
+                                                    11,
                                                     3}),
                          [](const auto& param) { return std::string(param.param.name); });
 
