@@ -33,7 +33,8 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
     }
     if (outcome.changes.replaced > 0)
         text += Count(outcome.changes.replaced, "caractère remplacé", "caractères remplacés") +
-                " (par la lettre la plus proche, ou par une espace pour un retour à la ligne ou une tabulation).\n";
+                " (par la lettre la plus proche, par le signe qui se tape au clavier comme ' pour ’ ou 2 pour ², ou "
+                "par une espace simple pour un retour à la ligne, une tabulation ou une autre espace).\n";
     if (outcome.changes.dropped > 0)
         text += Count(outcome.changes.dropped, "caractère supprimé", "caractères supprimés") +
                 " (sans équivalent en Windows-1252, ou caractère de contrôle).\n";
