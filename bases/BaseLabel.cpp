@@ -145,14 +145,14 @@ std::string_view TypedSign(char32_t ch) {
             return "-"sv;
         case 0x2026:  // …
             return "..."sv;
-        case 0x00B9:  // ¹
-            return kDigits.substr(1, 1);
-        case 0x00B2:  // ²
-            return kDigits.substr(2, 1);
-        case 0x00B3:  // ³
-            return kDigits.substr(3, 1);
         case 0x2070:  // ⁰
-            return kDigits.substr(0, 1);
+            return "0"sv;
+        case 0x00B9:  // ¹
+            return "1"sv;
+        case 0x00B2:  // ²
+            return "2"sv;
+        case 0x00B3:  // ³
+            return "3"sv;
         case 0x00BC:  // ¼
             return "1/4"sv;
         case 0x00BD:  // ½
@@ -224,8 +224,9 @@ unsigned char Compose(char base, char32_t mark) {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Writes one text into a base's form, keeping between characters whether white space waits to be
-// written. The form is never half as long again as the UTF-8 text (¼, two bytes there, gives the
-// three of "1/4"; no character gives more): the room is taken once and written through a pointer.
+// written. The form is at most half as long again as the UTF-8 text (¼, two bytes there, gives
+// the three of "1/4"; no character gives more): the room is taken once and written through a
+// pointer.
 class BaseTextWriter {
 public:
     BaseTextWriter(LabelForm form, std::string& out, LabelChanges& changes)
