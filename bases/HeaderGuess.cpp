@@ -83,16 +83,22 @@ bool LooksLikeHeader(const std::vector<std::vector<std::string_view>>& records, 
                         [&](const std::vector<std::string_view>& record) { return !AllTitles(record, encoding); }))
             return true;
     }
-    // The columns of codes below it: its field in each is then a code too, or a name.
+    // The columns of codes below it: its field in each is then a code too, or a name. Counted
+    // record by record, so that the work is that of the sample's fields however wide its first
+    // record is.
+    std::vector<std::size_t> values(first.size()), codes(first.size());
+    for (std::size_t row = 1; row < records.size(); ++row) {
+        const std::size_t shared = std::min(first.size(), records[row].size());
+        for (std::size_t column = 0; column < shared; ++column) {
+            const std::string_view value = TrimmedValue(records[row][column]);
+            if (value.empty()) continue;
+            ++values[column];
+            if (LooksLikeCode(value)) ++codes[column];
+        }
+    }
     bool named = false;
     for (std::size_t column = 0; column < first.size(); ++column) {
-        std::size_t values = 0, codes = 0;
-        for (std::size_t row = 1; row < records.size(); ++row) {
-            if (column >= records[row].size() || TrimmedValue(records[row][column]).empty()) continue;
-            ++values;
-            if (LooksLikeCode(records[row][column])) ++codes;
-        }
-        if (values == 0 || codes * 10 < values * 9) continue;
+        if (values[column] == 0 || codes[column] * 10 < values[column] * 9) continue;
         if (LooksLikeCode(first[column])) return false;
         const std::string_view name = TrimmedValue(first[column]);
         if (!name.empty() && !HasDigit(name)) named = true;
