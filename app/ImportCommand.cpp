@@ -44,6 +44,9 @@ constexpr const char* kUsage =
     "  --libelle M[,M2...]   la colonne du libellé, ou plusieurs jointes par une espace\n"
     "  --separateur C        le séparateur des colonnes : « ; », « | », « , » ou « tab »\n"
     "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252\n"
+    "  --entete              la première ligne de la liste nomme les colonnes : elle n'est\n"
+    "                        pas importée\n"
+    "  --sans-entete         la première ligne de la liste est un code comme les autres\n"
     "  --garder-accents      garde les accents et les minuscules des libellés ; la recherche\n"
     "                        les trouve alors avec « Ignorer les accents »\n"
     "  -h, --aide, --help    affiche cette aide\n"
@@ -124,6 +127,13 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
         }
         if (argument == "--garder-accents") {
             options.keepAccents = true;
+            continue;
+        }
+        if (argument == "--entete" || argument == "--sans-entete") {
+            const bool header = argument == "--entete";
+            if (options.chosen.header && *options.chosen.header != header)
+                return Usage("--entete et --sans-entete s'excluent : choisissez l'un ou l'autre.");
+            options.chosen.header = header;
             continue;
         }
         const bool takesValue = argument == "--vers" || argument == "--code" || argument == "--libelle" ||

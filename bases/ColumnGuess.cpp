@@ -1,25 +1,74 @@
 #include "ColumnGuess.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <array>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 
-#include "BaseLabel.h"
+#include "CodeToken.h"
+#include "HeaderGuess.h"
 
 namespace talvane {
 
 namespace {
 
-constexpr std::size_t kLongestCode = 20;
+using namespace std::string_view_literals;
 
-bool NameStartsWithAny(std::string_view name, std::initializer_list<std::string_view> words) {
-    LabelChanges ignored;
-    const std::string plain = BaseText(name, LabelForm::Capitals, ignored);  // "Libellé long": "LIBELLE LONG"
-    return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return plain.starts_with(word); });
+constexpr std::array kLabelTitles = {"LIBELLE"sv, "LABEL"sv, "INTITULE"sv, "DESIGNATION"sv, "DESCRIPTION"sv};
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// What the values of a column are, as a code column's would be.
+struct CodeShape {
+    std::size_t values = 0;    // records with a value in the column
+    std::size_t distinct = 0;  // different values among them
+    std::size_t mixed = 0;     // values holding both a letter and a digit
+    std::size_t digits = 0;    // values holding a digit
+};
+
+// The shape of a column whose every value is a short token, or nothing when one is not (or
+// when no record has a value there).
+std::optional<CodeShape> TokenColumn(const std::vector<std::vector<std::string>>& records, std::size_t first,
+                                     std::size_t column) {
+    CodeShape shape;
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t row = first; row < records.size(); ++row) {
+        if (column >= records[row].size()) continue;
+        const std::string_view value = TrimmedValue(records[row][column]);
+        if (value.empty()) continue;
+        if (!IsCodeToken(value)) return std::nullopt;
+        ++shape.values;
+        if (seen.insert(value).second) ++shape.distinct;
+        const bool digit = HasDigit(value);
+        if (digit) ++shape.digits;
+        if (digit && std::ranges::any_of(value, IsAsciiLetter)) ++shape.mixed;
+    }
+    if (shape.values == 0) return std::nullopt;
+    return shape;
 }
 
-bool LooksLikeCode(std::string_view value) {
-    return value.size() <= kLongestCode && value.find(' ') == std::string_view::npos;
+// Nearly all different: at most one value in ten repeats an earlier one, and one repeat is
+// allowed however few the values (a list may give a code twice).
+bool NearlyAllDifferent(const CodeShape& shape) {
+    const std::size_t repeats = shape.values - shape.distinct;
+    return repeats <= std::max<std::size_t>(1, shape.values / 10);
+}
+
+bool NearlyAll(std::size_t some, std::size_t of) { return some * 10 >= of * 9; }
+
+// How much a column looks like codes: mixed letters and digits, then digits, then neither.
+int Likeness(const CodeShape& shape) {
+    if (NearlyAll(shape.mixed, shape.values)) return 2;
+    if (NearlyAll(shape.digits, shape.values)) return 1;
+    return 0;
+}
+
+// Whether `a` is more like a code column than `b`.
+bool MoreLikeCodes(const CodeShape& a, const CodeShape& b) {
+    if (Likeness(a) != Likeness(b)) return Likeness(a) > Likeness(b);
+    // The larger share of different values: a.distinct / a.values > b.distinct / b.values.
+    return a.distinct * b.values > b.distinct * a.values;
 }
 
 }  // namespace
@@ -29,30 +78,31 @@ ColumnGuess GuessColumns(const std::vector<std::vector<std::string>>& records, b
     for (const std::vector<std::string>& record : records) columns = std::max(columns, record.size());
     if (columns < 2) return {0, 0};
     const std::size_t first = header && !records.empty() ? 1 : 0;
-    const std::vector<std::string>* names = first == 1 ? &records.front() : nullptr;
-    auto name = [&](std::size_t column) -> std::string_view {
-        return names != nullptr && column < names->size() ? std::string_view((*names)[column]) : std::string_view();
-    };
+    std::vector<std::string> titles(columns);
+    if (first == 1)
+        for (std::size_t column = 0; column < records.front().size(); ++column)
+            titles[column] = ColumnTitleWord(records.front()[column]);
 
     ColumnGuess guess;
-    guess.code = columns;
-    for (std::size_t column = 0; column < columns && guess.code == columns; ++column)
-        if (NameStartsWithAny(name(column), {"CODE"})) guess.code = column;
-    for (std::size_t column = 0; column < columns && guess.code == columns; ++column) {
-        bool seen = false;
-        bool allCodes = true;
-        for (std::size_t row = first; row < records.size() && allCodes; ++row) {
-            if (column >= records[row].size() || records[row][column].empty()) continue;
-            seen = true;
-            allCodes = LooksLikeCode(records[row][column]);
+    const auto named = std::ranges::find(titles, "CODE"sv);
+    if (named != titles.end()) {
+        guess.code = static_cast<std::size_t>(named - titles.begin());
+    } else {
+        std::optional<CodeShape> best;
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::optional<CodeShape> shape = TokenColumn(records, first, column);
+            if (!shape || !NearlyAllDifferent(*shape)) continue;
+            if (!best || MoreLikeCodes(*shape, *best)) {
+                best = shape;
+                guess.code = column;
+            }
         }
-        if (seen && allCodes) guess.code = column;
     }
-    if (guess.code == columns) guess.code = 0;
 
     std::vector<std::size_t> candidates;
     for (std::size_t column = 0; column < columns; ++column)
-        if (column != guess.code && NameStartsWithAny(name(column), {"LIBELLE", "LABEL", "INTITULE", "DESIGNATION"}))
+        if (column != guess.code &&
+            std::ranges::find(kLabelTitles, std::string_view(titles[column])) != kLabelTitles.end())
             candidates.push_back(column);
     if (candidates.empty())
         for (std::size_t column = 0; column < columns; ++column)
@@ -64,7 +114,7 @@ ColumnGuess GuessColumns(const std::vector<std::vector<std::string>>& records, b
     for (const std::size_t column : candidates) {
         std::size_t total = 0;
         for (std::size_t row = first; row < records.size(); ++row)
-            if (column < records[row].size()) total += records[row][column].size();
+            if (column < records[row].size()) total += TrimmedValue(records[row][column]).size();
         if (total > longest) {
             longest = total;
             guess.label = column;

@@ -12,6 +12,7 @@
 
 #include "Cp1252.h"
 #include "FileIo.h"
+#include "HeaderGuess.h"
 
 namespace talvane {
 
@@ -216,32 +217,6 @@ std::pair<std::size_t, std::size_t> CommonFieldCount(const std::vector<std::vect
     return best;
 }
 
-bool HasDigit(std::string_view text) {
-    return std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether the first record names the columns: it holds a column title ("code", "libellé", ...),
-// or it has no digit in a column where nearly all other records have one (a code column).
-bool LooksLikeHeader(const std::vector<std::vector<std::string_view>>& records) {
-    if (records.size() < 2) return false;
-    const auto& first = records[0];
-    for (const std::string_view field : first) {
-        std::string word = cp1252::Fold(field.substr(0, 6));
-        if (word.starts_with("CODE") || word.starts_with("LIBEL")) return true;
-    }
-    for (std::size_t column = 0; column < first.size(); ++column) {
-        if (first[column].empty() || HasDigit(first[column])) continue;
-        std::size_t with = 0, digits = 0;
-        for (std::size_t r = 1; r < records.size(); ++r) {
-            if (column >= records[r].size()) continue;
-            ++with;
-            if (HasDigit(records[r][column])) ++digits;
-        }
-        if (with > 0 && digits * 10 >= with * 9) return true;
-    }
-    return false;
-}
-
 TextFailure Refusal(const std::string& fileName, std::string reason) { return {fileName, 0, std::move(reason)}; }
 
 TextFailure SystemFailure(const std::string& fileName, int error) { return {fileName, error, FrenchReason(error)}; }
@@ -307,7 +282,7 @@ DetectedLayout DetectLayout(std::string_view sample, bool wholeFile, const Layou
             // Quotes that no field starts with change nothing: the layout says there are none.
             layout.quoted = chosen.quoted.value_or(quoted && quotesSeen);
             layout.columns = fields;
-            layout.header = chosen.header.value_or(LooksLikeHeader(records));
+            layout.header = chosen.header.value_or(LooksLikeHeader(records, layout.encoding));
         }
     }
     if (bestScore == 0) {

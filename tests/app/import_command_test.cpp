@@ -105,6 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "« CIM97.CSV » : 2 lignes écrites sur 3 enregistrements lus.\n"
                    "1 enregistrement sans code ignoré.\n"
                    "L'ancienne base est gardée sous « DATED ».\n"},
+        // The first record taken as said, whatever the guess: imported, or left out as a header.
+        ImportCase{"NoHeaderSaid", "FIX/liste-barres-windows1252.txt --vers CIM97.CSV --sans-entete",
+                   "CODE;LIBELLE LONG\r\nA00;CHOLERA, SANS PRECISION\r\nA01.0;FIEVRE TYPHOIDE; FORME GRAVE\r\n"
+                   "B99;AUTRES MALADIES INFECTIEUSES \xABOE\xBB\r\n",
+                   "« CIM97.CSV » : 4 lignes écrites sur 4 enregistrements lus.\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"},
+        ImportCase{"HeaderSaid", "FIX/liste-tabulations-lf.txt --entete --vers CIM97.CSV",
+                   "AAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
+                   "« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus (ligne d'en-tête non comptée).\n"
+                   "L'ancienne base est gardée sous « DATED ».\n"},
         // UTF-8 read as Windows-1252: each byte of "é" (C3 A9) is a character of its own, Ã and ©.
         ImportCase{"EncodingChosen", "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --encodage windows-1252",
                    "AAFA001;EXA\xA9RA\xA8SE DE LA\xA9SION\r\nAAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
@@ -112,6 +122,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 ligne reprend un code déjà écrit : AAFA001.\n"
                    "L'ancienne base est gardée sous « DATED ».\n"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The ATIH kit's own list, imported with no option: no header, '|' between a code padded with
+// spaces, three type columns of a handful of digits, a short label and the long one.
+class ImportCommandKitTest : public testing::InTempDir {};
+
+TEST_F(ImportCommandKitTest, TheKitsListNeedsNoOption) {
+    const Finished run = Talvane(WithFixtures("importe FIX/kit-atih-libcim10multi.txt --vers CIM97.CSV"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("« CIM97.CSV » : 50 lignes écrites sur 50 enregistrements lus.\n"), 0U) << run.out;
+    const std::string base = testing::ReadFile("CIM97.CSV");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < base.size();) {
+        const std::size_t end = base.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "the last line has no CR LF";
+        lines.push_back(base.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 50U);
+    // The code trimmed of its padding, the long label in the bases' form.
+    const struct {
+        std::size_t line;
+        const char* text;
+    } expected[] = {
+        {0, "A00;CHOLERA"},
+        {1, "A000;CHOLERA A VIBRIO CHOLERAE 01, BIOVAR CHOLERAE"},
+        {11, "A09;DIARRHEE ET GASTROENTERITE D'ORIGINE PRESUMEE INFECTIEUSE"},
+        {40, "S7200;FRACTURE FERMEE DU COL DU FEMUR"},
+        {49, "Z520;DONNEUR DE SANG"},
+    };
+    for (const auto& e : expected) EXPECT_EQ(lines[e.line], e.text) << e.line;
+    // Every line's code is the kit's: letters and digits, never a type alone.
+    for (const std::string& line : lines) {
+        const std::string code = line.substr(0, line.find(';'));
+        EXPECT_TRUE(code.size() >= 3 && code[0] >= 'A' && code[0] <= 'Z') << line;
+    }
+}
 
 class ImportCommandFolderTest : public testing::InTempDir {};
 
@@ -176,8 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "talvane importe : une seule liste à la fois. Voir « talvane importe --aide ».\n"},
         RefusalCase{"NoTarget", "liste.txt",
                     "talvane importe : --vers BASE manque : quelle base écrire ? Voir « talvane importe --aide ».\n"},
-        RefusalCase{"UnknownOption", "liste.txt --vers CIM97.CSV --entete",
-                    "talvane importe : option inconnue « --entete ». Voir « talvane importe --aide ».\n"},
+        RefusalCase{"UnknownOption", "liste.txt --vers CIM97.CSV --en-tete",
+                    "talvane importe : option inconnue « --en-tete ». Voir « talvane importe --aide ».\n"},
+        RefusalCase{"HeaderAndNoHeader", "liste.txt --vers CIM97.CSV --entete --sans-entete",
+                    "talvane importe : --entete et --sans-entete s'excluent : choisissez l'un ou l'autre. Voir "
+                    "« talvane importe --aide ».\n"},
         RefusalCase{"ValueMissing", "liste.txt --vers",
                     "talvane importe : --vers attend une valeur. Voir « talvane importe --aide ».\n"},
         RefusalCase{"ColumnZero", "liste.txt --vers CIM97.CSV --code 0",
@@ -197,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportCommandHelpTest, HelpListsTheOptions) {
     const Finished run = Talvane("importe --aide");
     EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E", "--garder-accents"})
+    for (const char* option : {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E",
+                               "--entete", "--sans-entete", "--garder-accents"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     const Finished global = Talvane("--help");
     EXPECT_NE(global.out.find("importe FICHIER --vers BASE"), std::string::npos) << global.out;

@@ -154,8 +154,11 @@ void TFImport::WireHandlers() {
         chosen_.quoted = on;
         LayoutChanged();
     });
+    // Whether the first record names the columns changes which column is the code (by its name,
+    // and by the values below it): the columns are guessed again with the header as said.
     connect(ui_->HeaderCheck, &QCheckBox::clicked, this, [this](bool on) {
         chosen_.header = on;
+        ui_->LabelColumnList->clear();
         LayoutChanged();
     });
     // Choosing "another file" goes on to its name; typing a name chooses it.
@@ -310,8 +313,9 @@ void TFImport::ShowPreview() {
     for (int column = 0; column < table->columnCount(); ++column)
         table->setColumnWidth(column, std::min(table->columnWidth(column), kWidestPreviewColumn));
 
-    // The columns chosen so far stay chosen while they are still there; the first time, they are
-    // the ones the list's first records point to (see GuessColumns).
+    // The columns chosen so far stay chosen while they are still there; the first time, and once
+    // the header box has changed, they are the ones the list's first records point to (see
+    // GuessColumns).
     int code = ui_->CodeColumnCombo->currentIndex();
     std::vector<bool> labels(static_cast<std::size_t>(ui_->LabelColumnList->count()));
     for (std::size_t row = 0; row < labels.size(); ++row)

@@ -1,6 +1,7 @@
 // The import assistant's pages, offscreen: the file refused on its page with the reason; the
-// layout found shown in the controls, the preview following a change, the columns and the form
-// chosen reaching the import's request; the names a base may take; the import with its summary,
+// layout found shown in the controls, the preview following a change, the columns proposed (for
+// the ATIH kit's list, and again when the header box changes), the columns and the form chosen
+// reaching the import's request; the names a base may take; the import with its summary,
 // stopped by "Annuler", or failing with the file, its folder and the reason; the access keys of
 // every page, the French buttons, the menu entry.
 
@@ -64,6 +65,8 @@ private slots:
     void detectionShownInTheControls();
     void previewFollowsTheSeparator();
     void labelColumnsWanted();
+    void kitListProposesItsCodeAndLongLabel();
+    void headerBoxGuessesTheColumnsAgain();
     void columnsReachTheRequest_data();
     void columnsReachTheRequest();
     void importAndItsSummary();
@@ -334,6 +337,58 @@ void TestImportAssistant::labelColumnsWanted() {
     labels->item(0)->setCheckState(Qt::Checked);
     assistant->next();
     QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::TargetPage));
+}
+
+// The code column and the checked label columns the second page proposes, from 0.
+std::pair<int, QList<int>> ProposedColumns(TFImport& assistant) {
+    QList<int> labels;
+    auto* list = Control<QListWidget>(assistant, "LabelColumnList");
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->checkState() == Qt::Checked) labels << row;
+    return {Control<QComboBox>(assistant, "CodeColumnCombo")->currentIndex(), labels};
+}
+
+void TestImportAssistant::kitListProposesItsCodeAndLongLabel() {
+    // No header, '|' between a padded code, three type columns, a short label and the long one.
+    WorkFolder folder;
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral(TALVANE_IMPORT_FIXTURES "/kit-atih-libcim10multi.txt")));
+    QVERIFY(!Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked());
+    QCOMPARE(Control<QComboBox>(*assistant, "SeparatorCombo")->currentIndex(), 1);
+    QCOMPARE(Control<QComboBox>(*assistant, "CodeColumnCombo")->count(), 6);
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{0, {5}}));
+    const ImportRequest request = assistant->Request();
+    QCOMPARE(request.codeColumn, std::size_t{0});
+    QCOMPARE(request.labelColumns, std::vector<std::size_t>{5});
+}
+
+void TestImportAssistant::headerBoxGuessesTheColumnsAgain() {
+    // Named, the code is the second column; unnamed, the first record's "Ordre" and "Code" are
+    // values like the others, and the row numbers come first among columns of short tokens.
+    WorkFolder folder;
+    WorkFolder::WriteBytes("LISTE.TXT",
+                           "Ordre|Code|Libell\xc3\xa9\r\n1|A00|Chol\xc3\xa9ra\r\n2|A01|Fi\xc3\xa8vre typho\xc3\xaf"
+                           "de\r\n3|A02|Autres salmonelloses\r\n");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    auto* header = Control<QCheckBox>(*assistant, "HeaderCheck");
+    QVERIFY(header->isChecked());
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{1, {2}}));
+    // A label column checked by hand gives way to the guess once the header box changes.
+    Control<QListWidget>(*assistant, "LabelColumnList")->item(0)->setCheckState(Qt::Checked);
+    header->click();
+    QVERIFY(!assistant->Request().layout.header);
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{0, {2}}));
+    QCOMPARE(Control<QTableWidget>(*assistant, "PreviewTable")->rowCount(), 4);
+    header->click();
+    QVERIFY(assistant->Request().layout.header);
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{1, {2}}));
+    QCOMPARE(Control<QTableWidget>(*assistant, "PreviewTable")->rowCount(), 3);
+    const ImportRequest request = assistant->Request();
+    QCOMPARE(request.codeColumn, std::size_t{1});
+    QCOMPARE(request.labelColumns, std::vector<std::size_t>{2});
 }
 
 void TestImportAssistant::columnsReachTheRequest_data() {
