@@ -44,10 +44,17 @@ constexpr const char* kUsage =
     "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252\n"
     "  --garder-accents      garde les accents et les minuscules des libellés ; la recherche\n"
     "                        les trouve alors avec « Ignorer les accents »\n"
+    "  --remplacer           remplace la base même quand la nouvelle aurait moins de la\n"
+    "                        moitié de ses lignes (sinon l'import est refusé)\n"
     "  -h, --aide, --help    affiche cette aide\n"
     "\n"
+    "Rien n'est écrit quand aucun enregistrement n'a de code, quand plus de la moitié des\n"
+    "lignes reprennent un code déjà écrit (la colonne du code n'est sans doute pas la bonne),\n"
+    "ou, sans --remplacer, quand la nouvelle base aurait moins de la moitié des lignes de celle\n"
+    "qu'elle remplace.\n"
+    "\n"
     "Écrit le bilan de l'import sur la sortie standard. Code de retour : 0 quand la base est\n"
-    "écrite, 2 en cas d'erreur ; la base n'est alors pas touchée.\n";
+    "écrite, 2 en cas d'erreur ou de refus ; la base n'est alors pas touchée.\n";
 
 struct ImportOptions {
     std::vector<std::string> files;
@@ -56,6 +63,7 @@ struct ImportOptions {
     std::vector<std::size_t> labelColumns;  // the same when empty
     LayoutChoices chosen;
     bool keepAccents = false;
+    bool replaceSmaller = false;
     bool help = false;
 };
 
@@ -122,6 +130,10 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
         }
         if (argument == "--garder-accents") {
             options.keepAccents = true;
+            continue;
+        }
+        if (argument == "--remplacer") {
+            options.replaceSmaller = true;
             continue;
         }
         const bool takesValue = argument == "--vers" || argument == "--code" || argument == "--libelle" ||
@@ -219,7 +231,13 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     request.labelColumns = options.labelColumns;
     request.form = options.keepAccents ? LabelForm::AsWritten : LabelForm::Capitals;
     request.day = LocalDay();
+    request.replaceSmaller = options.replaceSmaller;
     const ImportOutcome outcome = ImportBase(request);
+    if (outcome.refusal == ImportRefusal::SmallerBase) {
+        Complain("la base « " + Shown(request.targetName) + " » (" + FolderOf(request.targetName) +
+                 ") n'est pas remplacée : " + outcome.failure.reason + ". Ajoutez --remplacer pour la remplacer quand même.");
+        return kError;
+    }
     if (outcome.failure)
         return outcome.baseFailed ? BaseError(request.targetName, outcome.failure.reason)
                                   : ListError(list, path, outcome.failure);
