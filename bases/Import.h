@@ -26,10 +26,11 @@ namespace talvane {
 // - more than half of the lines written repeat an earlier code (duplicates * 2 > linesWritten):
 //   the code column is most likely the wrong one. Exactly half goes through;
 // - the new base has fewer than half the lines of the base it replaces (linesWritten * 2 <
-//   replacedLines, the replaced base's lines counted as the search counts them): a list cut short,
-//   most likely. Unless the request says replaceSmaller, the progress is asked (ReplaceSmaller)
-//   before anything is replaced, so that the list is read once whatever the answer; without a
-//   progress, or on its "no", the base stays as it was. A missing or empty base asks nothing.
+//   replacedLines): a list cut short, most likely. Unless the request says replaceSmaller, the
+//   progress is asked (ReplaceSmaller) before anything is replaced, so that the list is read once
+//   whatever the answer; without a progress, or on its "no", the base stays as it was. A missing
+//   or empty base asks nothing. The replaced base's lines are counted as the search counts them
+//   (BaseLineCount), when the import begins: one that cannot be read is refused before the list.
 // The first two are not overridable.
 //
 // The source may be the base itself: it is read to its end before the new base takes its name.
