@@ -235,7 +235,8 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     const ImportOutcome outcome = ImportBase(request);
     if (outcome.refusal == ImportRefusal::SmallerBase) {
         Complain("la base « " + Shown(request.targetName) + " » (" + FolderOf(request.targetName) +
-                 ") n'est pas remplacée : " + outcome.failure.reason + ". Ajoutez --remplacer pour la remplacer quand même.");
+                 ") n'est pas remplacée : " + outcome.failure.reason +
+                 ". Ajoutez --remplacer pour la remplacer quand même.");
         return kError;
     }
     if (outcome.failure)

@@ -28,9 +28,9 @@ BaseLineCount CountBaseLines(const std::string& path) {
         if (errno != ENOENT) count.error = FrenchReason(errno);
         return count;
     }
-    struct stat status{};
-    const int refused = ::fstat(fd, &status) != 0 ? errno
-                        : S_ISDIR(status.st_mode) ? EISDIR
+    struct stat status {};
+    const int refused = ::fstat(fd, &status) != 0  ? errno
+                        : S_ISDIR(status.st_mode)  ? EISDIR
                         : !S_ISREG(status.st_mode) ? EINVAL
                                                    : 0;
     if (refused != 0) {

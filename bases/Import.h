@@ -88,9 +88,9 @@ struct ImportOutcome {
     // replaceSmaller; 0 when there was none.
     std::int64_t replacedLines = 0;
     ImportRefusal refusal = ImportRefusal::None;  // with the reason in `failure`
-    bool stopped = false;                      // by the progress: nothing replaced
-    TextFailure failure;                       // nothing replaced
-    bool baseFailed = false;                   // the failure is the base's, not the list's
+    bool stopped = false;                         // by the progress: nothing replaced
+    TextFailure failure;                          // nothing replaced
+    bool baseFailed = false;                      // the failure is the base's, not the list's
 };
 
 // Why a name cannot be an import's target, in French; empty when it can.

@@ -55,8 +55,8 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
         text +=
             Count(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";
     if (outcome.unfitCode > 0)
-        text += Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode +
-                ".\n";
+        text +=
+            Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
     if (outcome.duplicates > 0) {
         const std::string shown = RepeatedCodesShown(outcome);
         text += Count(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +
@@ -85,14 +85,14 @@ std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcom
             return request.layout.header ? "la liste n'a aucun enregistrement sous sa ligne d'en-tête"
                                          : "la liste n'a aucun enregistrement";
         case ImportRefusal::NoCode: {
-            std::string text = outcome.recordsRead == 1
-                                   ? "le seul enregistrement lu n'a pas de code dans " + column
-                                   : "aucun des " + Number(outcome.recordsRead) +
-                                         " enregistrements lus n'a de code dans " + column;
-            if (outcome.unfitCode > 0)
-                text += " (" + (outcome.withoutCode > 0 ? Count(outcome.withoutCode, "sans code", "sans code") + ", "
-                                                        : std::string()) +
-                        Count(outcome.unfitCode, "code refusé", "codes refusés") + " : " + kUnfitCode + ")";
+            std::string text = outcome.recordsRead == 1 ? "le seul enregistrement lu n'a pas de code dans " + column
+                                                        : "aucun des " + Number(outcome.recordsRead) +
+                                                              " enregistrements lus n'a de code dans " + column;
+            if (outcome.unfitCode > 0) {
+                text += " (";
+                if (outcome.withoutCode > 0) text += Number(outcome.withoutCode) + " sans code, ";
+                text += Count(outcome.unfitCode, "code refusé", "codes refusés") + " : " + kUnfitCode + ")";
+            }
             return text + " : " + kChooseTheCodeColumn;
         }
         case ImportRefusal::RepeatedCodes:

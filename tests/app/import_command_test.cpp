@@ -194,15 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "importe --aide ».\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-constexpr const char* kFiveLines = "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\nA04;ENTERITE\r\n";
+constexpr const char* kFiveLines =
+    "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\nA04;ENTERITE\r\n";
 
 struct GuardCase {
     const char* name;
     std::string list;       // liste.txt; CIM97.CSV holds kFiveLines
     std::string arguments;  // after "importe liste.txt"
     int status;
-    std::string out;  // the dated copy's name written as DATED
-    std::string err;  // FOLDER for the test's folder
+    std::string out;   // the dated copy's name written as DATED
+    std::string err;   // FOLDER for the test's folder
     std::string base;  // the bytes of the base named by --vers afterwards
 };
 
@@ -264,9 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportCommandHelpTest, HelpListsTheOptions) {
     const Finished run = Talvane("importe --aide");
     EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E", "--garder-accents",
-          "--remplacer"})
+    for (const char* option : {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E",
+                               "--garder-accents", "--remplacer"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     const Finished global = Talvane("--help");
     EXPECT_NE(global.out.find("importe FICHIER --vers BASE"), std::string::npos) << global.out;

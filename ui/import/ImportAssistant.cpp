@@ -454,12 +454,12 @@ void TFImport::AskReplaceSmaller(std::int64_t lines, std::int64_t replacedLines)
     // Kept whatever happens to the window while the question is on screen.
     const std::shared_ptr<Progress> asking = progress_;
     if (asking == nullptr || !asking->Asking()) return;  // stopped before the question came
-    const QMessageBox::StandardButton answer = MessageBox::Ask(
-        this, QMessageBox::Warning, windowTitle(),
-        QString::fromStdString(SmallerBaseQuestion(running_.targetName, lines, replacedLines)),
-        QStringLiteral("Une liste coupée ou une mauvaise colonne du code donne une base plus courte. "
-                       "Si vous la remplacez, l'ancienne base est gardée à côté sous un nom daté."),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        MessageBox::Ask(this, QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(SmallerBaseQuestion(running_.targetName, lines, replacedLines)),
+                        QStringLiteral("Une liste coupée ou une mauvaise colonne du code donne une base plus courte. "
+                                       "Si vous la remplacez, l'ancienne base est gardée à côté sous un nom daté."),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     asking->Answer(answer == QMessageBox::Yes);
 }
 
