@@ -49,10 +49,17 @@ constexpr const char* kUsage =
     "  --sans-entete         la première ligne de la liste est un code comme les autres\n"
     "  --garder-accents      garde les accents et les minuscules des libellés ; la recherche\n"
     "                        les trouve alors avec « Ignorer les accents »\n"
+    "  --remplacer           remplace la base même quand la nouvelle aurait moins de la\n"
+    "                        moitié de ses lignes (sinon l'import est refusé)\n"
     "  -h, --aide, --help    affiche cette aide\n"
     "\n"
+    "Rien n'est écrit quand aucun enregistrement n'a de code, quand plus de la moitié des\n"
+    "lignes reprennent un code déjà écrit (la colonne du code n'est sans doute pas la bonne),\n"
+    "ou, sans --remplacer, quand la nouvelle base aurait moins de la moitié des lignes de celle\n"
+    "qu'elle remplace.\n"
+    "\n"
     "Écrit le bilan de l'import sur la sortie standard. Code de retour : 0 quand la base est\n"
-    "écrite, 2 en cas d'erreur ; la base n'est alors pas touchée.\n";
+    "écrite, 2 en cas d'erreur ou de refus ; la base n'est alors pas touchée.\n";
 
 struct ImportOptions {
     std::vector<std::string> files;
@@ -61,6 +68,7 @@ struct ImportOptions {
     std::vector<std::size_t> labelColumns;  // the same when empty
     LayoutChoices chosen;
     bool keepAccents = false;
+    bool replaceSmaller = false;
     bool help = false;
 };
 
@@ -134,6 +142,10 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
             if (options.chosen.header && *options.chosen.header != header)
                 return Usage("--entete et --sans-entete s'excluent : choisissez l'un ou l'autre.");
             options.chosen.header = header;
+            continue;
+        }
+        if (argument == "--remplacer") {
+            options.replaceSmaller = true;
             continue;
         }
         const bool takesValue = argument == "--vers" || argument == "--code" || argument == "--libelle" ||
@@ -231,7 +243,14 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     request.labelColumns = options.labelColumns;
     request.form = options.keepAccents ? LabelForm::AsWritten : LabelForm::Capitals;
     request.day = LocalDay();
+    request.replaceSmaller = options.replaceSmaller;
     const ImportOutcome outcome = ImportBase(request);
+    if (outcome.refusal == ImportRefusal::SmallerBase) {
+        Complain("la base « " + Shown(request.targetName) + " » (" + FolderOf(request.targetName) +
+                 ") n'est pas remplacée : " + outcome.failure.reason +
+                 ". Ajoutez --remplacer pour la remplacer quand même.");
+        return kError;
+    }
     if (outcome.failure)
         return outcome.baseFailed ? BaseError(request.targetName, outcome.failure.reason)
                                   : ListError(list, path, outcome.failure);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "BaseLineCount.h"
 #include "BaseReplace.h"
 #include "Cp1252.h"
 #include "FileNames.h"
+#include "ImportSummary.h"
 
 namespace talvane {
 
@@ -80,7 +82,16 @@ private:
     std::vector<Slot> slots_;  // empty while the codes come in order
 };
 
+// The import's own refusals once the list is read, in the order Import.h gives them.
+ImportRefusal RefusalOfTheList(const ImportOutcome& outcome) {
+    if (outcome.linesWritten == 0) return outcome.recordsRead == 0 ? ImportRefusal::NoRecord : ImportRefusal::NoCode;
+    if (outcome.duplicates * 2 > outcome.linesWritten) return ImportRefusal::RepeatedCodes;
+    return ImportRefusal::None;
+}
+
 }  // namespace
+
+bool ImportProgress::ReplaceSmaller(std::int64_t /*lines*/, std::int64_t /*replacedLines*/) { return false; }
 
 std::string TargetNameRefusal(std::string_view name) {
     if (name.empty()) return "aucun nom de base n'est donné";
@@ -108,6 +119,17 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.failure = {request.targetName, 0, base.Error()};
         outcome.baseFailed = true;
         return outcome;
+    }
+    // Before the list, so that a base that cannot be measured costs no reading.
+    if (!request.replaceSmaller) {
+        const BaseLineCount replaced = CountBaseLines(request.targetName);
+        if (!replaced.error.empty()) {
+            outcome.failure = {request.targetName, 0,
+                               "la base remplacée ne peut pas être lue pour compter ses lignes : " + replaced.error};
+            outcome.baseFailed = true;
+            return outcome;
+        }
+        outcome.replacedLines = replaced.lines;
     }
 
     CodeRecord codes;
@@ -163,12 +185,25 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.failure = reader.Failure();
         return outcome;
     }
+    if (!base.Error().empty()) {
+        outcome.failure = {request.targetName, 0, base.Error()};
+        outcome.baseFailed = true;
+        return outcome;
+    }
     if (progress != nullptr && !progress->Advance(reader.BytesDone(), reader.TotalBytes())) {
         outcome.stopped = true;
         return outcome;
     }
-    if (outcome.linesWritten == 0 && base.Error().empty()) {
-        outcome.failure = {request.sourcePath, 0, "aucun enregistrement n'a de code dans la colonne choisie"};
+    outcome.refusal = RefusalOfTheList(outcome);
+    if (outcome.refusal != ImportRefusal::None) {
+        outcome.failure = {request.sourcePath, 0, ImportRefusalReason(request, outcome)};
+        return outcome;
+    }
+    if (!request.replaceSmaller && outcome.linesWritten * 2 < outcome.replacedLines &&
+        (progress == nullptr || !progress->ReplaceSmaller(outcome.linesWritten, outcome.replacedLines))) {
+        outcome.refusal = ImportRefusal::SmallerBase;
+        outcome.failure = {request.targetName, 0, ImportRefusalReason(request, outcome)};
+        outcome.baseFailed = true;
         return outcome;
     }
     if (!base.Commit(request.day)) {

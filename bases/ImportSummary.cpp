@@ -7,10 +7,42 @@ namespace talvane {
 
 namespace {
 
+// Between thousands, so that a count is read at a glance and never broken across two lines.
+constexpr std::string_view kThousandsSpace = "\u00A0";
+
+// "42 880".
+std::string Number(std::int64_t n) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string text = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += kThousandsSpace;
+        text += digits[i];
+    }
+    return text;
+}
+
 // "1 ligne", "2 lignes", "0 ligne" as French counts them.
 std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n > 1 ? many : one);
+    return Number(n) + " " + std::string(n > 1 ? many : one);
 }
+
+// "A00, K10005…": the first repeated codes, and an ellipsis when there are more.
+std::string RepeatedCodesShown(const ImportOutcome& outcome) {
+    std::string text;
+    for (std::size_t i = 0; i < outcome.firstDuplicates.size(); ++i)
+        text += (i > 0 ? ", " : "") + outcome.firstDuplicates[i];
+    if (outcome.duplicates > static_cast<std::int64_t>(outcome.firstDuplicates.size())) text += "…";
+    return text;
+}
+
+// "n'aurait que 18 lignes ; celle qu'elle remplace en a 42 880".
+std::string SmallerBaseFacts(std::int64_t lines, std::int64_t replacedLines) {
+    return "n'aurait " + (lines == 1 ? std::string("qu'une ligne") : "que " + Count(lines, "ligne", "lignes")) +
+           " ; celle qu'elle remplace en a " + Number(replacedLines);
+}
+
+constexpr const char* kUnfitCode = "un code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z";
+constexpr const char* kChooseTheCodeColumn = "choisissez la colonne du code";
 
 }  // namespace
 
@@ -23,13 +55,12 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
         text +=
             Count(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";
     if (outcome.unfitCode > 0)
-        text += Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") +
-                " : un code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z.\n";
+        text +=
+            Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
     if (outcome.duplicates > 0) {
-        text += Count(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : ";
-        for (std::size_t i = 0; i < outcome.firstDuplicates.size(); ++i)
-            text += (i > 0 ? ", " : "") + outcome.firstDuplicates[i];
-        text += outcome.duplicates > static_cast<std::int64_t>(outcome.firstDuplicates.size()) ? "…\n" : ".\n";
+        const std::string shown = RepeatedCodesShown(outcome);
+        text += Count(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +
+                (shown.ends_with("…") ? "\n" : ".\n");
     }
     if (outcome.changes.replaced > 0)
         text += Count(outcome.changes.replaced, "caractère remplacé", "caractères remplacés") +
@@ -44,6 +75,42 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
             "Les libellés gardent leurs accents et leurs minuscules : pour les trouver, cochez « Ignorer les "
             "accents » (menu Options).\n";
     return text;
+}
+
+std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcome& outcome) {
+    const std::string column = "la colonne " + Number(static_cast<std::int64_t>(request.codeColumn) + 1);
+    switch (outcome.refusal) {
+        case ImportRefusal::None:
+            break;
+        case ImportRefusal::NoRecord:
+            return request.layout.header ? "la liste n'a aucun enregistrement sous sa ligne d'en-tête"
+                                         : "la liste n'a aucun enregistrement";
+        case ImportRefusal::NoCode: {
+            std::string text = outcome.recordsRead == 1 ? "le seul enregistrement lu n'a pas de code dans " + column
+                                                        : "aucun des " + Number(outcome.recordsRead) +
+                                                              " enregistrements lus n'a de code dans " + column;
+            if (outcome.unfitCode > 0) {
+                text += " (";
+                if (outcome.withoutCode > 0) text += Number(outcome.withoutCode) + " sans code, ";
+                text += Count(outcome.unfitCode, "code refusé", "codes refusés") + " : " + kUnfitCode + ")";
+            }
+            return text + " : " + kChooseTheCodeColumn;
+        }
+        case ImportRefusal::RepeatedCodes:
+            return Count(outcome.duplicates, "ligne", "lignes") + " sur " + Number(outcome.linesWritten) +
+                   " reprennent un code déjà écrit (" +
+                   Count(outcome.linesWritten - outcome.duplicates, "code différent", "codes différents") +
+                   " seulement : " + RepeatedCodesShown(outcome) + ") ; " + column +
+                   " n'est sans doute pas celle du code : " + kChooseTheCodeColumn;
+        case ImportRefusal::SmallerBase:
+            return "la nouvelle base " + SmallerBaseFacts(outcome.linesWritten, outcome.replacedLines);
+    }
+    return {};
+}
+
+std::string SmallerBaseQuestion(std::string_view targetName, std::int64_t lines, std::int64_t replacedLines) {
+    return "La nouvelle base « " + std::string(targetName) + " » " + SmallerBaseFacts(lines, replacedLines) +
+           ". Remplacer quand même ?";
 }
 
 }  // namespace talvane

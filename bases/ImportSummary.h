@@ -1,15 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Import.h"
 
 namespace talvane {
 
-// What an import did, told in French (UTF-8), one sentence a line, each ended by '\n': the lines
-// written out of the records read, the records skipped and why, the repeated codes, the characters
-// replaced and dropped, the dated copy kept, and, for labels kept as written, that "Ignorer les
-// accents" is what finds them. Only the lines that have something to tell are there.
+// What an import did, and why it refused, told in French (UTF-8). Counts are written with a
+// no-break space (U+00A0) between thousands: "42 880".
+
+// The summary of an import that replaced its base, one sentence a line, each ended by '\n': the
+// lines written out of the records read, the records skipped and why (so that the records read
+// are the lines written and the records skipped), the repeated codes, the characters replaced and
+// dropped, the dated copy kept, and, for labels kept as written, that "Ignorer les accents" is
+// what finds them. Only the lines that have something to tell are there.
 std::string ImportSummary(const ImportRequest& request, const ImportOutcome& outcome);
+
+// Why the import refused (outcome.refusal, not None), as the reason of a failure: lower case, no
+// final stop.
+std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcome& outcome);
+
+// The question asked before a base is replaced by one of fewer than half its lines: "La nouvelle
+// base « CIM97.CSV » n'aurait que 18 lignes ; celle qu'elle remplace en a 42 880. Remplacer quand
+// même ?"
+std::string SmallerBaseQuestion(std::string_view targetName, std::int64_t lines, std::int64_t replacedLines);
 
 }  // namespace talvane

@@ -244,11 +244,79 @@ INSTANTIATE_TEST_SUITE_P(
                     "importe --aide ».\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+constexpr const char* kFiveLines =
+    "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\nA04;ENTERITE\r\n";
+
+struct GuardCase {
+    const char* name;
+    std::string list;       // liste.txt; CIM97.CSV holds kFiveLines
+    std::string arguments;  // after "importe liste.txt"
+    int status;
+    std::string out;   // the dated copy's name written as DATED
+    std::string err;   // FOLDER for the test's folder
+    std::string base;  // the bytes of the base named by --vers afterwards
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportCommandGuardTest : public testing::InTempDir, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(ImportCommandGuardTest, RefusesAWrongBaseUnlessTold) {
+    const GuardCase& c = GetParam();
+    testing::WriteFile("CIM97.CSV", kFiveLines);
+    testing::WriteFile("liste.txt", c.list);
+    const std::vector<std::string> before = testing::FilesHere();
+    const Finished run = Talvane("importe liste.txt " + c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    const std::string dated = "CIM97-" + Today() + ".CSV";
+    std::string out = c.out;
+    if (const std::size_t at = out.find("DATED"); at != std::string::npos) out.replace(at, 5, dated);
+    EXPECT_EQ(run.out, out);
+    std::string err = c.err;
+    if (const std::size_t at = err.find("FOLDER"); at != std::string::npos)
+        err.replace(at, 6, fs::current_path().string());
+    EXPECT_EQ(run.err, err);
+    const std::size_t target = c.arguments.find("--vers ") + 7;
+    EXPECT_EQ(testing::ReadFile(c.arguments.substr(target, c.arguments.find(' ', target) - target)), c.base);
+    if (c.status != 0) {
+        EXPECT_EQ(testing::FilesHere(), before);
+        EXPECT_EQ(testing::ReadFile("CIM97.CSV"), kFiveLines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandGuardTest,
+    ::testing::Values(
+        GuardCase{"SmallerBaseRefused", "B01|Premier\nB02|Second\n", "--vers CIM97.CSV", 2, "",
+                  "talvane importe : la base « CIM97.CSV » (dossier FOLDER) n'est pas remplacée : la nouvelle base "
+                  "n'aurait que 2 lignes ; celle qu'elle remplace en a 5. Ajoutez --remplacer pour la remplacer quand "
+                  "même.\n",
+                  kFiveLines},
+        GuardCase{"SmallerBaseReplacedWhenTold", "B01|Premier\nB02|Second\n", "--vers CIM97.CSV --remplacer", 0,
+                  "« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus.\n"
+                  "L'ancienne base est gardée sous « DATED ».\n",
+                  "", "B01;PREMIER\r\nB02;SECOND\r\n"},
+        GuardCase{"AFirstImportIsNeverTooSmall", "B01|Premier\n", "--vers NOUVELLE.CSV", 0,
+                  "« NOUVELLE.CSV » : 1 ligne écrite sur 1 enregistrement lu.\n", "", "B01;PREMIER\r\n"},
+        // The chapter taken for the code: refused even with --remplacer.
+        GuardCase{"MostlyRepeatedCodes", "I|A00\nI|A01\nII|B00\nI|A02\nII|B01\nI|A03\n",
+                  "--vers CIM97.CSV --code 1 --libelle 2 --remplacer", 2, "",
+                  "talvane importe : impossible d'importer « liste.txt » (dossier FOLDER) : 4 lignes sur 6 reprennent "
+                  "un code déjà écrit (2 codes différents seulement : I, II…) ; la colonne 1 n'est sans doute pas "
+                  "celle du code : choisissez la colonne du code.\n",
+                  kFiveLines},
+        GuardCase{"NoCodeInTheColumn", "A00|Cholera|\nA01|Typhoide|\nA02|Fievre|\n",
+                  "--vers CIM97.CSV --code 3 --libelle 2", 2, "",
+                  "talvane importe : impossible d'importer « liste.txt » (dossier FOLDER) : aucun des 3 "
+                  "enregistrements lus n'a de code dans la colonne 3 : choisissez la colonne du code.\n",
+                  kFiveLines}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(ImportCommandHelpTest, HelpListsTheOptions) {
     const Finished run = Talvane("importe --aide");
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--vers BASE", "--code N", "--libelle M[,M2...]", "--separateur C", "--encodage E",
-                               "--entete", "--sans-entete", "--garder-accents"})
+                               "--entete", "--sans-entete", "--garder-accents", "--remplacer"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     const Finished global = Talvane("--help");
     EXPECT_NE(global.out.find("importe FICHIER --vers BASE"), std::string::npos) << global.out;

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DelimitedText.h"
 #include "Import.h"
+#include "ImportSummary.h"
 #include "TempFolder.h"
 
 namespace talvane {
@@ -405,6 +408,19 @@ INSTANTIATE_TEST_SUITE_P(
                                       ActAsMyself();
                                       ASSERT_EQ(::chmod(".", 0755), 0);
                                   }},
+                      RefusalCase{"ReplacedBaseUnreadable",
+                                  [] {
+                                      ASSERT_EQ(::chmod(".", 0777), 0);
+                                      ASSERT_EQ(::chmod("CIM97.CSV", 0), 0);
+                                      ActAsAnotherUser();
+                                  },
+                                  "liste.txt", "CIM97.CSV", "CIM97.CSV",
+                                  "la base remplacée ne peut pas être lue pour compter ses lignes : permission refusée",
+                                  [] {
+                                      ActAsMyself();
+                                      ASSERT_EQ(::chmod("CIM97.CSV", 0644), 0);
+                                      ASSERT_EQ(::chmod(".", 0755), 0);
+                                  }},
                       RefusalCase{"FolderInTheBasesPlace", [] { fs::create_directory("CDAM97.CSV"); }, "liste.txt",
                                   "CDAM97.CSV", "CDAM97.CSV", "c'est un dossier, pas un fichier"},
                       RefusalCase{"TargetInAnotherFolder", [] {}, "liste.txt", "../CIM97.CSV", "../CIM97.CSV",
@@ -448,6 +464,233 @@ INSTANTIATE_TEST_SUITE_P(
                           "aucun séparateur (point-virgule, barre verticale, tabulation ou virgule) ne partage ses "
                           "lignes en colonnes"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// `count` lines of a base, "C1000;LIBELLE" on, each ended by CR LF.
+std::string BaseOf(int count) {
+    std::string base;
+    for (int i = 0; i < count; ++i) base += "C" + std::to_string(1000 + i) + ";LIBELLE\r\n";
+    return base;
+}
+
+// Answers the question before a smaller base replaces a larger one, and notes each one asked.
+class AnsweringProgress : public ImportProgress {
+public:
+    explicit AnsweringProgress(bool replace) : replace_(replace) {}
+    bool Advance(std::uint64_t /*done*/, std::uint64_t /*total*/) override { return true; }
+    bool ReplaceSmaller(std::int64_t lines, std::int64_t replacedLines) override {
+        asked.emplace_back(lines, replacedLines);
+        return replace_;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> asked;
+
+private:
+    bool replace_;
+};
+
+enum class Answer { NoProgress, No, Yes };
+
+struct GuardCase {
+    const char* name;
+    std::string list;  // '|' between the fields, LF line ends
+    bool header;
+    std::size_t codeColumn;           // from 0, the label in the column after it
+    std::optional<std::string> base;  // CIM97.CSV before the import; none: no base yet
+    Answer answer;
+    bool replaceSmaller;
+    ImportRefusal refusal;
+    std::string reason;  // the whole reason of the refusal; empty when the base is written
+    std::int64_t read, written, withoutCode, unfitCode, duplicates;
+    std::vector<std::pair<std::int64_t, std::int64_t>> asked = {};  // the questions: new lines, replaced lines
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportGuardTest : public testing::InTempDir, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(ImportGuardTest, RefusesAWrongBaseAndTouchesNothing) {
+    const GuardCase& c = GetParam();
+    WriteFile("liste.txt", c.list);
+    if (c.base) WriteFile("CIM97.CSV", *c.base);
+    const std::vector<std::string> before = FilesHere();
+    ImportRequest request;
+    request.sourcePath = "liste.txt";
+    request.targetName = "CIM97.CSV";
+    request.layout.separator = '|';
+    request.layout.lineEnd = LineEnding::Lf;
+    request.layout.header = c.header;
+    request.codeColumn = c.codeColumn;
+    request.labelColumns = {c.codeColumn + 1};
+    request.day = "2026-12-14";
+    request.replaceSmaller = c.replaceSmaller;
+    AnsweringProgress progress(c.answer == Answer::Yes);
+    const ImportOutcome outcome = ImportBase(request, c.answer == Answer::NoProgress ? nullptr : &progress);
+
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.failure.reason, c.reason);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.recordsRead, c.read);
+    EXPECT_EQ(outcome.linesWritten, c.written);
+    EXPECT_EQ(outcome.withoutCode, c.withoutCode);
+    EXPECT_EQ(outcome.unfitCode, c.unfitCode);
+    EXPECT_EQ(outcome.recordsRead, outcome.linesWritten + outcome.withoutCode + outcome.unfitCode);
+    EXPECT_EQ(outcome.duplicates, c.duplicates);
+    EXPECT_EQ(progress.asked, c.asked);
+    if (c.refusal != ImportRefusal::None) {
+        // The list's fault names the list; the smaller base, the base kept.
+        const bool baseKept = c.refusal == ImportRefusal::SmallerBase;
+        EXPECT_EQ(outcome.failure.fileName, baseKept ? "CIM97.CSV" : "liste.txt");
+        EXPECT_EQ(outcome.baseFailed, baseKept);
+        EXPECT_EQ(FilesHere(), before);
+        if (c.base) {
+            EXPECT_EQ(ReadFile("CIM97.CSV"), *c.base);
+        }
+        return;
+    }
+    ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
+    const std::string written = ReadFile("CIM97.CSV");
+    EXPECT_EQ(std::ranges::count(written, '\n'), c.written);
+    EXPECT_EQ(outcome.keptCopy, c.base ? "CIM97-2026-12-14.CSV" : "");
+    if (c.base) {
+        EXPECT_EQ(ReadFile("CIM97-2026-12-14.CSV"), *c.base);
+    }
+}
+
+const std::string kChooseTheCodeColumn = " : choisissez la colonne du code";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportGuardTest,
+    ::testing::Values(
+        GuardCase{"EmptyList", "", false, 0, BaseOf(3), Answer::Yes, false, ImportRefusal::NoRecord,
+                  "la liste n'a aucun enregistrement", 0, 0, 0, 0, 0},
+        GuardCase{"HeaderOnly", "CODE|LIBELLE\n", true, 0, BaseOf(3), Answer::Yes, false, ImportRefusal::NoRecord,
+                  "la liste n'a aucun enregistrement sous sa ligne d'en-tête", 0, 0, 0, 0, 0},
+        GuardCase{"NoCodeInTheColumn", "|Cholera\n|Typhoide\n", false, 0, BaseOf(3), Answer::Yes, false,
+                  ImportRefusal::NoCode,
+                  "aucun des 2 enregistrements lus n'a de code dans la colonne 1" + kChooseTheCodeColumn, 2, 0, 2, 0,
+                  0},
+        GuardCase{"TheOneRecordWithoutACode", "x|\n", false, 1, std::nullopt, Answer::Yes, false, ImportRefusal::NoCode,
+                  "le seul enregistrement lu n'a pas de code dans la colonne 2" + kChooseTheCodeColumn, 1, 0, 1, 0, 0},
+        GuardCase{"NoCodeTheBaseCanHold", "A;1|Cholera\n|Typhoide\nB;2|Fracture\n", false, 0, BaseOf(3), Answer::Yes,
+                  false, ImportRefusal::NoCode,
+                  "aucun des 3 enregistrements lus n'a de code dans la colonne 1 (1 sans code, 2 codes refusés : un "
+                  "code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z)" +
+                      kChooseTheCodeColumn,
+                  3, 0, 1, 2, 0},
+        // The chapter taken for the code: five lines, three of them repeating I or II.
+        GuardCase{"MostlyRepeatedCodes", "I|A00\nI|A01\nII|B00\nI|A02\nII|B01\n", false, 0, std::nullopt, Answer::Yes,
+                  false, ImportRefusal::RepeatedCodes,
+                  "3 lignes sur 5 reprennent un code déjà écrit (2 codes différents seulement : I, II…) ; la colonne 1 "
+                  "n'est sans doute pas celle du code" +
+                      kChooseTheCodeColumn,
+                  5, 5, 0, 0, 3},
+        // Refused for its codes before any question on its size.
+        GuardCase{"MostlyRepeatedAndSmaller", "I|A00\nI|A01\nI|A02\n", false, 0, BaseOf(20), Answer::Yes, false,
+                  ImportRefusal::RepeatedCodes,
+                  "2 lignes sur 3 reprennent un code déjà écrit (1 code différent seulement : I…) ; la colonne 1 n'est "
+                  "sans doute pas celle du code" +
+                      kChooseTheCodeColumn,
+                  3, 3, 0, 0, 2},
+        GuardCase{"ExactlyHalfRepeatedGoesThrough", "A|x\nA|y\nB|z\nB|w\n", false, 0, std::nullopt, Answer::No, false,
+                  ImportRefusal::None, "", 4, 4, 0, 0, 2},
+        GuardCase{"SmallerRefusedWithoutAQuestion", "A|x\nB|y\n", false, 0, BaseOf(5), Answer::NoProgress, false,
+                  ImportRefusal::SmallerBase, "la nouvelle base n'aurait que 2 lignes ; celle qu'elle remplace en a 5",
+                  2, 2, 0, 0, 0},
+        GuardCase{"SmallerAnsweredNo",
+                  "A|x\nB|y\n",
+                  false,
+                  0,
+                  BaseOf(5),
+                  Answer::No,
+                  false,
+                  ImportRefusal::SmallerBase,
+                  "la nouvelle base n'aurait que 2 lignes ; celle qu'elle remplace en a 5",
+                  2,
+                  2,
+                  0,
+                  0,
+                  0,
+                  {{2, 5}}},
+        GuardCase{"SmallerAnsweredYes",
+                  "A|x\nB|y\n",
+                  false,
+                  0,
+                  BaseOf(5),
+                  Answer::Yes,
+                  false,
+                  ImportRefusal::None,
+                  "",
+                  2,
+                  2,
+                  0,
+                  0,
+                  0,
+                  {{2, 5}}},
+        GuardCase{"SmallerAcceptedByTheRequest", "A|x\nB|y\n", false, 0, BaseOf(5), Answer::NoProgress, true,
+                  ImportRefusal::None, "", 2, 2, 0, 0, 0},
+        GuardCase{"OneLineAgainstThousands",
+                  "CODE|LIBELLE\nA|x\n",
+                  true,
+                  0,
+                  BaseOf(2000),
+                  Answer::No,
+                  false,
+                  ImportRefusal::SmallerBase,
+                  "la nouvelle base n'aurait qu'une ligne ; celle qu'elle remplace en a 2\u00A0000",
+                  1,
+                  1,
+                  0,
+                  0,
+                  0,
+                  {{1, 2000}}},
+        GuardCase{"ExactlyHalfTheLinesAsksNothing", "A|x\nB|y\n", false, 0, BaseOf(4), Answer::No, false,
+                  ImportRefusal::None, "", 2, 2, 0, 0, 0},
+        GuardCase{"AFirstImportAsksNothing", "A|x\n", false, 0, std::nullopt, Answer::No, false, ImportRefusal::None,
+                  "", 1, 1, 0, 0, 0},
+        GuardCase{"AnEmptyBaseAsksNothing", "A|x\n", false, 0, "", Answer::No, false, ImportRefusal::None, "", 1, 1, 0,
+                  0, 0},
+        // Counted as the search counts it: nothing after a Ctrl-Z, a CR alone ends a line.
+        GuardCase{"TheReplacedBaseEndsAtCtrlZ", "A|x\n", false, 0,
+                  "A;X\r\nB;Y\r\n\x1A"
+                  "C;Z\r\nD;W\r\nE;V\r\n",
+                  Answer::No, false, ImportRefusal::None, "", 1, 1, 0, 0, 0},
+        GuardCase{"TheReplacedBaseEndedByCrAlone",
+                  "A|x\n",
+                  false,
+                  0,
+                  "A;X\rB;Y\rC;Z\r",
+                  Answer::No,
+                  false,
+                  ImportRefusal::SmallerBase,
+                  "la nouvelle base n'aurait qu'une ligne ; celle qu'elle remplace en a 3",
+                  1,
+                  1,
+                  0,
+                  0,
+                  0,
+                  {{1, 3}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ImportTest, TheSummaryCountsEveryRecordRead) {
+    // 1 200 codes in order, one of them again, two records without a code, one whose code the base
+    // cannot hold: each read record is a line written or a record skipped, and the text says which.
+    std::string list;
+    for (int i = 0; i < 1200; ++i) list.append("K").append(std::to_string(1000 + i)).append("|LIBELLE\n");
+    list += "K1000|ENCORE\n|SANS CODE\nA;1|POINT-VIRGULE\n|SANS CODE\n";
+    WriteFile("liste.txt", list);
+    ImportRequest request;
+    request.sourcePath = "liste.txt";
+    request.targetName = "CIM97.CSV";
+    request.layout.separator = '|';
+    request.layout.lineEnd = LineEnding::Lf;
+    request.day = "2026-12-14";
+    const ImportOutcome outcome = ImportBase(request);
+    ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
+    EXPECT_EQ(ImportSummary(request, outcome),
+              "« CIM97.CSV » : 1\u00A0201 lignes écrites sur 1\u00A0204 enregistrements lus.\n"
+              "2 enregistrements sans code ignorés.\n"
+              "1 enregistrement ignoré : un code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z.\n"
+              "1 ligne reprend un code déjà écrit : K1000.\n");
+}
 
 }  // namespace
 }  // namespace talvane

@@ -9,6 +9,15 @@ namespace talvane {
 
 MessageBox::Recorder* MessageBox::currentRecorder = nullptr;
 
+namespace {
+
+// What Escape and the title bar's close button answer a question.
+QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
+    return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+}
+
+}  // namespace
+
 void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                       const QString& details) {
     if (currentRecorder != nullptr) {
@@ -26,9 +35,9 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     if (currentRecorder != nullptr) {
         currentRecorder->boxes_.push_back(
-            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons});
+            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons, defaultButton});
         std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
-        if (answers.empty()) return QMessageBox::Cancel;
+        if (answers.empty()) return EscapeAnswer(buttons);
         const QMessageBox::StandardButton answer = answers.front();
         answers.erase(answers.begin());
         return answer;
@@ -38,14 +47,16 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
     // The texts are the program's own, whatever the platform's translation of the buttons says.
     const std::pair<QMessageBox::StandardButton, const char*> texts[] = {{QMessageBox::Save, "&Enregistrer"},
                                                                          {QMessageBox::Discard, "&Ne pas enregistrer"},
-                                                                         {QMessageBox::Cancel, "Annuler"}};
+                                                                         {QMessageBox::Cancel, "Annuler"},
+                                                                         {QMessageBox::Yes, "&Oui"},
+                                                                         {QMessageBox::No, "&Non"}};
     for (const auto& [button, shown] : texts)
         if (QAbstractButton* shownButton = box.button(button)) shownButton->setText(QString::fromUtf8(shown));
     box.setDefaultButton(defaultButton);
-    box.setEscapeButton(QMessageBox::Cancel);
+    box.setEscapeButton(EscapeAnswer(buttons));
     box.exec();
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
-    return chosen == QMessageBox::NoButton ? QMessageBox::Cancel : chosen;
+    return chosen == QMessageBox::NoButton ? EscapeAnswer(buttons) : chosen;
 }
 
 MessageBox::Recorder::Recorder() {

@@ -23,6 +23,8 @@ public:
         bool overWindow = false;
         // The answers a question offers (see Ask); none for a box that only tells.
         QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
+        // The one Enter chooses.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
     // Shows the box over `parent` when given, else on its own, and returns once the user has
@@ -31,9 +33,10 @@ public:
                      const QString& details = {});
 
     // Asks a question over `parent` (or on its own) and returns the button the user chose among
-    // `buttons`, which hold Cancel, each shown with its French text: QMessageBox::Save
-    // "Enregistrer", Discard "Ne pas enregistrer", Cancel "Annuler". Enter chooses
-    // `defaultButton`; Escape and the title bar's close button choose Cancel.
+    // `buttons`, which hold Cancel or No, each shown with its French text: QMessageBox::Save
+    // "Enregistrer", Discard "Ne pas enregistrer", Cancel "Annuler", Yes "Oui", No "Non". Enter
+    // chooses `defaultButton`; Escape and the title bar's close button choose Cancel, or No when
+    // Cancel is not offered.
     static QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                            const QString& text, const QString& details,
                                            QMessageBox::StandardButtons buttons,
@@ -41,7 +44,7 @@ public:
 
     // The tests' seam. While a Recorder lives, Show and Ask show nothing: they note what each box
     // says and return at once, Show as when the user presses OK, Ask with the next answer planned
-    // by Answer (or, when none is left, Cancel, as Escape answers). Recorders do not nest; the program
+    // by Answer (or, when none is left, what Escape answers). Recorders do not nest; the program
     // never makes one.
     class Recorder {
     public:

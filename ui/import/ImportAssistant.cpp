@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "BaseReplace.h"
 #include "BoxSupport.h"
@@ -28,6 +30,7 @@
 #include "FileNames.h"
 #include "Import.h"
 #include "ImportSummary.h"
+#include "MessageBox.h"
 #include "WindowFileDialog.h"
 
 namespace talvane {
@@ -64,10 +67,10 @@ QString ColumnTitle(std::size_t column, const std::vector<std::string>* names) {
 
 }  // namespace
 
-// The worker's reports to the window, and the window's request to stop.
+// The worker's reports to the window, its question, and the window's answer or request to stop.
 class TFImport::Progress : public ImportProgress {
 public:
-    explicit Progress(QProgressBar* bar) : bar_(bar) {}
+    Progress(QProgressBar* bar, TFImport* window) : bar_(bar), window_(window) {}
 
     bool Advance(std::uint64_t done, std::uint64_t total) override {
         const int step = total == 0 ? kProgressSteps : static_cast<int>(std::min(done, total) * kProgressSteps / total);
@@ -77,12 +80,47 @@ public:
                 bar_, [bar = bar_, step] { bar->setValue(step); }, Qt::QueuedConnection);
         return !stop_.load();
     }
-    void Stop() { stop_.store(true); }
+
+    // On the worker's thread: the window asks the user, on its own thread, and the worker waits
+    // for the answer. Not a blocking queued call: Stop (Annuler, the window closed) wakes the
+    // worker too, while the window's thread waits for it to end.
+    bool ReplaceSmaller(std::int64_t lines, std::int64_t replacedLines) override {
+        std::unique_lock lock(mutex_);
+        if (stop_.load()) return false;
+        asking_ = true;
+        QMetaObject::invokeMethod(
+            window_, [window = window_, lines, replacedLines] { window->AskReplaceSmaller(lines, replacedLines); },
+            Qt::QueuedConnection);
+        answered_.wait(lock, [this] { return !asking_ || stop_.load(); });
+        asking_ = false;
+        return replace_ && !stop_.load();
+    }
+    // Whether the worker still waits for an answer.
+    bool Asking() {
+        const std::lock_guard lock(mutex_);
+        return asking_ && !stop_.load();
+    }
+    void Answer(bool replace) {
+        const std::lock_guard lock(mutex_);
+        replace_ = replace;
+        asking_ = false;
+        answered_.notify_all();
+    }
+    void Stop() {
+        const std::lock_guard lock(mutex_);
+        stop_.store(true);
+        answered_.notify_all();
+    }
 
 private:
     QProgressBar* bar_;
+    TFImport* window_;
     std::atomic<int> shown_{-1};
     std::atomic<bool> stop_{false};
+    std::mutex mutex_;  // over the question and its answer
+    std::condition_variable answered_;
+    bool asking_ = false;
+    bool replace_ = false;
 };
 
 void ImportRunPage::SetEnded(bool ended) {
@@ -404,7 +442,7 @@ ImportRequest TFImport::Request() const {
 void TFImport::StartImport() {
     running_ = Request();
     outcome_ = {};
-    progress_ = std::make_unique<Progress>(ui_->ImportProgress);
+    progress_ = std::make_shared<Progress>(ui_->ImportProgress, this);
     ui_->ImportProgress->setRange(0, kProgressSteps);
     ui_->ImportProgress->setValue(0);
     ui_->SummaryText->clear();
@@ -416,6 +454,19 @@ void TFImport::StartImport() {
     worker_->start();
 }
 
+void TFImport::AskReplaceSmaller(std::int64_t lines, std::int64_t replacedLines) {
+    // Kept whatever happens to the window while the question is on screen.
+    const std::shared_ptr<Progress> asking = progress_;
+    if (asking == nullptr || !asking->Asking()) return;  // stopped before the question came
+    const QMessageBox::StandardButton answer =
+        MessageBox::Ask(this, QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(SmallerBaseQuestion(running_.targetName, lines, replacedLines)),
+                        QStringLiteral("Une liste coupée ou une mauvaise colonne du code donne une base plus courte. "
+                                       "Si vous la remplacez, l'ancienne base est gardée à côté sous un nom daté."),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    asking->Answer(answer == QMessageBox::Yes);
+}
+
 void TFImport::ImportEnded() {
     if (worker_ == nullptr) return;
     worker_->wait();
@@ -423,7 +474,13 @@ void TFImport::ImportEnded() {
     worker_ = nullptr;
     const QString target = QFile::decodeName(running_.targetName.c_str());
     const bool replaced = !outcome_.stopped && !outcome_.failure;
-    if (outcome_.failure) {
+    if (outcome_.refusal == ImportRefusal::SmallerBase) {
+        // The user's own answer: nothing failed, the base was kept.
+        ui_->ImportStatus->setText(
+            QStringLiteral("L'importation a été abandonnée : « %1 » est restée telle quelle.").arg(target));
+        ui_->SummaryText->setPlainText(
+            QStringLiteral("Raison : %1.").arg(QString::fromStdString(outcome_.failure.reason)));
+    } else if (outcome_.failure) {
         const QString file = QFile::decodeName(outcome_.failure.fileName.c_str());
         // The base is in the working folder; the list where its path says.
         const QString folder = outcome_.baseFailed ? QDir::toNativeSeparators(QDir::currentPath())

@@ -4,6 +4,7 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,10 @@ private:
     void ShowTargetNote();
     // Runs the import on a worker thread; the window goes on answering meanwhile.
     void StartImport();
+    // The worker has read the whole list, and the new base would have fewer than half the lines of
+    // the one it replaces: the user is asked whether to replace it all the same (No by default),
+    // and the worker, waiting meanwhile, is told the answer.
+    void AskReplaceSmaller(std::int64_t lines, std::int64_t replacedLines);
     // The worker has ended: the summary or the failure, and the window told of a replaced base.
     void ImportEnded();
     void WireHandlers();
@@ -97,7 +102,7 @@ private:
     LayoutChoices chosen_;       // the parts of the layout the user set by hand
     std::string layoutProblem_;  // why the layout in use splits nothing, in French
     class Progress;
-    std::unique_ptr<Progress> progress_;  // told by the worker, read by the window
+    std::shared_ptr<Progress> progress_;  // told by the worker, read by the window
     QThread* worker_ = nullptr;           // the import under way, until it has ended
     ImportRequest running_;               // what it was asked
     ImportOutcome outcome_;               // what it did, once it has ended

@@ -2,8 +2,9 @@
 // layout found shown in the controls, the preview following a change, the columns proposed (for
 // the ATIH kit's list, and again when the header box changes), the columns and the form chosen
 // reaching the import's request; the names a base may take; the import with its summary,
-// stopped by "Annuler", or failing with the file, its folder and the reason; the access keys of
-// every page, the French buttons, the menu entry.
+// stopped by "Annuler", asked first when the base would shrink to less than half, or failing with
+// the file, its folder and the reason; the access keys of every page, the French buttons, the
+// menu entry.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include "ImportAssistant.h"
+#include "MessageBox.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -71,6 +74,10 @@ private slots:
     void columnsReachTheRequest();
     void importAndItsSummary();
     void cancelStopsTheImport();
+    void smallerBaseAskedFirst_data();
+    void smallerBaseAskedFirst();
+    void realQuestionAnswered_data();
+    void realQuestionAnswered();
     void failureNamesTheFile_data();
     void failureNamesTheFile();
     void accessKeysOfEachPage();
@@ -499,6 +506,135 @@ void TestImportAssistant::cancelStopsTheImport() {
     QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), before);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("LISTE.TXT")}));
+}
+
+void TestImportAssistant::smallerBaseAskedFirst_data() {
+    QTest::addColumn<int>("baseLines");  // of CIM97.CSV before the import of two records
+    QTest::addColumn<int>("answer");     // QMessageBox::Yes or No; NoButton: no question is to come
+    QTest::newRow("five lines, No") << 5 << static_cast<int>(QMessageBox::No);
+    QTest::newRow("five lines, Yes") << 5 << static_cast<int>(QMessageBox::Yes);
+    QTest::newRow("four lines: twice as many, asks nothing") << 4 << static_cast<int>(QMessageBox::NoButton);
+}
+
+void TestImportAssistant::smallerBaseAskedFirst() {
+    QFETCH(int, baseLines);
+    QFETCH(int, answer);
+    WorkFolder folder;
+    std::vector<std::string> base;
+    for (int line = 0; line < baseLines; ++line) base.push_back("B0" + std::to_string(line) + ";ANCIENNE ENTREE");
+    WorkFolder::WriteBase("CIM97.CSV", base);
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
+    const QByteArray before = WorkFolder::ReadBytes("CIM97.CSV");
+    MessageBox::Recorder recorder;
+    if (answer != QMessageBox::NoButton) recorder.Answer(static_cast<QMessageBox::StandardButton>(answer));
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QSignalSpy replaced(assistant.get(), &TFImport::BaseReplaced);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    assistant->next();
+    QCOMPARE(assistant->TargetFileName(), QStringLiteral("CIM97.CSV"));
+    QVERIFY(RunImport(*assistant));
+
+    const QString status = Control<QLabel>(*assistant, "ImportStatus")->text();
+    const QString summary = Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText();
+    const QString copy = QStringLiteral("CIM97-%1.CSV").arg(QDate::currentDate().toString(Qt::ISODate));
+    if (answer == QMessageBox::NoButton) {
+        QVERIFY(recorder.Boxes().empty());
+    } else {
+        QCOMPARE(recorder.Boxes().size(), std::size_t{1});
+        const MessageBox::Message& question = recorder.Boxes().front();
+        QCOMPARE(question.text, QStringLiteral("La nouvelle base « CIM97.CSV » n'aurait que 2 lignes ; celle qu'elle "
+                                               "remplace en a 5. Remplacer quand même ?"));
+        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+        QVERIFY(question.overWindow);
+    }
+    if (answer == QMessageBox::No) {
+        QCOMPARE(status, QStringLiteral("L'importation a été abandonnée : « CIM97.CSV » est restée telle quelle."));
+        QCOMPARE(summary,
+                 QStringLiteral("Raison : la nouvelle base n'aurait que 2 lignes ; celle qu'elle remplace en a 5."));
+        QCOMPARE(replaced.size(), 0);
+        QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), before);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("LISTE.TXT")}));
+    } else {
+        QCOMPARE(status, QStringLiteral("« CIM97.CSV » a été écrite."));
+        QVERIFY2(summary.startsWith(QStringLiteral("« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus")),
+                 qPrintable(summary));
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(),
+                 std::string("A00;CHOLERA\r\nS72;FRACTURE DU FEMUR\r\n"));
+        QCOMPARE(WorkFolder::ReadBytes(copy.toLatin1().constData()), before);
+    }
+    QVERIFY(assistant->button(QWizard::FinishButton)->isEnabled());
+}
+
+void TestImportAssistant::realQuestionAnswered_data() {
+    QTest::addColumn<QString>("pressed");  // a button's text, or a key
+    QTest::addColumn<bool>("replaces");
+    QTest::newRow("Oui") << "&Oui" << true;
+    QTest::newRow("Non") << "&Non" << false;
+    QTest::newRow("Enter: Non by default") << "Return" << false;
+    QTest::newRow("Escape") << "Escape" << false;
+    // The assistant closed while the question is on screen: the worker, woken, ends unanswered.
+    QTest::newRow("Annuler meanwhile") << "Annuler" << false;
+}
+
+// The question of the real box, while the worker waits for it: its buttons in French, Enter and
+// Escape for Non, and the assistant's own "Annuler" still stopping everything.
+void TestImportAssistant::realQuestionAnswered() {
+    QFETCH(QString, pressed);
+    QFETCH(bool, replaces);
+    WorkFolder folder;
+    WorkFolder::WriteBase("CIM97.CSV", {"B00;UN", "B01;DEUX", "B02;TROIS", "B03;QUATRE", "B04;CINQ"});
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
+    const QByteArray before = WorkFolder::ReadBytes("CIM97.CSV");
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    assistant->next();
+    QStringList shown;
+    // The box comes once the worker has read the list: looked for until it is there.
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        answerer.stop();
+        for (QAbstractButton* button : box->buttons()) shown << button->text();
+        if (pressed == QLatin1String("Annuler")) {
+            assistant->reject();
+            QVERIFY(!assistant->isVisible());
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        if (pressed == QLatin1String("Return") || pressed == QLatin1String("Escape")) {
+            QTest::keyClick(box, pressed == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == pressed) button->click();
+    });
+    answerer.start(10);
+    assistant->next();
+    QCOMPARE(assistant->currentId(), static_cast<int>(TFImport::ImportPage));
+    // Closed, the assistant has no page left to be complete: it is gone, and so is the box.
+    const bool closed = pressed == QLatin1String("Annuler");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return closed ? !assistant->isVisible() && QApplication::activeModalWidget() == nullptr
+                          : assistant->currentPage()->isComplete();
+        },
+        30000));
+    shown.sort();
+    QCOMPARE(shown, (QStringList{QStringLiteral("&Non"), QStringLiteral("&Oui")}));
+    if (replaces) {
+        QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(),
+                 std::string("A00;CHOLERA\r\nS72;FRACTURE DU FEMUR\r\n"));
+    } else {
+        QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), before);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("CIM97.CSV"), QStringLiteral("LISTE.TXT")}));
+    }
 }
 
 void TestImportAssistant::failureNamesTheFile_data() {
