@@ -24,6 +24,7 @@ using std::chrono::steady_clock;
 
 constexpr milliseconds kFirstPause{1};
 constexpr milliseconds kLongestPause{20};
+constexpr int kMostRestarts = 10000;
 // A record is a few short lines: anything longer is not one.
 constexpr std::size_t kLongestRecord = 4096;
 constexpr std::size_t kLongestValue = 256;
@@ -213,6 +214,7 @@ bool BaseLock::Take(const std::string& path, BaseWriter writer, milliseconds wai
     }
     const steady_clock::time_point deadline = steady_clock::now() + wait;
     milliseconds pause = kFirstPause;
+    int restarts = 0;
     int fd = -1;
     for (;;) {
         if (fd < 0) {
@@ -230,7 +232,16 @@ bool BaseLock::Take(const std::string& path, BaseWriter writer, milliseconds wai
             WriteRecord(writer);
             return true;
         }
-        if (locked != 0 && locked != EAGAIN && locked != ESTALE) {
+        if (locked == 0 || locked == ESTALE) {
+            // Granted on a file its holder has just removed (or gone stale on a share): the file
+            // of that name now is the lock. Many writers in turn may do this, never endlessly.
+            ::close(fd);
+            fd = -1;
+            if (++restarts <= kMostRestarts) continue;
+            error_ = "le verrou " + Quoted(lockName_) + " de la base change sans cesse de fichier";
+            return false;
+        }
+        if (locked != EAGAIN) {
             error_ = "le verrou " + Quoted(lockName_) + " de la base ne peut pas être pris : " + FrenchReason(locked);
             ::close(fd);
             return false;
@@ -238,16 +249,9 @@ bool BaseLock::Take(const std::string& path, BaseWriter writer, milliseconds wai
         const steady_clock::time_point now = steady_clock::now();
         if (now >= deadline) {
             takenByAnother_ = true;
-            error_ = HolderReason(locked == EAGAIN ? ReadRecord(fd) : std::string(), lockName_);
+            error_ = HolderReason(ReadRecord(fd), lockName_);
             ::close(fd);
             return false;
-        }
-        if (locked != EAGAIN) {
-            // Granted on a file its holder has just removed (or gone stale on a share): the file
-            // of that name now is the lock.
-            ::close(fd);
-            fd = -1;
-            continue;
         }
         std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, kLongestPause);
