@@ -33,13 +33,15 @@ namespace talvane {
 // one as ReplacedFile keeps them.
 //
 // A base that is a symbolic link (a base shared from another folder) stays a link: the file it
-// leads to, through a chain of links if need be, is the base replaced, in its own folder: the
-// lock, the new file written unseen, the dated copy and the rename are all there, and KeptCopy
-// names the copy there ("partage/CIM97-2026-12-14.CSV" for a link to "partage/CIM97.CSV"). The
-// dated copy is thus always the replaced bytes, never a link. Refused, with the link's target
-// named: a link leading nowhere (a share not mounted, a file moved: a base written there would
-// be one no one reads), a chain that does not end (ELOOP), a link to something else than a file,
-// and a link into a folder without write access.
+// leads to, through a chain of links if need be (each relative target read from its own link's
+// folder), is the base replaced, in its own folder: the lock, the new file written unseen, the
+// dated copy and the rename are all there, and KeptCopy names the copy there
+// ("partage/CIM97-2026-12-14.CSV" for a link to "partage/CIM97.CSV"). The dated copy is thus
+// always the replaced bytes, never a link, and every link to the shared file reads the new base.
+// Refused, nothing written: a link leading nowhere (a share not mounted, a file moved: a base
+// written there would be one no one reads; its target named), a chain that does not end, a link
+// to something else than a file, and a link into a folder without write access (the target
+// named); a link turned elsewhere while Begin waited is followed anew.
 //
 // Whenever a step fails, or Abandon is called, or the object goes before Commit, the base stays
 // as it was and nothing is left beside it; Error() then tells why, in French.
@@ -51,8 +53,8 @@ public:
 
     // Takes the base's lock for `writer` and readies the new content of `path`. False when it
     // cannot be written there: another writer holding the base through the lock's wait, a folder
-    // in the base's place, something else than a file or a link there (a device, a pipe), a
-    // missing folder, a folder without write access or on a read-only medium, a link refused.
+    // in the base's place, something else than a file there (a device, a pipe), a missing
+    // folder, a folder without write access or on a read-only medium, a link refused.
     bool Begin(const std::string& path, BaseWriter writer = BaseWriter::Import);
     // How long Begin waits for a base another writer holds; kBaseLockWait unless set.
     void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
@@ -68,7 +70,7 @@ public:
 
     const std::string& Error() const { return error_; }
     // The name of the dated copy kept by the last Commit (in the base's folder, with the folder
-    // as `path` gave it), or empty when there was no base to keep.
+    // as `path` gave it, or as the links gave it), or empty when there was no base to keep.
     const std::string& KeptCopy() const { return keptCopy_; }
     // The identity of the base the last Commit wrote, taken before the lock went: a writer that
     // finds another one later knows someone else wrote the base since.
