@@ -36,6 +36,43 @@ void SyncFolder(const std::string& path) {
     ::close(fd);
 }
 
+// The file a base leads to through its links: the base itself when it is no link, or the reason
+// no file can be replaced through them.
+struct LinkEnd {
+    std::string path;
+    bool link = false;  // reached through at least one link
+    int error = 0;      // ENOENT: the last link leads nowhere; ELOOP: the chain does not end
+};
+
+LinkEnd FollowLinks(const std::string& base) {
+    constexpr int kMostLinks = 40;  // as many as the system itself follows in a path
+    LinkEnd end{base};
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        end.link = hop > 0;
+        struct stat seen {};
+        if (::lstat(end.path.c_str(), &seen) != 0) {
+            // A base not written yet is no error; a link to nothing is one.
+            end.error = errno == ENOENT && !end.link ? 0 : errno;
+            return end;
+        }
+        if (!S_ISLNK(seen.st_mode)) return end;
+        std::vector<char> target(static_cast<std::size_t>(seen.st_size) + 2);
+        const ssize_t size = ::readlink(end.path.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) {
+            end.error = size < 0 ? errno : EIO;  // a longer target than a moment ago: changed while read
+            return end;
+        }
+        const std::string_view to(target.data(), static_cast<std::size_t>(size));
+        // A relative target is read from the link's own folder.
+        const std::size_t slash = end.path.rfind('/');
+        end.path = to.front() == '/' || slash == std::string::npos ? std::string(to)
+                                                                   : end.path.substr(0, slash + 1).append(to);
+    }
+    end.link = true;
+    end.error = ELOOP;
+    return end;
+}
+
 // Whether link(2) failed because the file system has no hard links for this file, rather than
 // for a reason a copy would meet as well.
 bool LinksUnavailable(int error) {
@@ -66,21 +103,56 @@ std::string LocalDay() {
     return {day.data(), size};
 }
 
-bool BaseReplace::Begin(const std::string& path) {
+bool BaseReplace::Begin(const std::string& path, BaseWriter writer) {
     Abandon();
-    path_ = path;
     keptCopy_.clear();
+    written_.reset();
     error_.clear();
-    struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-        error_ = FrenchReason(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
-        return false;
-    }
-    if (!file_.Begin(path)) {
-        error_ = file_.Error();
+    if (!TakeLock(path, writer)) return false;
+    if (!file_.Begin(path_)) {
+        error_ = file_.Error() + linkNote_;
+        lock_.Release();
         return false;
     }
     return true;
+}
+
+bool BaseReplace::TakeLock(const std::string& path, BaseWriter writer) {
+    // A link may be turned elsewhere while its lock is awaited: the lock held must be that of the
+    // file it leads to once held.
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const LinkEnd end = FollowLinks(path);
+        path_ = end.path;
+        linkNote_ = end.link ? " (la base est un lien symbolique vers « " + end.path + " »)" : std::string();
+        if (end.error == ENOENT) {
+            error_ = "c'est un lien symbolique vers « " + end.path +
+                     " », qui n'existe pas (un partage non monté, un fichier déplacé ?)";
+            return false;
+        }
+        if (end.error == ELOOP) {
+            error_ =
+                "c'est un lien symbolique qui ne mène à aucun fichier : " + FrenchReason(ELOOP) + " (une boucle ?)";
+            return false;
+        }
+        if (end.error != 0) {
+            error_ = FrenchReason(end.error) + linkNote_;
+            return false;
+        }
+        struct stat existing {};
+        if (::lstat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+            error_ = FrenchReason(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL) + linkNote_;
+            return false;
+        }
+        if (!lock_.Take(path_, writer, lockWait_)) {
+            error_ = lock_.Error() + (lock_.TakenByAnother() ? std::string() : linkNote_);
+            return false;
+        }
+        if (FollowLinks(path).path == path_) return true;
+        lock_.Release();
+    }
+    error_ = "le lien symbolique change sans cesse de cible";
+    return false;
 }
 
 bool BaseReplace::Append(std::string_view bytes) {
@@ -112,13 +184,14 @@ bool BaseReplace::WritePending() {
 
 bool BaseReplace::Commit(std::string_view day) {
     keptCopy_.clear();
+    written_.reset();
     if (!WritePending() || !file_.Prepare()) {
         if (error_.empty()) error_ = file_.Error();
-        file_.Abandon();
+        Abandon();
         return false;
     }
     if (!KeepDatedCopy(day)) {
-        file_.Abandon();
+        Abandon();
         return false;
     }
     if (!file_.Commit()) {
@@ -126,15 +199,19 @@ bool BaseReplace::Commit(std::string_view day) {
         // The base is still the old one: its second name would only say otherwise.
         if (!keptCopy_.empty()) ::unlink(keptCopy_.c_str());
         keptCopy_.clear();
+        Abandon();
         return false;
     }
     SyncFolder(path_);
+    written_ = IdentityOf(path_);
+    lock_.Release();
     return true;
 }
 
 void BaseReplace::Abandon() {
     file_.Abandon();
     pending_.clear();
+    lock_.Release();
 }
 
 bool BaseReplace::KeepDatedCopy(std::string_view day) {
@@ -148,7 +225,6 @@ bool BaseReplace::KeepDatedCopy(std::string_view day) {
     for (int number = 1; number <= kMostCopiesADay; ++number) {
         const std::string copy = DatedName(path_, day, number);
         int error = 0;
-        // link(2) does not follow a symbolic link: the copy of a link is the link.
         if (linking && ::link(path_.c_str(), copy.c_str()) != 0) {
             error = errno;
             if (LinksUnavailable(error)) {
@@ -175,20 +251,6 @@ bool BaseReplace::CopyInto(const std::string& copy, int& error) const {
     if (::lstat(path_.c_str(), &existing) != 0) {
         error = errno;
         return false;
-    }
-    if (S_ISLNK(existing.st_mode)) {
-        std::vector<char> target(static_cast<std::size_t>(existing.st_size) + 1);
-        const ssize_t size = ::readlink(path_.c_str(), target.data(), target.size());
-        if (size < 0 || static_cast<std::size_t>(size) >= target.size()) {
-            error = size < 0 ? errno : EIO;
-            return false;
-        }
-        target[static_cast<std::size_t>(size)] = '\0';
-        if (::symlink(target.data(), copy.c_str()) != 0) {
-            error = errno;
-            return false;
-        }
-        return true;
     }
     const int from = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (from < 0) {

@@ -1,5 +1,6 @@
 #include "ReplacedFile.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -76,6 +77,16 @@ private:
     bool locked_ = false;
 };
 
+// Whether `name` is one of the temporaries this class names: the prefix, then six letters or
+// digits. Other hidden names that start alike (a base's lock file) are never touched.
+bool IsTemporaryName(std::string_view name, const std::string& prefix) {
+    constexpr std::size_t kSuffixSize = 6;
+    if (name.size() != prefix.size() + kSuffixSize || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
 // Removes the temporaries whose writer is gone: those whose lock can be taken.
 void RemoveLeftovers(int folderFd, const std::string& prefix) {
     const int listFd = ::dup(folderFd);
@@ -88,7 +99,7 @@ void RemoveLeftovers(int folderFd, const std::string& prefix) {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name.size() > prefix.size() && name.starts_with(prefix)) names.emplace_back(name);
+        if (IsTemporaryName(name, prefix)) names.emplace_back(name);
     }
     ::closedir(folder);
     for (const std::string& name : names) {

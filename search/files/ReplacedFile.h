@@ -30,8 +30,8 @@ class RemoveOnSignal;
 //
 // Several writers may replace files in one folder at once (two windows and a terminal): each
 // holds an exclusive lock (flock) on its own file while it lives. Begin removes every temporary
-// of that name whose writer is gone (one ended by SIGKILL, say), and never one a live writer
-// holds.
+// of that name (".NAME." and six letters or digits, nothing else) whose writer is gone (one ended
+// by SIGKILL, say), and never one a live writer holds.
 class ReplacedFile {
 public:
     ReplacedFile();

@@ -45,11 +45,14 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
     QMessageBox box(icon, caption, text, buttons, parent);
     if (!details.isEmpty()) box.setInformativeText(details);
     // The texts are the program's own, whatever the platform's translation of the buttons says.
-    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {{QMessageBox::Save, "&Enregistrer"},
-                                                                         {QMessageBox::Discard, "&Ne pas enregistrer"},
-                                                                         {QMessageBox::Cancel, "Annuler"},
-                                                                         {QMessageBox::Yes, "&Oui"},
-                                                                         {QMessageBox::No, "&Non"}};
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Save, "&Enregistrer"},
+        {QMessageBox::Discard, "&Ne pas enregistrer"},
+        {QMessageBox::Reset, "&Recharger"},
+        {QMessageBox::Ignore, "Enregistrer &quand même"},
+        {QMessageBox::Cancel, "Annuler"},
+        {QMessageBox::Yes, "&Oui"},
+        {QMessageBox::No, "&Non"}};
     for (const auto& [button, shown] : texts)
         if (QAbstractButton* shownButton = box.button(button)) shownButton->setText(QString::fromUtf8(shown));
     box.setDefaultButton(defaultButton);

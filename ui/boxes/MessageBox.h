@@ -34,9 +34,10 @@ public:
 
     // Asks a question over `parent` (or on its own) and returns the button the user chose among
     // `buttons`, which hold Cancel or No, each shown with its French text: QMessageBox::Save
-    // "Enregistrer", Discard "Ne pas enregistrer", Cancel "Annuler", Yes "Oui", No "Non". Enter
-    // chooses `defaultButton`; Escape and the title bar's close button choose Cancel, or No when
-    // Cancel is not offered.
+    // "Enregistrer", Discard "Ne pas enregistrer", Reset "Recharger" (read a file again), Ignore
+    // "Enregistrer quand même" (over a file changed meanwhile), Cancel "Annuler", Yes "Oui", No
+    // "Non". Enter chooses `defaultButton`; Escape and the title bar's close button choose Cancel,
+    // or No when Cancel is not offered.
     static QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                            const QString& text, const QString& details,
                                            QMessageBox::StandardButtons buttons,

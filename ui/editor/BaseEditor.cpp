@@ -122,6 +122,8 @@ void BaseEditor::Open(const QString& fileName) {
     undoStack_->clear();
     kept_.clear();
     fileName_ = fileName;
+    // Taken before the read: a writer slipping in between makes the save ask, never the reverse.
+    onDisk_ = IdentityOf(FileBytes(fileName));
     ReadBase read = ReadBaseEntries(FileBytes(fileName));
     readable_ = read.errorNumber == 0;
     base_ = std::move(read.base);
@@ -286,9 +288,19 @@ bool BaseEditor::BEnregistrerClick() {
     // stand beside it as its twin.
     if (!IsModified()) return true;
     const QDate day = replacementDay_.isValid() ? replacementDay_ : QDate::currentDate();
+    const std::string path = FileBytes(fileName_);
     BaseReplace replace;
-    const bool saved = replace.Begin(FileBytes(fileName_)) && replace.Append(base_.Serialise()) &&
-                       replace.Commit(day.toString(Qt::ISODate).toStdString());
+    bool saved = replace.Begin(path, BaseWriter::Editor);
+    // Looked at under the lock: no writer can come between this look and the replace.
+    if (saved && IdentityOf(path) != onDisk_) {
+        // Not held while the user answers: other writers would wait on them.
+        replace.Abandon();
+        const QMessageBox::StandardButton answer = AskChangedOnDisk();
+        if (answer == QMessageBox::Reset) Open(fileName_);
+        if (answer != QMessageBox::Ignore) return false;
+        saved = replace.Begin(path, BaseWriter::Editor);
+    }
+    saved = saved && replace.Append(base_.Serialise()) && replace.Commit(day.toString(Qt::ISODate).toStdString());
     if (!saved) {
         MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
                          QStringLiteral("La base « %1 » n'a pas pu être enregistrée : elle reste telle qu'elle était, "
@@ -297,6 +309,7 @@ bool BaseEditor::BEnregistrerClick() {
                          FileDetails(fileName_, FromSystem(replace.Error())));
         return false;
     }
+    onDisk_ = replace.Written();
     undoStack_->setClean();
     ui_->LMessage->setText(replace.KeptCopy().empty()
                                ? QStringLiteral("Base enregistrée.")
@@ -304,6 +317,22 @@ bool BaseEditor::BEnregistrerClick() {
                                      .arg(QFile::decodeName(replace.KeptCopy().c_str())));
     emit BaseSaved(fileName_);
     return true;
+}
+
+QMessageBox::StandardButton BaseEditor::AskChangedOnDisk() {
+    return MessageBox::Ask(
+        BoxParent(), QMessageBox::Warning, Caption(),
+        QStringLiteral("La base « %1 » a changé sur le disque depuis que cette fenêtre l'a lue : une importation ou "
+                       "une autre fenêtre l'a enregistrée entre-temps.")
+            .arg(fileName_),
+        QStringLiteral("« Recharger » relit la base telle qu'elle est maintenant : les modifications de cette "
+                       "fenêtre sont perdues.\n"
+                       "« Enregistrer quand même » la remplace par celle de cette fenêtre ; la base qui est sur le "
+                       "disque est gardée sous un nom daté, comme à chaque enregistrement.\n"
+                       "« Annuler » n'enregistre rien : les modifications restent dans cette fenêtre.\n"
+                       "Dossier : %1")
+            .arg(WorkingFolder()),
+        QMessageBox::Reset | QMessageBox::Ignore | QMessageBox::Cancel, QMessageBox::Cancel);
 }
 
 }  // namespace talvane

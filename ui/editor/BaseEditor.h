@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "BaseEntries.h"
+#include "FileIdentity.h"
 #include "MatchRule.h"
 
 class QUndoStack;
@@ -26,7 +28,9 @@ class BaseEntryModel;
 // the entries a search of the same text would find, adding, changing and deleting entries with
 // undo and redo, and saving, which replaces the base whole and keeps the one replaced beside it as
 // a dated copy. Every other line of the base stays as it was, in its place. Closing, or choosing
-// another base, with changes not saved asks first.
+// another base, with changes not saved asks first. A base another writer (an import, another
+// window) wrote since the window read it is not replaced unasked: the save offers to read it
+// again, to replace it all the same (it is then the dated copy), or to save nothing.
 class BaseEditor : public QDialog {
     Q_OBJECT
 
@@ -49,7 +53,8 @@ public slots:
     void BAjouterClick();
     void BModifierClick();
     void BSupprimerClick();
-    // Saves the base; false when it could not be, which a box has told.
+    // Saves the base; false when it was not saved: a box told why, or the user chose to read the
+    // base again, or to save nothing, once the base had changed on disk.
     bool BEnregistrerClick();
     // Closes the window, once changes not saved have been saved or given up.
     void reject() override;
@@ -74,12 +79,18 @@ private:
     void UpdateButtons();
     // The entry the code and label fields describe, or nothing once a box has said why not.
     std::optional<BaseEntries::Line> EntryFromFields();
+    // What to do with a base another writer wrote since it was read: QMessageBox::Reset reads it
+    // again, Ignore replaces it all the same, Cancel saves nothing.
+    QMessageBox::StandardButton AskChangedOnDisk();
 
     std::unique_ptr<Ui::BaseEditor> ui_;
     QUndoStack* undoStack_ = nullptr;
     BaseEntryModel* model_ = nullptr;
     BaseEntries base_;
     bool readable_ = false;  // the base was read: it can be changed and saved
+    // The base on disk as the window read or last wrote it; another identity at a save means
+    // another writer wrote it since.
+    std::optional<FileIdentity> onDisk_;
     QString fileName_;
     Folding folding_;
     // Entries added or changed since the filter last changed, shown whether it keeps them or not,
