@@ -17,6 +17,7 @@
 #include "BaseEntryModel.h"
 #include "BaseLabel.h"
 #include "BaseReplace.h"
+#include "BaseChangesWindow.h"
 #include "Cp1252Text.h"
 #include "EntryCommands.h"
 #include "FileDetails.h"
@@ -76,6 +77,10 @@ BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent
     connect(undoStack_, &QUndoStack::indexChanged, this, &BaseEditor::UpdateButtons);
     // What the last save said holds until the next change.
     connect(undoStack_, &QUndoStack::indexChanged, ui_->LMessage, &QLabel::clear);
+    connect(undoStack_, &QUndoStack::indexChanged, ui_->BVoirChangements, &QWidget::hide);
+    ui_->BVoirChangements->hide();
+    connect(ui_->BVoirChangements, &QPushButton::clicked, this,
+            [this] { ShowBaseChanges(this, keptCopy_, fileName_, folding_); });
 
     fileName_ = fileName.isEmpty() ? QString::fromLatin1(kDiagnosticsFile) : fileName;
     FillBaseChoice();
@@ -302,6 +307,8 @@ bool BaseEditor::BEnregistrerClick() {
                                ? QStringLiteral("Base enregistrée.")
                                : QStringLiteral("Base enregistrée ; la base remplacée est gardée sous le nom « %1 ».")
                                      .arg(QFile::decodeName(replace.KeptCopy().c_str())));
+    keptCopy_ = QFile::decodeName(replace.KeptCopy().c_str());
+    ui_->BVoirChangements->setVisible(!keptCopy_.isEmpty());
     emit BaseSaved(fileName_);
     return true;
 }
