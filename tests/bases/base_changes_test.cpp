@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BaseChanges.h"
+#include "ImportSummary.h"
 #include "TempFolder.h"
 
 namespace talvane {
@@ -251,7 +252,8 @@ std::vector<ModelEntry> RandomEntries(std::mt19937& random, std::size_t most) {
     static const char* const kLabels[] = {"CHOLERA", "TYPHOIDE", "CHOLERA SAI", "", "HEPATITE; AIGUE", "Dengue"};
     std::vector<ModelEntry> entries(random() % (most + 1));
     for (ModelEntry& e : entries) {
-        e.code = "A" + std::to_string(random() % 40);  // few codes: repeats are common
+        e.code = std::to_string(random() % 40);  // few codes: repeats are common
+        e.code.insert(0, 1, 'A');
         e.label = kLabels[random() % std::size(kLabels)];
     }
     return entries;
@@ -289,6 +291,35 @@ TEST_F(BaseChangesModel, SeededBasesAgreeWithTheModel) {
         ASSERT_EQ(outcome.oldOtherLines, oldOther) << "seed " << seed;
         ASSERT_EQ(outcome.newOtherLines, newOther) << "seed " << seed;
     }
+}
+
+// The sentence an import's summary ends with, French counts and all.
+TEST(ChangesSentence, SaysEachCount) {
+    const std::pair<BaseChangeCounts, std::string> cases[] = {
+        {{1, 0, 0}, "1 code nouveau, 0 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"},
+        {{2, 1, 3}, "2 codes nouveaux, 1 supprimé, 3 libellés modifiés par rapport à l'ancienne base.\n"},
+        {{0, 12, 1}, "0 code nouveau, 12 supprimés, 1 libellé modifié par rapport à l'ancienne base.\n"},
+        {{0, 0, 0}, "Aucun code ni aucun libellé n'a changé par rapport à l'ancienne base.\n"},
+    };
+    for (const auto& [counts, sentence] : cases) EXPECT_EQ(ChangesSentence(counts), sentence);
+}
+
+class ReplacedBaseChangesTest : public testing::InTempDir {};
+
+TEST_F(ReplacedBaseChangesTest, FromTheKeptCopyAndTheNewBase) {
+    testing::WriteFile("CIM97-2026-12-14.CSV", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n");
+    testing::WriteFile("CIM97.CSV", "A00;CHOLERA SAI\r\nB15;HEPATITE A\r\nB16;HEPATITE B\r\n");
+    ImportRequest request;
+    request.targetName = "CIM97.CSV";
+    ImportOutcome outcome;
+    EXPECT_EQ(ReplacedBaseChanges(request, outcome), "");  // no copy kept: a base created
+    outcome.keptCopy = "CIM97-2026-12-14.CSV";
+    EXPECT_EQ(ReplacedBaseChanges(request, outcome),
+              "2 codes nouveaux, 1 supprimé, 1 libellé modifié par rapport à l'ancienne base.\n");
+    outcome.keptCopy = "CIM97-2026-12-15.CSV";
+    EXPECT_EQ(ReplacedBaseChanges(request, outcome),
+              "L'ancienne base n'a pas pu être comparée à la nouvelle (« CIM97-2026-12-15.CSV ») : fichier ou "
+              "dossier introuvable.\n");
 }
 
 }  // namespace

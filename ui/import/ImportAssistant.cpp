@@ -442,7 +442,9 @@ void TFImport::ImportEnded() {
     } else {
         ui_->ImportProgress->setValue(kProgressSteps);
         ui_->ImportStatus->setText(QStringLiteral("« %1 » a été écrite.").arg(target));
-        ui_->SummaryText->setPlainText(QString::fromStdString(ImportSummary(running_, outcome_)).trimmed());
+        ui_->SummaryText->setPlainText(
+            QString::fromStdString(ImportSummary(running_, outcome_) + ReplacedBaseChanges(running_, outcome_))
+                .trimmed());
         ui_->BVoirChangements->setVisible(!outcome_.keptCopy.empty());
     }
     ui_->PageImport->SetEnded(true);
