@@ -145,9 +145,9 @@ int RunCompare(int argc, char* argv[]) {
     if (!printing.Flush()) return OutputError(printing.Error());
     if (options.countOnly) {
         const BaseChangeCounts& counts = outcome.counts;
-        const int written = WriteWholeOutput("nouveaux : " + std::to_string(counts.added) + "\nsupprimés : " +
-                                             std::to_string(counts.removed) + "\nlibellés modifiés : " +
-                                             std::to_string(counts.relabelled) + "\n");
+        const int written = WriteWholeOutput("nouveaux : " + std::to_string(counts.added) +
+                                             "\nsupprimés : " + std::to_string(counts.removed) +
+                                             "\nlibellés modifiés : " + std::to_string(counts.relabelled) + "\n");
         if (written != 0) return written;
     }
     return outcome.counts.Any() ? kDiffer : kSame;

@@ -121,8 +121,8 @@ int ExecWindow(const std::string& windowProgram, const char* name, std::vector<c
 int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const talvane::CommandLine line =
-        talvane::ParseCommandLine(arguments, {talvane::kLookupCommand, talvane::kImportCommand, talvane::kCompareCommand});
+    const talvane::CommandLine line = talvane::ParseCommandLine(
+        arguments, {talvane::kLookupCommand, talvane::kImportCommand, talvane::kCompareCommand});
     using Action = talvane::CommandLine::Action;
     switch (line.action) {
         case Action::Error:

@@ -133,7 +133,8 @@ class OldEntries {
 public:
     // Adds an entry line; false when the entries would hold more than `mostHeld` bytes.
     bool Add(std::string_view line, std::size_t codeLength, std::size_t mostHeld) {
-        if (arena_.size() + line.size() + (entries_.size() + 1) * sizeof(Entry) + slots_.size() * sizeof(std::uint32_t) >
+        if (arena_.size() + line.size() + (entries_.size() + 1) * sizeof(Entry) +
+                slots_.size() * sizeof(std::uint32_t) >
             mostHeld)
             return false;
         if ((heads_ + 1) * 2 > slots_.size()) Grow();
@@ -178,7 +179,7 @@ public:
 
 private:
     struct Entry {
-        std::uint64_t offset;     // in the arena
+        std::uint64_t offset;  // in the arena
         std::uint32_t codeLength;
         std::uint32_t lineLength;
         std::uint32_t next;  // the next line of the same code, or kNone
@@ -195,7 +196,7 @@ private:
     // the table kept at most half full).
     std::uint32_t& Slot(std::string_view code) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = std::hash<std::string_view>{}(code) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = std::hash<std::string_view>{}(code)&mask;; at = (at + 1) & mask) {
             std::uint32_t& slot = slots_[at];
             if (slot == kNone || Code(slot) == code) return slot;
         }

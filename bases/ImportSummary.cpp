@@ -47,9 +47,9 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
 
 std::string ChangesSentence(const BaseChangeCounts& counts) {
     if (!counts.Any()) return "Aucun code ni aucun libellé n'a changé par rapport à l'ancienne base.\n";
-    return Count(counts.added, "code nouveau", "codes nouveaux") + ", " + Count(counts.removed, "supprimé", "supprimés") +
-           ", " + Count(counts.relabelled, "libellé modifié", "libellés modifiés") +
-           " par rapport à l'ancienne base.\n";
+    return Count(counts.added, "code nouveau", "codes nouveaux") + ", " +
+           Count(counts.removed, "supprimé", "supprimés") + ", " +
+           Count(counts.relabelled, "libellé modifié", "libellés modifiés") + " par rapport à l'ancienne base.\n";
 }
 
 std::string ReplacedBaseChanges(const ImportRequest& request, const ImportOutcome& outcome) {

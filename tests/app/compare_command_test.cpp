@@ -58,13 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CompareCommandTest,
     ::testing::Values(
         // Windows-1252 written in UTF-8, a control character as \xHH, the labels as in the base.
-        CompareCase{"EveryKindOfChange",
-                    "A00;CHOL\xC9RA\r\nA02;SALMONELLOSE\tSAI\r\nB15;HEPATITE AIGUE A\r\n",
+        CompareCase{"EveryKindOfChange", "A00;CHOL\xC9RA\r\nA02;SALMONELLOSE\tSAI\r\nB15;HEPATITE AIGUE A\r\n",
                     "ANCIENNE.CSV NOUVELLE.CSV", 0,
                     "~ A00;CHOLERA\n  A00;CHOLÉRA\n+ A02;SALMONELLOSE\\x09SAI\n- A01;FIEVRE TYPHOIDE\n"},
         CompareCase{"CountsOnly", "A00;CHOLERA SAI\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\n",
-                    "--compte ANCIENNE.CSV NOUVELLE.CSV", 0,
-                    "nouveaux : 2\nsupprimés : 2\nlibellés modifiés : 1\n"},
+                    "--compte ANCIENNE.CSV NOUVELLE.CSV", 0, "nouveaux : 2\nsupprimés : 2\nlibellés modifiés : 1\n"},
         // Reordered, other line ends, a line without ';': the same entries.
         CompareCase{"SameEntries", "* 2026\r\nB15;HEPATITE AIGUE A\rA00;CHOLERA\r\nA01;FIEVRE TYPHOIDE",
                     "ANCIENNE.CSV NOUVELLE.CSV", 1, ""},

@@ -85,51 +85,81 @@ constexpr std::size_t kBlock = std::size_t{256} << 10;
 INSTANTIATE_TEST_SUITE_P(
     Cases, BaseChangesPairs,
     ::testing::Values(
-        PairCase{"Added", "A00;CHOLERA\r\n", "A00;CHOLERA\r\nA01;FIEVRE TYPHOIDE\r\nA02;SALMONELLOSE\r\n",
+        PairCase{"Added",
+                 "A00;CHOLERA\r\n",
+                 "A00;CHOLERA\r\nA01;FIEVRE TYPHOIDE\r\nA02;SALMONELLOSE\r\n",
                  {"+ A01;FIEVRE TYPHOIDE", "+ A02;SALMONELLOSE"}},
-        PairCase{"RemovedInTheOldOrder", "B15;HEPATITE A\r\nA00;CHOLERA\r\nA01;TYPHOIDE\r\n", "A00;CHOLERA\r\n",
+        PairCase{"RemovedInTheOldOrder",
+                 "B15;HEPATITE A\r\nA00;CHOLERA\r\nA01;TYPHOIDE\r\n",
+                 "A00;CHOLERA\r\n",
                  {"- B15;HEPATITE A", "- A01;TYPHOIDE"}},
-        PairCase{"Relabelled", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", "A00;CHOLERA SAI\r\nA01;TYPHOIDE\r\n",
+        PairCase{"Relabelled",
+                 "A00;CHOLERA\r\nA01;TYPHOIDE\r\n",
+                 "A00;CHOLERA SAI\r\nA01;TYPHOIDE\r\n",
                  {"~ A00;CHOLERA => CHOLERA SAI"}},
-        PairCase{"CaseAccentsAndSpacesCount", "A00;CHOLERA\r\nA01;FIEVRE\r\nA02;SALMONELLE\r\n",
+        PairCase{"CaseAccentsAndSpacesCount",
+                 "A00;CHOLERA\r\nA01;FIEVRE\r\nA02;SALMONELLE\r\n",
                  "A00;Chol\xE9ra\r\nA01;FIEVRE \r\nA02;SALMONELLE\r\n",
                  {"~ A00;CHOLERA => Chol\xE9ra", "~ A01;FIEVRE => FIEVRE "}},
         PairCase{"Same", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", {}},
-        PairCase{"ReorderedOnly", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB15;HEPATITE A\r\n",
-                 "B15;HEPATITE A\r\nA00;CHOLERA\r\nA01;TYPHOIDE\r\n", {}},
+        PairCase{"ReorderedOnly",
+                 "A00;CHOLERA\r\nA01;TYPHOIDE\r\nB15;HEPATITE A\r\n",
+                 "B15;HEPATITE A\r\nA00;CHOLERA\r\nA01;TYPHOIDE\r\n",
+                 {}},
         // Added and relabelled as the new base gives them, the removed ones after.
-        PairCase{"GroupsInTheirBasesOrder", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\n",
+        PairCase{"GroupsInTheirBasesOrder",
+                 "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA02;SALMONELLOSE\r\nA03;SHIGELLOSE\r\n",
                  "B01;VARICELLE\r\nA03;SHIGELLOSE SAI\r\nA00;CHOLERA\r\nA90;DENGUE\r\nA01;FIEVRE TYPHOIDE\r\n",
                  {"+ B01;VARICELLE", "~ A03;SHIGELLOSE => SHIGELLOSE SAI", "+ A90;DENGUE",
                   "~ A01;TYPHOIDE => FIEVRE TYPHOIDE", "- A02;SALMONELLOSE"}},
         // A code on several lines is paired line by line: its k-th line with its k-th line.
-        PairCase{"RepeatedCodeGainsALine", "A00;CHOLERA\r\nA00;CHOLERA SAI\r\n",
+        PairCase{"RepeatedCodeGainsALine",
+                 "A00;CHOLERA\r\nA00;CHOLERA SAI\r\n",
                  "A00;CHOLERA\r\nA00;CHOLERA, SANS PRECISION\r\nA00;VIBRION\r\n",
                  {"~ A00;CHOLERA SAI => CHOLERA, SANS PRECISION", "+ A00;VIBRION"}},
-        PairCase{"RepeatedCodeLosesALine", "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA00;VIBRION\r\n",
-                 "A01;TYPHOIDE\r\nA00;CHOLERA\r\n", {"- A00;VIBRION"}},
-        PairCase{"RepeatedCodeLinesSwapped", "A00;CHOLERA\r\nA00;VIBRION\r\n", "A00;VIBRION\r\nA00;CHOLERA\r\n",
+        PairCase{"RepeatedCodeLosesALine",
+                 "A00;CHOLERA\r\nA01;TYPHOIDE\r\nA00;VIBRION\r\n",
+                 "A01;TYPHOIDE\r\nA00;CHOLERA\r\n",
+                 {"- A00;VIBRION"}},
+        PairCase{"RepeatedCodeLinesSwapped",
+                 "A00;CHOLERA\r\nA00;VIBRION\r\n",
+                 "A00;VIBRION\r\nA00;CHOLERA\r\n",
                  {"~ A00;CHOLERA => VIBRION", "~ A00;VIBRION => CHOLERA"}},
-        PairCase{"LinesWithoutSemicolonNotCompared", "* DIAGNOSTICS 2025\r\n\r\nA00;CHOLERA\r\n",
-                 "A00;CHOLERA\r\n* DIAGNOSTICS 2026\r\nA01 TYPHOIDE\r\n\r\n\r\n", {}, 2, 4},
-        PairCase{"EmptyCodeIsACode", ";SANS CODE\r\nA00;CHOLERA\r\n", ";SANS CODE, CORRIGE\r\nA00;CHOLERA\r\n",
+        PairCase{"LinesWithoutSemicolonNotCompared",
+                 "* DIAGNOSTICS 2025\r\n\r\nA00;CHOLERA\r\n",
+                 "A00;CHOLERA\r\n* DIAGNOSTICS 2026\r\nA01 TYPHOIDE\r\n\r\n\r\n",
+                 {},
+                 2,
+                 4},
+        PairCase{"EmptyCodeIsACode",
+                 ";SANS CODE\r\nA00;CHOLERA\r\n",
+                 ";SANS CODE, CORRIGE\r\nA00;CHOLERA\r\n",
                  {"~ ;SANS CODE => SANS CODE, CORRIGE"}},
         PairCase{"BothEmpty", "", "", {}},
+        // An empty base: every entry of the other one is a change.
         PairCase{"OldEmpty", "", "A00;CHOLERA\r\n", {"+ A00;CHOLERA"}},
         PairCase{"NewEmpty", "A00;CHOLERA\r\nA01;TYPHOIDE", "", {"- A00;CHOLERA", "- A01;TYPHOIDE"}},
         PairCase{"FinalLineWithoutLineEnd", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", "A00;CHOLERA\r\nA01;TYPHOIDE", {}},
         PairCase{"CrAloneEndsALine", "A00;CHOLERA\rA01;TYPHOIDE\r", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", {}},
         // An LF alone is line content: the whole LF text is one line, one entry.
-        PairCase{"LfIsLineContent", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n", "A00;CHOLERA\nA01;TYPHOIDE\n",
+        PairCase{"LfIsLineContent",
+                 "A00;CHOLERA\r\nA01;TYPHOIDE\r\n",
+                 "A00;CHOLERA\nA01;TYPHOIDE\n",
                  {"~ A00;CHOLERA => CHOLERA\nA01;TYPHOIDE\n", "- A01;TYPHOIDE"}},
-        PairCase{"CtrlZEndsTheContent", "A00;CHOLERA\r\n\x1A" "A01;TYPHOIDE\r\n",
-                 std::string("A00;CHOLERA\r\nA01;TYPHOIDE\x1A\r\nB15;HEPATITE\r\n\0\0", 44), {"+ A01;TYPHOIDE"}},
-        PairCase{"LineLongerThanABlock", "A00;" + Filler(3 * kBlock) + "\r\nA01;TYPHOIDE\r\n",
+        PairCase{"CtrlZEndsTheContent",
+                 "A00;CHOLERA\r\n\x1A"
+                 "A01;TYPHOIDE\r\n",
+                 std::string("A00;CHOLERA\r\nA01;TYPHOIDE\x1A\r\nB15;HEPATITE\r\n\0\0", 44),
+                 {"+ A01;TYPHOIDE"}},
+        PairCase{"LineLongerThanABlock",
+                 "A00;" + Filler(3 * kBlock) + "\r\nA01;TYPHOIDE\r\n",
                  "A01;TYPHOIDE\r\nA00;" + Filler(3 * kBlock) + "Y\r\n",
                  {"~ A00;" + Filler(3 * kBlock) + " => " + Filler(3 * kBlock) + "Y"}},
         // The CR is the block's last byte, its LF the next block's first.
-        PairCase{"LineEndAcrossBlocks", "A00;" + Filler(kBlock - 5) + "\r\nA01;TYPHOIDE\r\n",
-                 "A00;" + Filler(kBlock - 5) + "\r\nA01;FIEVRE TYPHOIDE\r\n", {"~ A01;TYPHOIDE => FIEVRE TYPHOIDE"}}),
+        PairCase{"LineEndAcrossBlocks",
+                 "A00;" + Filler(kBlock - 5) + "\r\nA01;TYPHOIDE\r\n",
+                 "A00;" + Filler(kBlock - 5) + "\r\nA01;FIEVRE TYPHOIDE\r\n",
+                 {"~ A01;TYPHOIDE => FIEVRE TYPHOIDE"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct RefusalCase {
@@ -137,7 +167,7 @@ struct RefusalCase {
     std::string oldBase;  // "<folder>" makes a folder, "<missing>" no file
     std::string newBase;
     const char* failedFile;
-    const char* reason;   // a part of the reason
+    const char* reason;  // a part of the reason
     std::size_t mostHeld = kMostComparedBytes;
 };
 
@@ -167,21 +197,20 @@ TEST_P(BaseChangesRefusals, TellsNothingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BaseChangesRefusals,
-    ::testing::Values(
-        RefusalCase{"OldMissing", "<missing>", "A00;CHOLERA\r\n", "ANCIENNE.CSV", "introuvable"},
-        RefusalCase{"NewMissing", "A00;CHOLERA\r\n", "<missing>", "NOUVELLE.CSV", "introuvable"},
-        RefusalCase{"OldIsAFolder", "<folder>", "A00;CHOLERA\r\n", "ANCIENNE.CSV", "dossier"},
-        RefusalCase{"NewIsAFolder", "A00;CHOLERA\r\n", "<folder>", "NOUVELLE.CSV", "dossier"},
-        RefusalCase{"OldBinary", std::string("A00;CHO\0LERA\r\n", 14), "A00;CHOLERA\r\n", "ANCIENNE.CSV",
-                    "octets nuls"},
-        // Refused before its first lines, which hold changes, are told.
-        RefusalCase{"NewBinaryFarOn", "A00;CHOLERA\r\n",
-                    "A01;TYPHOIDE\r\n" + Filler(2 * kBlock) + std::string("\0\r\n", 3), "NOUVELLE.CSV",
-                    "octets nuls"},
-        RefusalCase{"OldTooLargeToHold", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n" + Filler(4096) + ";X\r\n",
-                    "A00;CHOLERA\r\n", "ANCIENNE.CSV", "trop grande", 4096},
-        RefusalCase{"NewLineTooLong", "A00;CHOLERA\r\n", "A00;CHOLERA\r\nA01;" + Filler(8192) + "\r\n",
-                    "NOUVELLE.CSV", "une ligne", 4096}),
+    ::testing::Values(RefusalCase{"OldMissing", "<missing>", "A00;CHOLERA\r\n", "ANCIENNE.CSV", "introuvable"},
+                      RefusalCase{"NewMissing", "A00;CHOLERA\r\n", "<missing>", "NOUVELLE.CSV", "introuvable"},
+                      RefusalCase{"OldIsAFolder", "<folder>", "A00;CHOLERA\r\n", "ANCIENNE.CSV", "dossier"},
+                      RefusalCase{"NewIsAFolder", "A00;CHOLERA\r\n", "<folder>", "NOUVELLE.CSV", "dossier"},
+                      RefusalCase{"OldBinary", std::string("A00;CHO\0LERA\r\n", 14), "A00;CHOLERA\r\n", "ANCIENNE.CSV",
+                                  "octets nuls"},
+                      // Refused before its first lines, which hold changes, are told.
+                      RefusalCase{"NewBinaryFarOn", "A00;CHOLERA\r\n",
+                                  "A01;TYPHOIDE\r\n" + Filler(2 * kBlock) + std::string("\0\r\n", 3), "NOUVELLE.CSV",
+                                  "octets nuls"},
+                      RefusalCase{"OldTooLargeToHold", "A00;CHOLERA\r\nA01;TYPHOIDE\r\n" + Filler(4096) + ";X\r\n",
+                                  "A00;CHOLERA\r\n", "ANCIENNE.CSV", "trop grande", 4096},
+                      RefusalCase{"NewLineTooLong", "A00;CHOLERA\r\n", "A00;CHOLERA\r\nA01;" + Filler(8192) + "\r\n",
+                                  "NOUVELLE.CSV", "une ligne", 4096}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class BaseChangesStop : public testing::InTempDir {};
@@ -244,7 +273,10 @@ std::string Written(const std::vector<ModelEntry>& entries, std::mt19937& random
         bytes += e.code + ";" + e.label + lineEnd();
     }
     if (!entries.empty() && random() % 3 == 0) bytes.resize(bytes.size() - (bytes.ends_with("\r\n") ? 2 : 1));
-    if (random() % 4 == 0) bytes += "\x1A" "Z99;APRES LA FIN\r\n";
+    if (random() % 4 == 0)
+        bytes +=
+            "\x1A"
+            "Z99;APRES LA FIN\r\n";
     return bytes;
 }
 

@@ -79,10 +79,21 @@ QPushButton* Button(const QString& text, const QString& toolTip, const QString& 
     return button;
 }
 
+// Copies the selected rows of a group (its current row when none is), a line each.
+void CopyRows(QTableView* table) {
+    const auto* model = static_cast<const ChangeListModel*>(table->model());
+    std::vector<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (rows.empty() && table->currentIndex().isValid()) rows.push_back(table->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (const int row : rows) text += model->CopiedText(row);
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
 }  // namespace
 
-BaseChangesWindow::BaseChangesWindow(const QString& oldPath, const QString& newPath, Folding folding,
-                                     QWidget* parent)
+BaseChangesWindow::BaseChangesWindow(const QString& oldPath, const QString& newPath, Folding folding, QWidget* parent)
     : QDialog(parent), oldPath_(oldPath), newPath_(newPath), folding_(folding) {
     setObjectName(QStringLiteral("BaseChangesWindow"));
     setModal(false);
@@ -153,13 +164,13 @@ BaseChangesWindow::BaseChangesWindow(const QString& oldPath, const QString& newP
     QPushButton* print = Button(QStringLiteral("&Imprimer"),
                                 QStringLiteral("Imprimer les changements affichés sur l'imprimante par défaut"),
                                 QStringLiteral("BImprimer"));
-    QPushButton* preview = Button(QStringLiteral("A&perçu..."),
-                                  QStringLiteral("Voir les pages avant de les imprimer"), QStringLiteral("BApercu"));
-    QPushButton* pdf = Button(QStringLiteral("Exporter en P&DF..."),
-                              QStringLiteral("Écrire les changements affichés dans un fichier PDF"),
-                              QStringLiteral("BExporter"));
-    QPushButton* close = Button(QStringLiteral("Fer&mer"), QStringLiteral("Fermer cette fenêtre (Échap)"),
-                                QStringLiteral("BFermer"));
+    QPushButton* preview = Button(QStringLiteral("A&perçu..."), QStringLiteral("Voir les pages avant de les imprimer"),
+                                  QStringLiteral("BApercu"));
+    QPushButton* pdf =
+        Button(QStringLiteral("Exporter en P&DF..."),
+               QStringLiteral("Écrire les changements affichés dans un fichier PDF"), QStringLiteral("BExporter"));
+    QPushButton* close =
+        Button(QStringLiteral("Fer&mer"), QStringLiteral("Fermer cette fenêtre (Échap)"), QStringLiteral("BFermer"));
     for (QPushButton* button : {copy, print, preview, pdf}) buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -211,7 +222,7 @@ QTableView* BaseChangesWindow::AddGroup(ChangeListModel* model, const QString& o
     auto* copyRows = new QAction(QStringLiteral("&Copier les lignes"), table);
     copyRows->setShortcuts(QKeySequence::Copy);
     copyRows->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyRows, &QAction::triggered, this, [this, table] { CopyRows(table); });
+    connect(copyRows, &QAction::triggered, table, [table] { CopyRows(table); });
     table->addAction(copyRows);
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
     table->installEventFilter(this);
@@ -230,7 +241,8 @@ void BaseChangesWindow::ShowCounts() {
     const BaseChangeCounts& counts = outcome_.counts;
     QString summary;
     if (outcome_.Failed()) {
-        summary = QStringLiteral("Les bases n'ont pas pu être comparées : %1.").arg(QString::fromStdString(outcome_.reason));
+        summary =
+            QStringLiteral("Les bases n'ont pas pu être comparées : %1.").arg(QString::fromStdString(outcome_.reason));
     } else if (!counts.Any()) {
         summary = QStringLiteral("Aucun changement : les deux bases ont les mêmes codes et les mêmes libellés.");
     } else {
@@ -242,8 +254,8 @@ void BaseChangesWindow::ShowCounts() {
     const std::int64_t others = outcome_.oldOtherLines + outcome_.newOtherLines;
     if (others > 0)
         summary += QStringLiteral(" %1 sans « ; » (en-têtes, lignes vides) %2 pas comparée%3.")
-                       .arg(Counted(others, "ligne", "lignes"), others > 1 ? QStringLiteral("ne sont")
-                                                                           : QStringLiteral("n'est"),
+                       .arg(Counted(others, "ligne", "lignes"),
+                            others > 1 ? QStringLiteral("ne sont") : QStringLiteral("n'est"),
                             others > 1 ? QStringLiteral("s") : QString());
     summary_->setText(summary);
 
@@ -260,27 +272,18 @@ void BaseChangesWindow::ShowCounts() {
 void BaseChangesWindow::EFiltreChange() {
     const std::string filter = ToCp1252(filter_->text(), '\0');
     std::unique_ptr<MatchRule> rule;
-    if (!filter.empty()) rule = std::make_unique<MatchRule>(SearchTerms::FromFields({filter, {}, {}, {}, {}, {}}), folding_);
+    if (!filter.empty())
+        rule = std::make_unique<MatchRule>(SearchTerms::FromFields({filter, {}, {}, {}, {}, {}}), folding_);
     for (ChangeListModel* model : {added_, removed_, relabelled_}) model->Filter(rule.get());
     ShowCounts();
-}
-
-void BaseChangesWindow::CopyRows(QTableView* table) {
-    const auto* model = static_cast<const ChangeListModel*>(table->model());
-    std::vector<int> rows;
-    for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.push_back(index.row());
-    if (rows.empty() && table->currentIndex().isValid()) rows.push_back(table->currentIndex().row());
-    std::sort(rows.begin(), rows.end());
-    QString text;
-    for (const int row : rows) text += model->CopiedText(row);
-    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
 void BaseChangesWindow::BCopierClick() { CopyRows(lastTable_); }
 
 std::string BaseChangesWindow::Report() const {
-    return BuildChangesReport(ToCp1252(QFileInfo(oldPath_).fileName(), '?'), ToCp1252(QFileInfo(newPath_).fileName(), '?'),
-                              ToCp1252(filter_->text(), '?'), *added_, *removed_, *relabelled_);
+    return BuildChangesReport(ToCp1252(QFileInfo(oldPath_).fileName(), '?'),
+                              ToCp1252(QFileInfo(newPath_).fileName(), '?'), ToCp1252(filter_->text(), '?'), *added_,
+                              *removed_, *relabelled_);
 }
 
 QString BaseChangesWindow::ExportPdf(const QString& fileName) const {
@@ -309,8 +312,8 @@ void BaseChangesWindow::BApercuClick() {
 void BaseChangesWindow::BExporterClick() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    const QString name =
-        DefaultPdfName(QStringLiteral("Changements %1").arg(QFileInfo(newPath_).completeBaseName()), QDate::currentDate());
+    const QString name = DefaultPdfName(QStringLiteral("Changements %1").arg(QFileInfo(newPath_).completeBaseName()),
+                                        QDate::currentDate());
     WindowFileDialog dialog(this, QStringLiteral("Exporter les changements en PDF"), QDir(folder).filePath(name),
                             QStringLiteral("Documents PDF (*.pdf)"));
     dialog.setObjectName(QStringLiteral("ExportPdfDialog"));
@@ -329,11 +332,11 @@ BaseChangesWindow* ShowBaseChanges(QWidget* parent, const QString& oldPath, cons
     const BaseComparison& outcome = window->Outcome();
     if (outcome.Failed()) {
         const QString file = QFile::decodeName(outcome.failedFile.c_str());
-        MessageBox::Show(parent, QMessageBox::Warning, Caption(),
-                         QStringLiteral("Les changements de « %1 » ne peuvent pas être montrés.")
-                             .arg(QFileInfo(newPath).fileName()),
-                         FileDetails(QFileInfo(file).fileName(), QString::fromStdString(outcome.reason),
-                                     QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        MessageBox::Show(
+            parent, QMessageBox::Warning, Caption(),
+            QStringLiteral("Les changements de « %1 » ne peuvent pas être montrés.").arg(QFileInfo(newPath).fileName()),
+            FileDetails(QFileInfo(file).fileName(), QString::fromStdString(outcome.reason),
+                        QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
         return nullptr;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);

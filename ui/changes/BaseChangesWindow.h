@@ -51,7 +51,6 @@ protected:
 private:
     QTableView* AddGroup(ChangeListModel* model, const QString& objectName);
     void ShowCounts();
-    void CopyRows(QTableView* table);
     void ShowPrintingError(const QString& error);
 
     QString oldPath_;

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "ApplicationTitle.h"
+#include "BaseChangesWindow.h"
 #include "BaseEntryModel.h"
 #include "BaseLabel.h"
 #include "BaseReplace.h"
-#include "BaseChangesWindow.h"
 #include "Cp1252Text.h"
 #include "EntryCommands.h"
 #include "FileDetails.h"

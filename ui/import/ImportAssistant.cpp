@@ -22,12 +22,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "BaseChangesWindow.h"
 #include "BaseReplace.h"
 #include "BoxSupport.h"
 #include "ColumnGuess.h"
 #include "FileNames.h"
 #include "Import.h"
-#include "BaseChangesWindow.h"
 #include "ImportSummary.h"
 #include "WindowFileDialog.h"
 

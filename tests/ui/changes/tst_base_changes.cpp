@@ -18,12 +18,11 @@ namespace {
 const char* const kOld = "CIM97-2026-12-14.CSV";
 const char* const kNew = "CIM97.CSV";
 
-const std::vector<std::string> kOldBase = {
-    "* DIAGNOSTICS 2025", "A00;CHOLERA", "A01;FIEVRE TYPHOIDE", "A02;SALMONELLOSE", "B15;HEPATITE AIGUE A",
-    "S72;FRACTURE DU FEMUR"};
+const std::vector<std::string> kOldBase = {"* DIAGNOSTICS 2025", "A00;CHOLERA",          "A01;FIEVRE TYPHOIDE",
+                                           "A02;SALMONELLOSE",   "B15;HEPATITE AIGUE A", "S72;FRACTURE DU FEMUR"};
 const std::vector<std::string> kNewBase = {
     "A00;CHOLERA, SANS PRECISION", "A01;FIEVRE TYPHOIDE", "A03;SHIGELLOSE", "B15;HEPATITE A",
-    "S72;FRACTURE DU F\xC9MUR", "U07.1;COVID-19"};
+    "S72;FRACTURE DU F\xC9MUR",    "U07.1;COVID-19"};
 
 QTableView* Group(BaseChangesWindow& window, const char* name) { return Control<QTableView>(window, name); }
 
@@ -92,7 +91,7 @@ void TestBaseChanges::sameBases() {
 void TestBaseChanges::filter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("folding");
-    QTest::addColumn<QStringList>("added");    // the codes on show in each group
+    QTest::addColumn<QStringList>("added");  // the codes on show in each group
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("relabelled");
     QTest::addColumn<QString>("relabelledTitle");
@@ -101,18 +100,18 @@ void TestBaseChanges::filter_data() {
     // Raised to capitals as the search's terms are.
     QTest::newRow("a label") << "hepatite" << none << QStringList() << QStringList() << QStringList({"B15"})
                              << "&Libellés modifiés : 1 sur 3";
-    QTest::newRow("a code") << "A0" << none << QStringList({"A03"}) << QStringList({"A02"})
-                            << QStringList({"A00"}) << "&Libellés modifiés : 1 sur 3";
+    QTest::newRow("a code") << "A0" << none << QStringList({"A03"}) << QStringList({"A02"}) << QStringList({"A00"})
+                            << "&Libellés modifiés : 1 sur 3";
     QTest::newRow("the new label only") << "SANS PRECISION" << none << QStringList() << QStringList()
                                         << QStringList({"A00"}) << "&Libellés modifiés : 1 sur 3";
-    QTest::newRow("the old label only") << "AIGUE" << none << QStringList() << QStringList()
-                                        << QStringList({"B15"}) << "&Libellés modifiés : 1 sur 3";
+    QTest::newRow("the old label only") << "AIGUE" << none << QStringList() << QStringList() << QStringList({"B15"})
+                                        << "&Libellés modifiés : 1 sur 3";
     QTest::newRow("code and label on one line") << "S72;FRACTURE" << none << QStringList() << QStringList()
                                                 << QStringList({"S72"}) << "&Libellés modifiés : 1 sur 3";
     QTest::newRow("accents kept") << "FÉMUR" << none << QStringList() << QStringList() << QStringList({"S72"})
                                   << "&Libellés modifiés : 1 sur 3";
-    QTest::newRow("accents ignored") << "femur" << accents << QStringList() << QStringList()
-                                     << QStringList({"S72"}) << "&Libellés modifiés : 1 sur 3";
+    QTest::newRow("accents ignored") << "femur" << accents << QStringList() << QStringList() << QStringList({"S72"})
+                                     << "&Libellés modifiés : 1 sur 3";
     QTest::newRow("nothing") << "PALUDISME" << none << QStringList() << QStringList() << QStringList()
                              << "&Libellés modifiés : 0 sur 3";
     QTest::newRow("emptied again") << "" << none << QStringList({"A03", "U07.1"}) << QStringList({"A02"})
@@ -181,18 +180,17 @@ void TestBaseChanges::printedList() {
     WorkFolder::WriteBase(kNew, kNewBase);
     BaseChangesWindow window(QString::fromLatin1(kOld), QString::fromLatin1(kNew), Folding::None);
     TypeText(Control<QLineEdit>(window, "EFiltre"), QStringLiteral("A0"));
-    QCOMPARE(window.Report(),
-             std::string("- Talvane : changements d'une base -\n\r\n"
-                         "Ancienne base : CIM97-2026-12-14.CSV\r\n"
-                         "Nouvelle base : CIM97.CSV\r\n"
-                         "Filtre : A0\r\n"
-                         "\r\nNouveaux : 1 sur 2\n\r\n"
-                         "A03 - SHIGELLOSE\r\n"
-                         "\r\nSupprim\xE9s : 1\n\r\n"
-                         "A02 - SALMONELLOSE\r\n"
-                         "\r\nLibell\xE9s modifi\xE9s : 1 sur 3\n\r\n"
-                         "A00 - CHOLERA\r\n"
-                         "    devient : CHOLERA, SANS PRECISION\r\n"));
+    QCOMPARE(window.Report(), std::string("- Talvane : changements d'une base -\n\r\n"
+                                          "Ancienne base : CIM97-2026-12-14.CSV\r\n"
+                                          "Nouvelle base : CIM97.CSV\r\n"
+                                          "Filtre : A0\r\n"
+                                          "\r\nNouveaux : 1 sur 2\n\r\n"
+                                          "A03 - SHIGELLOSE\r\n"
+                                          "\r\nSupprim\xE9s : 1\n\r\n"
+                                          "A02 - SALMONELLOSE\r\n"
+                                          "\r\nLibell\xE9s modifi\xE9s : 1 sur 3\n\r\n"
+                                          "A00 - CHOLERA\r\n"
+                                          "    devient : CHOLERA, SANS PRECISION\r\n"));
     const QString pdf = QDir::current().filePath(QStringLiteral("changements.pdf"));
     QCOMPARE(window.ExportPdf(pdf), QString());
     QFile written(pdf);
@@ -267,8 +265,8 @@ void TestBaseChanges::keys() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, QStringList({"TNouveaux", "TSupprimes", "TModifies", "BCopier", "BImprimer", "BApercu",
-                                 "BExporter", "BFermer"}));
+    QCOMPARE(order, QStringList({"TNouveaux", "TSupprimes", "TModifies", "BCopier", "BImprimer", "BApercu", "BExporter",
+                                 "BFermer"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }

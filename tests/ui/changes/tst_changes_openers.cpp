@@ -70,8 +70,8 @@ void TestChangesOpeners::importAssistant() {
     QVERIFY(Import(assistant));
     // The summary's last sentence says what changed from the base replaced.
     const QString summary = Control<QPlainTextEdit>(assistant, "SummaryText")->toPlainText();
-    QCOMPARE(summary.endsWith(QStringLiteral(
-                 "1 code nouveau, 1 supprimé, 1 libellé modifié par rapport à l'ancienne base.")),
+    QCOMPARE(summary.endsWith(
+                 QStringLiteral("1 code nouveau, 1 supprimé, 1 libellé modifié par rapport à l'ancienne base.")),
              baseBefore);
     QCOMPARE(OpenedChanges(assistant), shown);
 }
