@@ -47,7 +47,7 @@ struct BaseChangeCounts {
 };
 
 struct BaseComparison {
-    BaseChangeCounts counts;         // of the changes told (all of them unless stopped or failed)
+    BaseChangeCounts counts;         // of the changes found (so far, when stopped or failed)
     std::int64_t oldOtherLines = 0;  // the lines without ';' of each base, not compared
     std::int64_t newOtherLines = 0;
     bool stopped = false;  // by the consumer
