@@ -254,7 +254,7 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     if (outcome.failure)
         return outcome.baseFailed ? BaseError(request.targetName, outcome.failure.reason)
                                   : ListError(list, path, outcome.failure);
-    return WriteWholeOutput(ImportSummary(request, outcome));
+    return WriteWholeOutput(ImportSummary(request, outcome) + ReplacedBaseChanges(request, outcome));
 }
 
 }  // namespace talvane

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CompareCommand.h"
 #include "FileIo.h"
 #include "ImportCommand.h"
 #include "Lookup.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "Utilisation : talvane [options]\n"
     "              talvane [--bureau | --dossier DOSSIER] cherche [options de recherche] TERME ...\n"
     "              talvane [--bureau | --dossier DOSSIER] importe FICHIER --vers BASE [options]\n"
+    "              talvane [--bureau | --dossier DOSSIER] compare [--compte] ANCIENNE NOUVELLE\n"
     "\n"
     "Talvane recherche les codes et libellés des diagnostics (CIM97.CSV) et des actes\n"
     "(CDAM97.CSV). Sans commande, il ouvre sa fenêtre sur les bases du dossier courant.\n"
@@ -50,6 +52,9 @@ constexpr const char* kUsage =
     "  importe              Écrit une base de ce dossier à partir d'une liste de codes\n"
     "                       (CIM-10 FR, CCAM, export de tableur), sans ouvrir de\n"
     "                       fenêtre (« talvane importe --aide » en donne les options).\n"
+    "  compare              Dit les codes nouveaux, les codes supprimés et les libellés\n"
+    "                       modifiés d'une base à la suivante, sans ouvrir de fenêtre\n"
+    "                       (« talvane compare --aide » en donne les options).\n"
     "\n"
     "Voir aussi : man talvane\n";
 
@@ -116,8 +121,8 @@ int ExecWindow(const std::string& windowProgram, const char* name, std::vector<c
 int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const talvane::CommandLine line =
-        talvane::ParseCommandLine(arguments, {talvane::kLookupCommand, talvane::kImportCommand});
+    const talvane::CommandLine line = talvane::ParseCommandLine(
+        arguments, {talvane::kLookupCommand, talvane::kImportCommand, talvane::kCompareCommand});
     using Action = talvane::CommandLine::Action;
     switch (line.action) {
         case Action::Error:
@@ -162,6 +167,7 @@ int main(int argc, char* argv[]) {
         const int start = static_cast<int>(line.commandStart) + 1;
         if (line.command == talvane::kImportCommand)
             return talvane::RunImport(argc - start, argv + start, callerFolder);
+        if (line.command == talvane::kCompareCommand) return talvane::RunCompare(argc - start, argv + start);
         return talvane::RunLookup(argc - start, argv + start);
     }
     return ExecWindow(windowProgram, argv[0], {});

@@ -113,4 +113,20 @@ std::string SmallerBaseQuestion(std::string_view targetName, std::int64_t lines,
            ". Remplacer quand même ?";
 }
 
+std::string ChangesSentence(const BaseChangeCounts& counts) {
+    if (!counts.Any()) return "Aucun code ni aucun libellé n'a changé par rapport à l'ancienne base.\n";
+    return Count(counts.added, "code nouveau", "codes nouveaux") + ", " +
+           Count(counts.removed, "supprimé", "supprimés") + ", " +
+           Count(counts.relabelled, "libellé modifié", "libellés modifiés") + " par rapport à l'ancienne base.\n";
+}
+
+std::string ReplacedBaseChanges(const ImportRequest& request, const ImportOutcome& outcome) {
+    if (outcome.keptCopy.empty()) return {};
+    const BaseComparison compared = CompareBases(outcome.keptCopy, request.targetName);
+    if (compared.Failed())
+        return "L'ancienne base n'a pas pu être comparée à la nouvelle (« " + compared.failedFile +
+               " ») : " + compared.reason + ".\n";
+    return ChangesSentence(compared.counts);
+}
+
 }  // namespace talvane

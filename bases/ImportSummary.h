@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "BaseChanges.h"
 #include "Import.h"
 
 namespace talvane {
@@ -26,5 +27,14 @@ std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcom
 // base « CIM97.CSV » n'aurait que 18 lignes ; celle qu'elle remplace en a 42 880. Remplacer quand
 // même ?"
 std::string SmallerBaseQuestion(std::string_view targetName, std::int64_t lines, std::int64_t replacedLines);
+
+// What changed from the replaced base to the new one, told as the summary's last sentence:
+// "N codes nouveaux, M supprimés, K libellés modifiés par rapport à l'ancienne base.", or that
+// nothing changed.
+std::string ChangesSentence(const BaseChangeCounts& counts);
+// The same sentence for an import that kept a dated copy, from that copy and the new base (read in
+// the working folder, where the import wrote them); empty when no copy was kept. When they cannot
+// be compared, the sentence says so with the reason: the import itself is done all the same.
+std::string ReplacedBaseChanges(const ImportRequest& request, const ImportOutcome& outcome);
 
 }  // namespace talvane

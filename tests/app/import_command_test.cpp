@@ -83,12 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "A00;CHOLERA, SANS PRECISION\r\nA01.0;FIEVRE TYPHOIDE; FORME GRAVE\r\n"
                    "B99;AUTRES MALADIES INFECTIEUSES \xABOE\xBB\r\n",
                    "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"},
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "2 codes nouveaux, 0 supprimé, 1 libellé modifié par rapport à l'ancienne base.\n"},
         ImportCase{"ColumnsFoundByTheirNames", "FIX/export-tableur-virgules.csv --vers CIM97.CSV",
                    "J45.0;ASTHME, A PREDOMINANCE ALLERGIQUE\r\nJ45.1;ASTHME NON ALLERGIQUE\r\n"
                    "J45.9;ASTHME, SANS PRECISION\r\n",
                    "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (ligne d'en-tête non comptée).\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"},
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "3 codes nouveaux, 1 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"},
         ImportCase{"SeveralLabelColumnsAccentsKept",
                    "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --code 1 --libelle 2,3 --garder-accents "
                    "--separateur tab",
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 ligne reprend un code déjà écrit : AAFA001.\n"
                    "L'ancienne base est gardée sous « DATED ».\n"
                    "Les libellés gardent leurs accents et leurs minuscules : pour les trouver, cochez « Ignorer "
-                   "les accents » (menu Options).\n"},
+                   "les accents » (menu Options).\n"
+                   "3 codes nouveaux, 1 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"},
         ImportCase{"LiteralTabAndLabelBeforeCode",
                    "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --separateur '\t' "
                    "--code 3 --libelle 1",
@@ -120,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "AAFA001;EXA\xA9RA\xA8SE DE LA\xA9SION\r\nAAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
                    "« CIM97.CSV » : 3 lignes écrites sur 3 enregistrements lus.\n"
                    "1 ligne reprend un code déjà écrit : AAFA001.\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"}),
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "3 codes nouveaux, 1 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The ATIH kit's own list, imported with no option: no header, '|' between a code padded with

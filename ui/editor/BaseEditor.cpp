@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ApplicationTitle.h"
+#include "BaseChangesWindow.h"
 #include "BaseEntryModel.h"
 #include "BaseLabel.h"
 #include "BaseReplace.h"
@@ -76,6 +77,10 @@ BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent
     connect(undoStack_, &QUndoStack::indexChanged, this, &BaseEditor::UpdateButtons);
     // What the last save said holds until the next change.
     connect(undoStack_, &QUndoStack::indexChanged, ui_->LMessage, &QLabel::clear);
+    connect(undoStack_, &QUndoStack::indexChanged, ui_->BVoirChangements, &QWidget::hide);
+    ui_->BVoirChangements->hide();
+    connect(ui_->BVoirChangements, &QPushButton::clicked, this,
+            [this] { ShowBaseChanges(this, keptCopy_, fileName_, folding_); });
 
     fileName_ = fileName.isEmpty() ? QString::fromLatin1(kDiagnosticsFile) : fileName;
     FillBaseChoice();
@@ -315,6 +320,8 @@ bool BaseEditor::BEnregistrerClick() {
                                ? QStringLiteral("Base enregistrée.")
                                : QStringLiteral("Base enregistrée ; la base remplacée est gardée sous le nom « %1 ».")
                                      .arg(QFile::decodeName(replace.KeptCopy().c_str())));
+    keptCopy_ = QFile::decodeName(replace.KeptCopy().c_str());
+    ui_->BVoirChangements->setVisible(!keptCopy_.isEmpty());
     emit BaseSaved(fileName_);
     return true;
 }

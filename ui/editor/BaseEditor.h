@@ -97,6 +97,7 @@ private:
     // by the address of their bytes, which is theirs alone.
     std::unordered_set<const char*> kept_;
     QDate replacementDay_;
+    QString keptCopy_;           // the dated copy the last save kept, which "Voir les changements" compares with
     bool choosingBase_ = false;  // the base choice is being set, not by the user
 };
 

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "BaseChangesWindow.h"
 #include "BaseReplace.h"
 #include "BoxSupport.h"
 #include "ColumnGuess.h"
@@ -140,6 +141,11 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
         problem->hide();
     }
     ui_->AccentsNote->hide();
+    ui_->BVoirChangements->hide();
+    connect(ui_->BVoirChangements, &QPushButton::clicked, this, [this] {
+        ShowBaseChanges(this, QFile::decodeName(outcome_.keptCopy.c_str()),
+                        QFile::decodeName(running_.targetName.c_str()));
+    });
     // One line of text a row: a label's line break shows as the cell's end.
     ui_->PreviewTable->verticalHeader()->setDefaultSectionSize(ui_->PreviewTable->fontMetrics().height() + 6);
     for (QComboBox* list : findChildren<QComboBox*>()) list->installEventFilter(this);
@@ -446,6 +452,7 @@ void TFImport::StartImport() {
     ui_->ImportProgress->setRange(0, kProgressSteps);
     ui_->ImportProgress->setValue(0);
     ui_->SummaryText->clear();
+    ui_->BVoirChangements->hide();
     ui_->ImportStatus->setText(QStringLiteral("Importation de « %1 » dans « %2 » en cours...")
                                    .arg(QFileInfo(QFile::decodeName(path_.c_str())).fileName(), TargetFileName()));
     ui_->PageImport->SetEnded(false);
@@ -496,7 +503,10 @@ void TFImport::ImportEnded() {
     } else {
         ui_->ImportProgress->setValue(kProgressSteps);
         ui_->ImportStatus->setText(QStringLiteral("« %1 » a été écrite.").arg(target));
-        ui_->SummaryText->setPlainText(QString::fromStdString(ImportSummary(running_, outcome_)).trimmed());
+        ui_->SummaryText->setPlainText(
+            QString::fromStdString(ImportSummary(running_, outcome_) + ReplacedBaseChanges(running_, outcome_))
+                .trimmed());
+        ui_->BVoirChangements->setVisible(!outcome_.keptCopy.empty());
     }
     ui_->PageImport->SetEnded(true);
     // Nothing is left to cancel: "Terminer" closes.

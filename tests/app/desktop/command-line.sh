@@ -52,6 +52,9 @@ cases=(
     "importe --aide|2|full|talvane : $full"
     "importe|2|err|talvane importe : aucune liste à importer"
     "--dossier $missing importe liste --vers CIM97.CSV|2|err|impossible d'ouvrir le dossier de travail « $missing »"
+    "--help|0|out|compare [--compte] ANCIENNE NOUVELLE"
+    "compare --aide|0|out|libellés modifiés"
+    "compare|2|err|talvane compare : il faut deux bases"
 )
 
 failures=0
