@@ -107,17 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "SUPERFICIELLE;AAFA001\r\nICI;AAFA001\r\n",
                    "« CIM97.CSV » : 2 lignes écrites sur 3 enregistrements lus.\n"
                    "1 enregistrement sans code ignoré.\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"},
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "2 codes nouveaux, 1 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"},
         // The first record taken as said, whatever the guess: imported, or left out as a header.
         ImportCase{"NoHeaderSaid", "FIX/liste-barres-windows1252.txt --vers CIM97.CSV --sans-entete",
                    "CODE;LIBELLE LONG\r\nA00;CHOLERA, SANS PRECISION\r\nA01.0;FIEVRE TYPHOIDE; FORME GRAVE\r\n"
                    "B99;AUTRES MALADIES INFECTIEUSES \xABOE\xBB\r\n",
                    "« CIM97.CSV » : 4 lignes écrites sur 4 enregistrements lus.\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"},
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "3 codes nouveaux, 0 supprimé, 1 libellé modifié par rapport à l'ancienne base.\n"},
         ImportCase{"HeaderSaid", "FIX/liste-tabulations-lf.txt --entete --vers CIM97.CSV",
                    "AAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
                    "« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus (ligne d'en-tête non comptée).\n"
-                   "L'ancienne base est gardée sous « DATED ».\n"},
+                   "L'ancienne base est gardée sous « DATED ».\n"
+                   "2 codes nouveaux, 1 supprimé, 0 libellé modifié par rapport à l'ancienne base.\n"},
         // UTF-8 read as Windows-1252: each byte of "é" (C3 A9) is a character of its own, Ã and ©.
         ImportCase{"EncodingChosen", "FIX/liste-tabulations-lf.txt --vers CIM97.CSV --encodage windows-1252",
                    "AAFA001;EXA\xA9RA\xA8SE DE LA\xA9SION\r\nAAFA002;BIOPSIE\r\nAAFA001;DOUBLON\r\n",
@@ -298,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kFiveLines},
         GuardCase{"SmallerBaseReplacedWhenTold", "B01|Premier\nB02|Second\n", "--vers CIM97.CSV --remplacer", 0,
                   "« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus.\n"
-                  "L'ancienne base est gardée sous « DATED ».\n",
+                  "L'ancienne base est gardée sous « DATED ».\n"
+                   "2 codes nouveaux, 5 supprimés, 0 libellé modifié par rapport à l'ancienne base.\n",
                   "", "B01;PREMIER\r\nB02;SECOND\r\n"},
         GuardCase{"AFirstImportIsNeverTooSmall", "B01|Premier\n", "--vers NOUVELLE.CSV", 0,
                   "« NOUVELLE.CSV » : 1 ligne écrite sur 1 enregistrement lu.\n", "", "B01;PREMIER\r\n"},
