@@ -14,12 +14,12 @@ namespace talvane::sheets {
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{64} << 10;
-constexpr char kNamespaceSeparator = '|';
-
+// Names are taken without their prefix ("x:c" is "c"): the parts read use one namespace for each
+// local name that matters, and expat's namespace processing would cost a third of the reading.
 std::string_view LocalName(const char* name) {
     const std::string_view whole(name);
-    const std::size_t separator = whole.rfind(kNamespaceSeparator);
-    return separator == std::string_view::npos ? whole : whole.substr(separator + 1);
+    const std::size_t colon = whole.find(':');
+    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
 }
 
 void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -123,7 +123,7 @@ bool XmlEntry::Open(const ZipArchive& archive, const std::string& entry, XmlHand
         failure = ZipFailure(zip_get_error(archive.Handle()));
         return false;
     }
-    parser_ = XML_ParserCreateNS("UTF-8", kNamespaceSeparator);
+    parser_ = XML_ParserCreate("UTF-8");
     if (parser_ == nullptr) {
         failure = {"", ENOMEM, FrenchReason(ENOMEM)};
         return false;

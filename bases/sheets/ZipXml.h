@@ -32,7 +32,7 @@ private:
     zip* archive_ = nullptr;
 };
 
-// Receives the XML of one entry as expat reads it; names come without their namespace ("c" for
+// Receives the XML of one entry as expat reads it; names come without their prefix ("c" for
 // SpreadsheetML's cell, "table-cell" for OpenDocument's), `attributes` as expat gives them.
 class XmlHandler {
 public:
@@ -42,7 +42,7 @@ public:
     virtual void Characters(std::string_view text) = 0;
 };
 
-// The value of the attribute whose name, without its namespace, is `name`; empty when absent.
+// The value of the attribute whose name, without its prefix, is `name`; empty when absent.
 std::string_view AttributeOf(const char** attributes, std::string_view name);
 bool HasAttribute(const char** attributes, std::string_view name);
 
