@@ -91,7 +91,6 @@ TEST_F(LargeSheet, ACcamSizedSheetIsReadWholeHoldingLittleMoreThanItsSharedStrin
     constexpr std::size_t kBound = std::size_t{8} << 20;
     EXPECT_GT(sheetBytes, 4 * kBound);
     EXPECT_LT(most - before, kBound);
-    std::fprintf(stderr, "PROBE %zu %llu\n", most - before, (unsigned long long)sheetBytes);
 }
 
 }  // namespace
