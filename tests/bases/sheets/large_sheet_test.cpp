@@ -10,7 +10,8 @@
 #include "WorkbookWriting.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The AddressSanitizer runtime's count (its allocator keeps no mallinfo); GCC ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
 #endif
 
 namespace talvane {
