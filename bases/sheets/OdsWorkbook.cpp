@@ -31,7 +31,7 @@ struct ContentPart : XmlHandler {
     SheetRow* row = nullptr;
 
     std::size_t table = static_cast<std::size_t>(-1);  // the table at hand, from 0
-    int tableDepth = 0;                                  // tables inside a cell are its content
+    int tableDepth = 0;                                // tables inside a cell are its content
     bool inWanted = false;
     bool wantedDone = false;
     std::uint64_t nextRow = 1;
@@ -73,11 +73,9 @@ struct ContentPart : XmlHandler {
                     : valueType == "time"  ? AttributeOf(attributes, "time-value")
                                            : AttributeOf(attributes, "value");
             shown.clear();
-        } else if (!inCell) {
-            return;
-        } else if (name == "annotation") {
+        } else if (inCell && name == "annotation") {
             ++annotation;
-        } else if (annotation > 0) {
+        } else if (!inCell || annotation > 0) {
             return;
         } else if (name == "p" || name == "h") {
             if (paragraphs++ > 0) shown.push_back('\n');

@@ -100,8 +100,8 @@ bool SheetReader::Open(const std::string& path, const SheetChoice& choice) {
         if (choice.number <= names.size()) {
             index = choice.number - 1;
         } else {
-            failure = sheets::Refusal("le classeur n'a pas de feuille n° " + std::to_string(choice.number) + " (il en a " +
-                                      std::to_string(names.size()) + ")");
+            failure = sheets::Refusal("le classeur n'a pas de feuille n° " + std::to_string(choice.number) +
+                                      " (il en a " + std::to_string(names.size()) + ")");
         }
     } else {
         index = names.size() == 1 ? std::optional<std::size_t>{0} : ListSheet(*s.workbook, failure);

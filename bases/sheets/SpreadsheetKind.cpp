@@ -25,10 +25,10 @@ constexpr std::string_view kEmptyZipMagic = "PK\x05\x06"sv;
 constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv;
 // The name of the stream an office suite keeps a password-protected workbook in, as a compound
 // file's directory spells it (UTF-16LE).
-constexpr std::string_view kEncryptedPackage =
-    "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"sv;
+constexpr std::string_view kEncryptedPackage = "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0"sv;
 constexpr std::string_view kNotWorkbook = "ce n'est pas un classeur (.xlsx, .ods ou .xls)";
-constexpr std::string_view kProtected = "le classeur est protégé par un mot de passe : enregistrez-le sans mot de passe";
+constexpr std::string_view kProtected =
+    "le classeur est protégé par un mot de passe : enregistrez-le sans mot de passe";
 
 class File {
 public:

@@ -15,6 +15,29 @@ namespace talvane::sheets {
 
 namespace {
 
+// FreeXL's cell value is a C union that its type tells how to read; this is the one place that does.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
+void AppendCellText(const FreeXL_CellValue& cell, std::string& out) {
+    switch (cell.type) {
+        case FREEXL_CELL_INT:
+            AppendNumberText(cell.value.int_value, 0, out);
+            break;
+        case FREEXL_CELL_DOUBLE:
+            AppendNumberText(cell.value.double_value, 0, out);
+            break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            if (cell.value.text_value != nullptr) AppendWithLineFeeds(cell.value.text_value, out);
+            break;
+        default:
+            break;
+    }
+}
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
+
 class XlsWorkbook : public Workbook {
 public:
     ~XlsWorkbook() override {
@@ -71,23 +94,7 @@ public:
                 return false;
             }
             text_.clear();
-            switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    AppendNumberText(cell.value.int_value, 0, text_);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    AppendNumberText(cell.value.double_value, 0, text_);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (cell.value.text_value != nullptr) AppendWithLineFeeds(cell.value.text_value, text_);
-                    break;
-                default:
-                    break;
-            }
+            AppendCellText(cell, text_);
             if (!text_.empty()) row.Set(column, text_);
         }
         ++next_;

@@ -93,7 +93,9 @@ struct SheetEntry {
 struct WorkbookPart : XmlHandler {
     std::vector<SheetEntry> sheets;
     void StartElement(std::string_view name, const char** attributes) override {
-        if (name == "sheet") sheets.push_back({std::string(AttributeOf(attributes, "name")), std::string(AttributeOf(attributes, "id"))});
+        if (name == "sheet")
+            sheets.push_back(
+                {std::string(AttributeOf(attributes, "name")), std::string(AttributeOf(attributes, "id"))});
     }
     void EndElement(std::string_view) override {}
     void Characters(std::string_view) override {}
@@ -280,7 +282,8 @@ struct SheetPart : XmlHandler {
             const std::optional<std::string_view> shared =
                 parsed.ec == std::errc{} ? strings->At(index) : std::optional<std::string_view>{};
             if (!shared) {
-                if (failure.empty()) failure = "le classeur est endommagé (une cellule renvoie à un texte qui n'existe pas)";
+                if (failure.empty())
+                    failure = "le classeur est endommagé (une cellule renvoie à un texte qui n'existe pas)";
                 return;
             }
             text = *shared;
@@ -301,7 +304,8 @@ struct SheetPart : XmlHandler {
         }
         if (text.empty()) return;
         row->Set(cellColumn, text);
-        if (row->bytes > SheetReader::kMostRowBytes && failure.empty()) failure = "une ligne de la feuille dépasse 64 Mo";
+        if (row->bytes > SheetReader::kMostRowBytes && failure.empty())
+            failure = "une ligne de la feuille dépasse 64 Mo";
     }
 };
 

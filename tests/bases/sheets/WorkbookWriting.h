@@ -33,8 +33,7 @@ inline void WriteZip(const std::string& path, const ZipParts& parts) {
 // shared strings given.
 inline ZipParts XlsxParts(const std::string& name, const std::string& sheetData,
                           const std::vector<std::string>& shared = {}) {
-    std::string strings =
-        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    std::string strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     for (const std::string& s : shared) strings += "<si><t>" + s + "</t></si>";
     strings += "</sst>";
     return {

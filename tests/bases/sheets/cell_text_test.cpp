@@ -16,9 +16,9 @@ TEST(CellText, NumbersReadAsCodesKeepTheirZerosAndGainNoDecimals) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {1, 2, "01"},       {0, 2, "00"},          {7, 3, "007"},     {123, 2, "123"},
-        {1, 0, "1"},        {-3, 2, "-03"},        {4.0, 1, "4"},     {1234567, 0, "1234567"},
-        {523.43, 0, "523,43"}, {0.5, 2, "0,5"},    {1e20, 0, "1e+20"}, {-0.25, 0, "-0,25"},
+        {1, 2, "01"},          {0, 2, "00"},    {7, 3, "007"},      {123, 2, "123"},
+        {1, 0, "1"},           {-3, 2, "-03"},  {4.0, 1, "4"},      {1234567, 0, "1234567"},
+        {523.43, 0, "523,43"}, {0.5, 2, "0,5"}, {1e20, 0, "1e+20"}, {-0.25, 0, "-0,25"},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -76,12 +76,8 @@ TEST(ListSheetChoice, ASheetScoresTheCodesOfItsColumnOfNearlyAllDifferentCodes) 
         {"the same value down a column is no code",
          {{"1", "Exérèse de lésion"}, {"1", "Biopsie du foie"}, {"1", "Ponction lombaire"}, {"1", "Suture de plaie"}},
          0},
-        {"the best column counts, not their sum",
-         {{"A00", "x1"}, {"A01", "x2"}, {"A02", ""}, {"A03", "x3"}},
-         4},
-        {"a token longer than 20 bytes is no code",
-         {{"ABCDEFGHIJKLMNOPQRSTU"}, {"ABCDEFGHIJKLMNOPQRSTV"}},
-         0},
+        {"the best column counts, not their sum", {{"A00", "x1"}, {"A01", "x2"}, {"A02", ""}, {"A03", "x3"}}, 4},
+        {"a token longer than 20 bytes is no code", {{"ABCDEFGHIJKLMNOPQRSTU"}, {"ABCDEFGHIJKLMNOPQRSTV"}}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ScoreOf(c.rows), c.score) << c.what;
 }

@@ -32,13 +32,15 @@ constexpr std::size_t kColumns = 50;
 
 std::string ColumnName(std::size_t column) {
     std::string name;
-    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
     return name;
 }
 
 std::string CodeOf(std::size_t row) {
     std::string digits = std::to_string(row % 1000);
-    return std::string(1, static_cast<char>('A' + row / 1000 % 26)) + "BCD" + std::string(3 - digits.size(), '0') + digits;
+    return std::string(1, static_cast<char>('A' + row / 1000 % 26)) + "BCD" + std::string(3 - digits.size(), '0') +
+           digits;
 }
 
 // A sheet the size of the CCAM's: a code, a label (shared strings), then numbers and short texts

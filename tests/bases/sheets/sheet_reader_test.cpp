@@ -142,8 +142,8 @@ TEST_F(SheetRefusals, EachGivesItsReasonAndNamesTheFile) {
     testing::WriteFile("coupe.xlsx", whole.substr(0, whole.size() / 2));
     testing::WriteZip("texte.zip", {{"word/document.xml", "<document/>"}});
     testing::WriteZip("xml-casse.xlsx", testing::XlsxParts("Actes", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"));
-    testing::WriteZip("renvoi.xlsx", testing::XlsxParts("Actes", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>",
-                                                         {"AAFA001"}));
+    testing::WriteZip("renvoi.xlsx",
+                      testing::XlsxParts("Actes", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>", {"AAFA001"}));
     testing::WriteZip("sans-texte.xlsx", testing::XlsxParts("Actes", "<row r=\"1\"><c r=\"A1\"/></row>"));
 
     struct Case {
