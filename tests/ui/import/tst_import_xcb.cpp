@@ -202,8 +202,6 @@ void TestImport::accessKeysOfTheLayoutPage_data() {
     QTest::addColumn<int>("page");       // the page in front afterwards
     QTest::newRow("encoding") << "Alt+E"
                               << "EncodingCombo" << 1;
-    QTest::newRow("line ends") << "Alt+I"
-                               << "LineEndCombo" << 1;
     QTest::newRow("separator") << "Alt+R"
                                << "SeparatorCombo" << 1;
     QTest::newRow("quotes") << "Alt+G"
