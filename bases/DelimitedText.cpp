@@ -157,6 +157,22 @@ char* PutField(std::string_view raw, bool quoted, bool windows1252, char* out) {
     return out;
 }
 
+// Whether a record is well-formed UTF-8, as cp1252::IsUtf8 tells, its ASCII bytes passed over
+// without decoding: most bytes of a label are.
+bool IsUtf8Record(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        const std::size_t length = cp1252::DecodeUtf8(bytes.substr(i), ch);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 // Whether the sample is UTF-8, a character cut by the sample's end aside.
 bool LooksUtf8(std::string_view sample, bool wholeFile) {
     if (!wholeFile) {
@@ -462,7 +478,7 @@ struct RecordReader::State {
     // sized first for the whole record so that the views made stay where they are.
     void Decode(std::string_view bytes, const RecordSpan& record, std::vector<std::string_view>& fields) {
         bool windows1252 = layout.encoding == TextEncoding::Windows1252;
-        readAsWindows1252 = !windows1252 && record.highBytes > 0 && !cp1252::IsUtf8(bytes.substr(0, record.contentEnd));
+        readAsWindows1252 = !windows1252 && record.highBytes > 0 && !IsUtf8Record(bytes.substr(0, record.contentEnd));
         windows1252 = (windows1252 || readAsWindows1252) && record.highBytes > 0;
         if (!windows1252 && !layout.quoted) return;
         // Each byte from 0x80 up gives three bytes at most; the others one, or none (quotes).
