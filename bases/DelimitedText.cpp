@@ -45,10 +45,10 @@ enum class Split { Record, NeedMore };
 class RecordSplitter {
 public:
     RecordSplitter(char separator, bool quoted) : quoted_(quoted) {
-        kinds_.fill(kPlain);
-        kinds_[static_cast<unsigned char>(separator)] = kSeparator;
-        kinds_['\r'] = kLineEnd;
-        kinds_['\n'] = kLineEnd;
+        kinds_.fill(ByteKind::Plain);
+        kinds_[static_cast<unsigned char>(separator)] = ByteKind::Separator;
+        kinds_['\r'] = ByteKind::LineEnd;
+        kinds_['\n'] = ByteKind::LineEnd;
     }
 
     // Splits the record at the front of `bytes`, which starts with no line end: the views into
@@ -90,7 +90,7 @@ public:
                     break;
                 }
             }
-            while (i < size && kinds_[data[i]] == kPlain) {
+            while (i < size && kinds_[data[i]] == ByteKind::Plain) {
                 high += data[i] >> 7;
                 ++i;
             }
@@ -101,7 +101,7 @@ public:
                 return Split::Record;
             }
             field(start, i);
-            if (kinds_[data[i]] == kSeparator) {
+            if (kinds_[data[i]] == ByteKind::Separator) {
                 ++i;
                 continue;
             }
@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    enum : unsigned char { kPlain, kSeparator, kLineEnd };
+    enum class ByteKind : unsigned char { Plain, Separator, LineEnd };
 
     static std::size_t CountHigh(const unsigned char* bytes, std::size_t size) {
         std::size_t high = 0;
@@ -122,7 +122,7 @@ private:
         return high;
     }
 
-    std::array<unsigned char, 256> kinds_{};
+    std::array<ByteKind, 256> kinds_{};
     bool quoted_;
 };
 

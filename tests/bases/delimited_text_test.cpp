@@ -332,18 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   kUtf8,
                   {{"A", "x\"y", "z\""}, {"B", "x\"\"y"}}},
-        SplitCase{"NoQuotingWhenTheLayoutSaysSo",
-                  "A|\"x|y\"\n",
-                  '|',
-                  false,
-                  kUtf8,
-                  {{"A", "\"x", "y\""}}},
-        SplitCase{"AQuoteNeverClosedRunsToTheEnd",
-                  "A;\"x\r\nB;y\r\n",
-                  ';',
-                  true,
-                  kUtf8,
-                  {{"A", "x\r\nB;y\r\n"}}},
+        SplitCase{"NoQuotingWhenTheLayoutSaysSo", "A|\"x|y\"\n", '|', false, kUtf8, {{"A", "\"x", "y\""}}},
+        SplitCase{"AQuoteNeverClosedRunsToTheEnd", "A;\"x\r\nB;y\r\n", ';', true, kUtf8, {{"A", "x\r\nB;y\r\n"}}},
         SplitCase{"EveryLineEndEndsARecordOutsideQuotes",
                   "A;x\r\nB;y\nC;z\rD;w\r\rE;v",
                   ';',
@@ -363,24 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   kUtf8,
                   {{"A", "\xEF\xBB\xBF"}}},
-        SplitCase{"ACtrlZLastIsNoContent",
-                  "A;x\r\n\x1A",
-                  ';',
-                  true,
-                  kUtf8,
-                  {{"A", "x"}}},
+        SplitCase{"ACtrlZLastIsNoContent", "A;x\r\n\x1A", ';', true, kUtf8, {{"A", "x"}}},
         SplitCase{"ACtrlZLastEndsAnOpenQuoteOrARecord",
                   "A;x\x1Ay\nB;\"z\x1A",
                   ';',
                   true,
                   kUtf8,
                   {{"A", "x\x1Ay"}, {"B", "z"}}},
-        SplitCase{"OnlyTheLastCtrlZGoes",
-                  "A;x\n\x1A\x1A",
-                  ';',
-                  true,
-                  kUtf8,
-                  {{"A", "x"}, {"\x1A"}}},
+        SplitCase{"OnlyTheLastCtrlZGoes", "A;x\n\x1A\x1A", ';', true, kUtf8, {{"A", "x"}, {"\x1A"}}},
         SplitCase{"Windows1252Decoded",
                   "A|Chol\xE9ra \x80\r\nB|\"\xAB\xE9\xBB\"\r\n",
                   '|',
@@ -389,11 +369,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"A", "Chol\xC3\xA9ra \xE2\x82\xAC"}, {"B", "\xC2\xAB\xC3\xA9\xC2\xBB"}}},
         // In a UTF-8 list, a record that is not UTF-8 is read whole as Windows-1252, quoted or not.
         SplitCase{"ARecordNotUtf8ReadAsWindows1252",
-                  "A;Chol\xC3\xA9ra\nB;Fi\xE8vre\nC;\"\xC3\xA9; na\xEF" "f\"\nD;\xE2\x82\xAC\n",
+                  "A;Chol\xC3\xA9ra\nB;Fi\xE8vre\nC;\"\xC3\xA9; na\xEF"
+                  "f\"\nD;\xE2\x82\xAC\n",
                   ';',
                   true,
                   kUtf8,
-                  {{"A", "Chol\xC3\xA9ra"}, {"B", "Fi\xC3\xA8vre"}, {"C", "\xC3\x83\xC2\xA9; na\xC3\xAF" "f"},
+                  {{"A", "Chol\xC3\xA9ra"},
+                   {"B", "Fi\xC3\xA8vre"},
+                   {"C",
+                    "\xC3\x83\xC2\xA9; na\xC3\xAF"
+                    "f"},
                    {"D", "\xE2\x82\xAC"}},
                   {1, 2}}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -404,7 +389,9 @@ TEST_F(RecordReaderTest, ARecordNotUtf8PastTheSampleIsReadAsWindows1252) {
     for (int k = 0; list.size() <= kLayoutSampleSize; ++k)
         list += "A" + std::to_string(10000 + k) + ";Chol\xC3\xA9ra, forme grave\r\n";
     const std::size_t before = std::count(list.begin(), list.end(), '\n');
-    list += "Z99;Fi\xE8vre typho\xEF" "de\r\nZ98;Fi\xC3\xA8vre\r\n";
+    list +=
+        "Z99;Fi\xE8vre typho\xEF"
+        "de\r\nZ98;Fi\xC3\xA8vre\r\n";
     WriteFile("liste.csv", list);
     const DetectedLayout found = DetectFileLayout("liste.csv");
     ASSERT_FALSE(found.failure) << found.failure.reason;
@@ -420,7 +407,9 @@ TEST_F(RecordReaderTest, ARecordNotUtf8PastTheSampleIsReadAsWindows1252) {
     }
     EXPECT_FALSE(reader.Failure());
     EXPECT_EQ(asWindows1252, std::vector<std::size_t>{before});
-    EXPECT_EQ(last, (std::vector<std::vector<std::string>>{{"Z99", "Fi\xC3\xA8vre typho\xC3\xAF" "de"},
+    EXPECT_EQ(last, (std::vector<std::vector<std::string>>{{"Z99",
+                                                            "Fi\xC3\xA8vre typho\xC3\xAF"
+                                                            "de"},
                                                            {"Z98", "Fi\xC3\xA8vre"}}));
 }
 

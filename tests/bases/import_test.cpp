@@ -359,7 +359,9 @@ TEST_F(ImportTest, ARecordNotUtf8InAUtf8ListIsReadAsWindows1252AndTold) {
     std::string list = "Code;Libell\xC3\xA9\r\n";
     for (int i = 0; list.size() <= kLayoutSampleSize; ++i)
         list += "K" + std::to_string(10000 + i) + ";Fi\xC3\xA8vre\r\n";
-    list += "Z99;Fi\xE8vre typho\xEF" "de\r\n";
+    list +=
+        "Z99;Fi\xE8vre typho\xEF"
+        "de\r\n";
     WriteFile("liste.csv", list);
     const ImportRequest request = RequestFor("liste.csv", "CIM97.CSV");
     ASSERT_EQ(request.layout.encoding, TextEncoding::Utf8);
