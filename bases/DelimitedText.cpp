@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include <fcntl.h>
@@ -21,138 +22,156 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr char kCtrlZ = '\x1A';
 // Records enough to judge a layout; more would only cost time.
 constexpr std::size_t kSampleRecords = 2000;
 constexpr std::array<char, 4> kSeparators = {';', '|', '\t', ','};
+constexpr std::size_t kEveryField = std::numeric_limits<std::size_t>::max();
 
-// A field within the bytes of a record; `quoted` when it starts with '"' (which `start` is past).
-struct FieldSpan {
-    std::size_t start;
-    std::size_t end;
-    bool quoted;
+bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
+
+// Where a record split from the front of some bytes ends.
+struct RecordSpan {
+    std::size_t contentEnd = 0;  // the record's bytes are [0, contentEnd): its line end left out
+    std::size_t next = 0;        // where what follows it starts
+    std::size_t fields = 0;      // its fields, kept or not
+    std::size_t highBytes = 0;   // its bytes from 0x80 up, which may need decoding
+    bool quoteLeftOpen = false;  // a quote never closed ran to the end of the bytes
 };
 
 enum class Split { Record, NeedMore };
 
-// The first byte of the layout's line end, and whether an LF must follow it.
-struct LineEndBytes {
-    char first;
-    bool lfFollows;
-};
-LineEndBytes BytesOf(LineEnding lineEnd) {
-    switch (lineEnd) {
-        case LineEnding::CrLf:
-            return {'\r', true};
-        case LineEnding::Lf:
-            return {'\n', false};
-        case LineEnding::Cr:
-            break;
+// Splits records at one separator, with or without quotes, by a table of the bytes that end a
+// field: one look-up a byte, whatever the separator.
+class RecordSplitter {
+public:
+    RecordSplitter(char separator, bool quoted) : quoted_(quoted) {
+        kinds_.fill(ByteKind::Plain);
+        kinds_[static_cast<unsigned char>(separator)] = ByteKind::Separator;
+        kinds_['\r'] = ByteKind::LineEnd;
+        kinds_['\n'] = ByteKind::LineEnd;
     }
-    return {'\r', false};
-}
 
-// Splits the record that starts at the front of `bytes`: its fields, and where the next record
-// starts. NeedMore when the record may go on past the bytes given and `atEnd` does not say that
-// the file ends there.
-Split SplitRecord(std::string_view bytes, bool atEnd, const TextLayout& layout, std::vector<FieldSpan>& fields,
-                  std::size_t& next) {
-    fields.clear();
-    const LineEndBytes lineEnd = BytesOf(layout.lineEnd);
-    const std::size_t size = bytes.size();
-    constexpr std::size_t kUnknown = std::string_view::npos;
-    std::size_t lineEndAt = kUnknown;
-    std::size_t i = 0;
-    for (;;) {
-        std::size_t start = i;
-        bool quoted = false;
-        if (layout.quoted && i < size && bytes[i] == '"') {
-            quoted = true;
-            start = i + 1;
-            std::size_t j = i + 1;
-            for (;;) {
-                const std::size_t quote = bytes.find('"', j);
-                if (quote == std::string_view::npos) {
-                    if (!atEnd) return Split::NeedMore;
-                    // A quote never closed: the field runs to the end of the file.
-                    fields.push_back({start, size, true});
-                    next = size;
-                    return Split::Record;
-                }
-                // A quote last in the bytes given may be the first of "": the field then ends
-                // with the bytes, and more are read before it is taken.
-                if (quote + 1 < size && bytes[quote + 1] == '"') {
-                    j = quote + 2;
-                    continue;
-                }
-                i = quote + 1;
-                break;
-            }
-        }
+    // Splits the record at the front of `bytes`, which starts with no line end: the views into
+    // `bytes` of its first `keep` fields (a quoted field's view starts at its opening quote, its
+    // quotes still in), and where it ends. NeedMore when the record may go on past the bytes given
+    // and `atEnd` does not say that the list ends with them.
+    Split Next(std::string_view bytes, bool atEnd, std::size_t keep, std::vector<std::string_view>& fields,
+               RecordSpan& record) const {
+        fields.clear();
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t size = bytes.size();
+        std::size_t count = 0;
+        std::size_t high = 0;
+        const auto field = [&](std::size_t start, std::size_t end) {
+            if (count++ < keep) fields.push_back(bytes.substr(start, end - start));
+        };
+        std::size_t i = 0;
         for (;;) {
-            // The next line-end byte, found once for every field of the record.
-            if (lineEndAt == kUnknown || lineEndAt < i) {
-                const void* found = std::memchr(bytes.data() + i, lineEnd.first, size - i);
-                lineEndAt =
-                    found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : size;
+            const std::size_t start = i;
+            if (quoted_ && i < size && data[i] == '"') {
+                std::size_t from = i + 1;
+                for (;;) {
+                    const void* found = std::memchr(data + from, '"', size - from);
+                    if (found == nullptr) {
+                        if (!atEnd) return Split::NeedMore;
+                        field(start, size);
+                        record = {size, size, count, high + CountHigh(data + start, size - start), true};
+                        return Split::Record;
+                    }
+                    const auto quote = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - data);
+                    // A quote last in the bytes given may be the first of "".
+                    if (quote + 1 == size && !atEnd) return Split::NeedMore;
+                    if (quote + 1 < size && data[quote + 1] == '"') {
+                        from = quote + 2;
+                        continue;
+                    }
+                    high += CountHigh(data + start, quote - start);
+                    i = quote + 1;
+                    break;
+                }
             }
-            const void* separator = std::memchr(bytes.data() + i, layout.separator, lineEndAt - i);
-            if (separator != nullptr) {
-                const auto at = static_cast<std::size_t>(static_cast<const char*>(separator) - bytes.data());
-                fields.push_back({start, at, quoted});
-                i = at + 1;
-                break;
+            while (i < size && kinds_[data[i]] == ByteKind::Plain) {
+                high += data[i] >> 7;
+                ++i;
             }
-            if (lineEndAt == size) {
+            if (i == size) {
                 if (!atEnd) return Split::NeedMore;
-                fields.push_back({start, size, quoted});
-                next = size;
+                field(start, size);
+                record = {size, size, count, high, false};
                 return Split::Record;
             }
-            // A CR without its LF is content; a CR last in the bytes given is looked at again
-            // once more bytes are there.
-            if (lineEnd.lfFollows && (lineEndAt + 1 == size || bytes[lineEndAt + 1] != '\n')) {
-                if (lineEndAt + 1 == size && !atEnd) return Split::NeedMore;
-                i = lineEndAt + 1;
+            field(start, i);
+            if (kinds_[data[i]] == ByteKind::Separator) {
+                ++i;
                 continue;
             }
-            // Records ended by LF alone: a CR before it is still part of the line end.
-            const bool crBefore = layout.lineEnd == LineEnding::Lf && lineEndAt > start && bytes[lineEndAt - 1] == '\r';
-            fields.push_back({start, crBefore ? lineEndAt - 1 : lineEndAt, quoted});
-            next = lineEndAt + (lineEnd.lfFollows ? 2 : 1);
+            // A CR last in the bytes given may be the first of CR LF.
+            if (data[i] == '\r' && i + 1 == size && !atEnd) return Split::NeedMore;
+            const bool crLf = data[i] == '\r' && i + 1 < size && data[i + 1] == '\n';
+            record = {i, i + (crLf ? 2 : 1), count, high, false};
             return Split::Record;
         }
     }
+
+private:
+    enum class ByteKind : unsigned char { Plain, Separator, LineEnd };
+
+    static std::size_t CountHigh(const unsigned char* bytes, std::size_t size) {
+        std::size_t high = 0;
+        for (std::size_t i = 0; i < size; ++i) high += bytes[i] >> 7;
+        return high;
+    }
+
+    std::array<ByteKind, 256> kinds_{};
+    bool quoted_;
+};
+
+// Writes one byte of a field as UTF-8 at `out`: as it is, or as its Windows-1252 character (three
+// bytes at most, which `out` has room for).
+char* PutByte(char byte, bool windows1252, char* out) {
+    if (!windows1252 || static_cast<unsigned char>(byte) < 0x80) {
+        *out = byte;
+        return out + 1;
+    }
+    return cp1252::ToUtf8(std::string_view(&byte, 1), out);
 }
 
-// A quoted field's bytes without its quotes: "" is one '"', a lone '"' closes the quotes, after
-// which every byte is kept as it is.
-void AppendUnquoted(std::string_view raw, std::string& out) {
-    bool inQuotes = true;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (inQuotes && c == '"') {
-            if (i + 1 < raw.size() && raw[i + 1] == '"') {
-                out.push_back('"');
+// A field's text as UTF-8 at `out`; a quoted one without its quotes: "" is one '"', the first
+// lone '"' closes it, and the bytes after are kept as they are.
+char* PutField(std::string_view raw, bool quoted, bool windows1252, char* out) {
+    std::size_t i = 0;
+    if (quoted) {
+        for (i = 1; i < raw.size(); ++i) {
+            if (raw[i] != '"') {
+                out = PutByte(raw[i], windows1252, out);
+            } else if (i + 1 < raw.size() && raw[i + 1] == '"') {
+                *out++ = '"';
                 ++i;
             } else {
-                inQuotes = false;
+                ++i;
+                break;
             }
-            continue;
         }
-        out.push_back(c);
     }
+    for (; i < raw.size(); ++i) out = PutByte(raw[i], windows1252, out);
+    return out;
 }
 
-void AppendUtf8(std::string_view bytes, TextEncoding encoding, std::string& out) {
-    if (encoding == TextEncoding::Utf8) {
-        out.append(bytes);
-        return;
+// Whether a record is well-formed UTF-8, as cp1252::IsUtf8 tells, its ASCII bytes passed over
+// without decoding: most bytes of a label are.
+bool IsUtf8Record(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        const std::size_t length = cp1252::DecodeUtf8(bytes.substr(i), ch);
+        if (length == 0) return false;
+        i += length;
     }
-    const std::size_t at = out.size();
-    out.resize(at + bytes.size() * 3);
-    char* end = cp1252::ToUtf8(bytes, out.data() + at);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    return true;
 }
 
 // Whether the sample is UTF-8, a character cut by the sample's end aside.
@@ -167,6 +186,7 @@ bool LooksUtf8(std::string_view sample, bool wholeFile) {
     return cp1252::IsUtf8(sample);
 }
 
+// The line end the sample uses most; CR LF when it has none.
 LineEnding FindLineEnding(std::string_view sample) {
     std::size_t crLf = 0, lf = 0, cr = 0;
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -187,34 +207,82 @@ LineEnding FindLineEnding(std::string_view sample) {
     return LineEnding::CrLf;
 }
 
-// The records of the sample split with a layout, as text; blank lines left out.
-std::vector<std::vector<std::string_view>> SampleRecords(std::string_view sample, bool wholeFile,
-                                                         const TextLayout& layout, bool* quotesSeen = nullptr) {
+// Whether the bytes hold `wanted` line ends (CR LF, LF or CR) or more.
+bool HoldsLineEnds(std::string_view bytes, std::size_t wanted) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < bytes.size() && found < wanted; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++found;
+    }
+    return found >= wanted;
+}
+
+// The sample split with one separator and quoting.
+struct SampleReading {
+    // The first kSampleFieldsKept fields of each record, as the list writes them (a quoted one
+    // past its opening quote), for the header's guess.
     std::vector<std::vector<std::string_view>> records;
-    std::vector<FieldSpan> spans;
-    while (!sample.empty() && records.size() < kSampleRecords) {
-        std::size_t next = 0;
-        if (SplitRecord(sample, wholeFile, layout, spans, next) == Split::NeedMore) break;
-        if (spans.size() > 1 || spans[0].end > spans[0].start || spans[0].quoted) {
-            std::vector<std::string_view>& fields = records.emplace_back();
-            for (const FieldSpan& span : spans) {
-                fields.push_back(sample.substr(span.start, span.end - span.start));
-                if (span.quoted && quotesSeen != nullptr) *quotesSeen = true;
+    std::vector<std::size_t> fieldCounts;  // every field of each record
+    std::size_t longestRecord = 0;         // in bytes
+    std::size_t leftOpen = 0;              // the bytes of the record cut by the sample's end
+    bool quotesSeen = false;               // a kept field starts with '"'
+    bool quoteLeftOpen = false;            // a quote runs to the end of the whole file
+};
+
+SampleReading ReadSample(std::string_view sample, bool wholeFile, char separator, bool quoted) {
+    SampleReading reading;
+    const RecordSplitter splitter(separator, quoted);
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (reading.records.size() < kSampleRecords) {
+        while (at < sample.size() && IsLineEndByte(sample[at])) ++at;
+        if (at == sample.size()) break;
+        const std::string_view rest = sample.substr(at);
+        RecordSpan record;
+        if (splitter.Next(rest, wholeFile, kSampleFieldsKept, fields, record) == Split::NeedMore) {
+            // A record cut by the sample's end is left out, unless it is the only one: its part
+            // within the sample is all there is to judge.
+            if (!reading.records.empty()) {
+                reading.leftOpen = rest.size();
+                break;
+            }
+            splitter.Next(rest, true, kSampleFieldsKept, fields, record);
+            record.quoteLeftOpen = false;
+        }
+        for (std::string_view& field : fields) {
+            if (quoted && field.starts_with('"')) {
+                reading.quotesSeen = true;
+                field.remove_prefix(1);
             }
         }
-        sample.remove_prefix(next);
+        reading.records.push_back(fields);
+        reading.fieldCounts.push_back(record.fields);
+        reading.longestRecord = std::max(reading.longestRecord, record.contentEnd);
+        reading.quoteLeftOpen = reading.quoteLeftOpen || record.quoteLeftOpen;
+        at += record.next;
     }
-    return records;
+    return reading;
 }
 
 // The number of fields most records have, and how many have it.
-std::pair<std::size_t, std::size_t> CommonFieldCount(const std::vector<std::vector<std::string_view>>& records) {
+struct CommonCount {
+    std::size_t fields = 0;
+    std::size_t records = 0;
+};
+CommonCount CommonFieldCount(const std::vector<std::size_t>& fieldCounts) {
     std::map<std::size_t, std::size_t> counts;
-    for (const auto& record : records) ++counts[record.size()];
-    std::pair<std::size_t, std::size_t> best{0, 0};
-    for (const auto& [fields, records_] : counts)
-        if (records_ > best.second) best = {fields, records_};
+    for (const std::size_t fields : fieldCounts) ++counts[fields];
+    CommonCount best;
+    for (const auto& [fields, records] : counts)
+        if (records > best.records) best = {fields, records};
     return best;
+}
+
+// Whether the quoted reading splits the sample as a spreadsheet writes quoted cells: quotes are
+// there and all closed, and nearly every record has the common number of fields.
+bool QuotedReadingHolds(const SampleReading& reading, const CommonCount& common, std::size_t sampleSize) {
+    if (!reading.quotesSeen || reading.quoteLeftOpen || common.fields < 2) return false;
+    if (reading.leftOpen * 10 > sampleSize && reading.leftOpen > reading.longestRecord) return false;
+    return common.records * 10 >= reading.fieldCounts.size() * 9;
 }
 
 TextFailure Refusal(const std::string& fileName, std::string reason) { return {fileName, 0, std::move(reason)}; }
@@ -240,6 +308,32 @@ int OpenList(const std::string& path, std::uint64_t& size, TextFailure& failure)
     return fd;
 }
 
+// Reads into `bytes` until it holds `size` bytes or the file ends; the file's end is then told.
+// False on a read error (errno set).
+bool ReadUpTo(int fd, std::string& bytes, std::size_t size, bool& ended) {
+    std::size_t got = bytes.size();
+    bytes.resize(size);
+    while (got < size) {
+        const ssize_t n = ReadSome(fd, bytes.data() + got, size - got);
+        if (n < 0) return false;
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return true;
+}
+
+// The first `most` bytes of UTF-8 text, a character cut by that edge left out.
+std::string_view CutAtCharacter(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
 }  // namespace
 
 DetectedLayout DetectLayout(std::string_view sample, bool wholeFile, const LayoutChoices& chosen) {
@@ -253,6 +347,7 @@ DetectedLayout DetectLayout(std::string_view sample, bool wholeFile, const Layou
         layout.byteOrderMark = true;
         sample.remove_prefix(kByteOrderMark.size());
     }
+    if (wholeFile && sample.ends_with(kCtrlZ)) sample.remove_suffix(1);
     if (sample.find('\0') != std::string_view::npos) {
         found.failure = Refusal("", "ce n'est pas un fichier texte (il contient des octets nuls)");
         return found;
@@ -263,27 +358,35 @@ DetectedLayout DetectLayout(std::string_view sample, bool wholeFile, const Layou
     }
     layout.encoding = chosen.encoding.value_or(
         layout.byteOrderMark || LooksUtf8(sample, wholeFile) ? TextEncoding::Utf8 : TextEncoding::Windows1252);
-    layout.lineEnd = chosen.lineEnd.value_or(FindLineEnding(sample));
+    layout.lineEnd = FindLineEnding(sample);
 
     std::size_t bestScore = 0;
     for (const char separator : kSeparators) {
         if (chosen.separator && *chosen.separator != separator) continue;
+        // This separator's reading: the quoted one when it holds, else the one that splits more
+        // records alike.
+        SampleReading best;
+        CommonCount bestCommon;
+        bool bestQuoted = false;
         for (const bool quoted : {true, false}) {
             if (chosen.quoted && *chosen.quoted != quoted) continue;
-            TextLayout candidate = layout;
-            candidate.separator = separator;
-            candidate.quoted = quoted;
-            bool quotesSeen = false;
-            const auto records = SampleRecords(sample, wholeFile, candidate, &quotesSeen);
-            const auto [fields, score] = CommonFieldCount(records);
-            if (fields < 2 || score <= bestScore) continue;
-            bestScore = score;
-            layout.separator = separator;
-            // Quotes that no field starts with change nothing: the layout says there are none.
-            layout.quoted = chosen.quoted.value_or(quoted && quotesSeen);
-            layout.columns = fields;
-            layout.header = chosen.header.value_or(LooksLikeHeader(records, layout.encoding));
+            SampleReading reading = ReadSample(sample, wholeFile, separator, quoted);
+            const CommonCount common = CommonFieldCount(reading.fieldCounts);
+            const bool holds = quoted && QuotedReadingHolds(reading, common, sample.size());
+            if (holds || (common.fields >= 2 && common.records > bestCommon.records)) {
+                best = std::move(reading);
+                bestCommon = common;
+                bestQuoted = quoted;
+            }
+            if (holds) break;
         }
+        if (bestCommon.fields < 2 || bestCommon.records <= bestScore) continue;
+        bestScore = bestCommon.records;
+        layout.separator = separator;
+        // Quotes that no field starts with change nothing: the layout says there are none.
+        layout.quoted = chosen.quoted.value_or(bestQuoted && best.quotesSeen);
+        layout.columns = bestCommon.fields;
+        layout.header = chosen.header.value_or(LooksLikeHeader(best.records, layout.encoding));
     }
     if (bestScore == 0) {
         found.failure = Refusal("", chosen.separator ? "le séparateur choisi ne partage pas ses lignes en colonnes"
@@ -298,44 +401,30 @@ DetectedLayout DetectFileLayout(const std::string& path, const LayoutChoices& ch
     std::uint64_t size = 0;
     const int fd = OpenList(path, size, found.failure);
     if (fd < 0) return found;
-    std::string sample(static_cast<std::size_t>(std::min<std::uint64_t>(size, kLayoutSampleSize)), '\0');
-    std::size_t got = 0;
-    while (got < sample.size()) {
-        const ssize_t n = ReadSome(fd, sample.data() + got, sample.size() - got);
-        if (n < 0) {
+    std::string sample;
+    bool wholeFile = false;
+    for (std::size_t want = kLayoutSampleSize;; want *= 2) {
+        // One byte past the sample tells whether the file ends with it.
+        if (!ReadUpTo(fd, sample, want + 1, wholeFile)) {
             found.failure = SystemFailure(path, errno);
             ::close(fd);
             return found;
         }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        if (wholeFile || want >= RecordReader::kMostRecordBytes || HoldsLineEnds(sample, kFewestSampleLines)) break;
     }
     ::close(fd);
-    sample.resize(got);
-    found = DetectLayout(sample, got == size, chosen);
+    found = DetectLayout(sample, wholeFile, chosen);
     found.failure.fileName = path;
     return found;
 }
 
 struct RecordReader::State {
-    int fd = -1;
-    std::string path;
-    TextLayout layout;
-    std::string buffer;
-    std::size_t begin = 0;  // the bytes not yet split: [begin, end)
-    std::size_t end = 0;
-    std::uint64_t bufferOffset = 0;  // the file offset of buffer[0]
-    std::uint64_t total = 0;
-    bool atEnd = false;
-    bool started = false;
-    TextFailure failure;
-    std::vector<FieldSpan> spans;
-    std::string decoded;
-    std::vector<std::size_t> decodedEnds;
-
+    explicit State(std::size_t block) : blockBytes(std::max<std::size_t>(block, 1)) {}
     ~State() {
         if (fd >= 0) ::close(fd);
     }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     // Keeps the bytes not yet split and reads more after them. False on a read error.
     bool ReadMore() {
@@ -345,80 +434,116 @@ struct RecordReader::State {
             bufferOffset += begin;
             begin = 0;
         }
-        if (buffer.size() < end + kBlockSize) buffer.resize(end + kBlockSize);
-        const ssize_t n = ReadSome(fd, buffer.data() + end, buffer.size() - end);
+        // A record longer than the block gets as many bytes again as it holds: it is split again
+        // a few times, not once a block.
+        const std::size_t want = std::max(blockBytes, end);
+        if (buffer.size() < end + want) buffer.resize(end + want);
+        const ssize_t n = ReadSome(fd, buffer.data() + end, want);
         if (n < 0) {
             failure = SystemFailure(path, errno);
             return false;
         }
         if (n == 0) atEnd = true;
         end += static_cast<std::size_t>(n);
-        if (!started && (end >= kByteOrderMark.size() || atEnd)) {
-            started = true;
-            if (std::string_view(buffer.data(), end).starts_with(kByteOrderMark)) begin = kByteOrderMark.size();
-        }
+        total = std::max(total, bufferOffset + end);
         return true;
     }
+
+    // Decodes the fields of a record split from `bytes` where the layout asks it, into `decoded`,
+    // sized first for the whole record so that the views made stay where they are.
+    void Decode(std::string_view bytes, const RecordSpan& record, std::vector<std::string_view>& fields) {
+        bool windows1252 = layout.encoding == TextEncoding::Windows1252;
+        readAsWindows1252 = !windows1252 && record.highBytes > 0 && !IsUtf8Record(bytes.substr(0, record.contentEnd));
+        windows1252 = (windows1252 || readAsWindows1252) && record.highBytes > 0;
+        if (!windows1252 && !layout.quoted) return;
+        // Each byte from 0x80 up gives three bytes at most; the others one, or none (quotes).
+        const std::size_t room = record.contentEnd + (windows1252 ? 2 * record.highBytes : 0);
+        if (decoded.size() < room) decoded.resize(room);
+        char* out = decoded.data();
+        for (std::string_view& field : fields) {
+            const bool quoted = layout.quoted && field.starts_with('"');
+            if (!quoted && !windows1252) continue;
+            char* const start = out;
+            out = PutField(field, quoted, windows1252, out);
+            field = std::string_view(start, static_cast<std::size_t>(out - start));
+        }
+    }
+
+    const std::size_t blockBytes;
+    int fd = -1;
+    std::string path;
+    TextLayout layout;
+    RecordSplitter splitter{';', false};
+    std::string buffer;
+    std::size_t begin = 0;  // the bytes not yet split: [begin, end)
+    std::size_t end = 0;
+    std::uint64_t bufferOffset = 0;  // the file offset of buffer[0]
+    std::uint64_t total = 0;
+    bool atEnd = false;
+    bool started = false;  // the byte order mark looked for
+    bool readAsWindows1252 = false;
+    TextFailure failure;
+    std::string decoded;
 };
 
-RecordReader::RecordReader() : state_(std::make_unique<State>()) {}
+RecordReader::RecordReader(std::size_t blockBytes) : state_(std::make_unique<State>(blockBytes)) {}
 RecordReader::~RecordReader() = default;
 
 bool RecordReader::Open(const std::string& path, const TextLayout& layout) {
-    state_ = std::make_unique<State>();
-    state_->path = path;
-    state_->layout = layout;
-    state_->fd = OpenList(path, state_->total, state_->failure);
-    if (state_->fd < 0) return false;
-    ::posix_fadvise(state_->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return state_->ReadMore();
+    state_ = std::make_unique<State>(state_->blockBytes);
+    State& s = *state_;
+    s.path = path;
+    s.layout = layout;
+    s.splitter = RecordSplitter(layout.separator, layout.quoted);
+    s.fd = OpenList(path, s.total, s.failure);
+    if (s.fd < 0) return false;
+    ::posix_fadvise(s.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return s.ReadMore();
 }
 
 bool RecordReader::Next(std::vector<std::string_view>& fields) {
     State& s = *state_;
     fields.clear();
+    s.readAsWindows1252 = false;
     if (s.fd < 0 || s.failure) return false;
-    for (;;) {
-        if (s.begin == s.end && s.atEnd) return false;
-        const std::string_view bytes(s.buffer.data() + s.begin, s.end - s.begin);
-        std::size_t next = 0;
-        if (SplitRecord(bytes, s.atEnd, s.layout, s.spans, next) == Split::Record) {
-            s.decoded.clear();
-            s.decodedEnds.clear();
-            const bool direct = s.layout.encoding == TextEncoding::Utf8;
-            for (const FieldSpan& span : s.spans) {
-                const std::string_view raw = bytes.substr(span.start, span.end - span.start);
-                if (direct && !span.quoted) continue;
-                if (span.quoted) {
-                    std::string unquoted;
-                    AppendUnquoted(raw, unquoted);
-                    AppendUtf8(unquoted, s.layout.encoding, s.decoded);
-                } else {
-                    AppendUtf8(raw, s.layout.encoding, s.decoded);
-                }
-                s.decodedEnds.push_back(s.decoded.size());
-            }
-            // Views made once every field is decoded: the decoded bytes no longer move.
-            std::size_t decodedAt = 0, k = 0;
-            for (const FieldSpan& span : s.spans) {
-                if (direct && !span.quoted) {
-                    fields.push_back(bytes.substr(span.start, span.end - span.start));
-                    continue;
-                }
-                fields.emplace_back(s.decoded.data() + decodedAt, s.decodedEnds[k] - decodedAt);
-                decodedAt = s.decodedEnds[k++];
-            }
-            s.begin += next;
-            return true;
-        }
-        if (s.end - s.begin >= kMostRecordBytes) {
-            s.failure = Refusal(s.path, "un enregistrement dépasse 64 Mo (des guillemets jamais refermés ?)");
+    // The byte order mark, looked for once the list's first bytes are there.
+    while (!s.started) {
+        if (s.end >= kByteOrderMark.size() || s.atEnd) {
+            s.started = true;
+            if (std::string_view(s.buffer.data(), s.end).starts_with(kByteOrderMark)) s.begin = kByteOrderMark.size();
+        } else if (!s.ReadMore()) {
             return false;
         }
-        if (!s.ReadMore()) return false;
+    }
+    for (;;) {
+        std::size_t stop = s.end;
+        if (s.atEnd && stop > s.begin && s.buffer[stop - 1] == kCtrlZ) --stop;
+        while (s.begin < stop && IsLineEndByte(s.buffer[s.begin])) ++s.begin;
+        if (s.begin < stop) {
+            const std::string_view bytes(s.buffer.data() + s.begin, stop - s.begin);
+            RecordSpan record;
+            if (s.splitter.Next(bytes, s.atEnd, kEveryField, fields, record) == Split::Record) {
+                s.Decode(bytes, record, fields);
+                s.begin += record.next;
+                return true;
+            }
+            if (bytes.size() >= kMostRecordBytes) {
+                fields.clear();
+                s.failure = Refusal(s.path, "un enregistrement dépasse 64 Mo (des guillemets jamais refermés ?)");
+                return false;
+            }
+        } else if (s.atEnd) {
+            s.begin = s.end;  // a Ctrl-Z ending the list, consumed
+            return false;
+        }
+        if (!s.ReadMore()) {
+            fields.clear();
+            return false;
+        }
     }
 }
 
+bool RecordReader::ReadAsWindows1252() const { return state_->readAsWindows1252; }
 std::uint64_t RecordReader::BytesDone() const { return state_->bufferOffset + state_->begin; }
 std::uint64_t RecordReader::TotalBytes() const { return state_->total; }
 const TextFailure& RecordReader::Failure() const { return state_->failure; }
@@ -431,16 +556,26 @@ Preview ReadFirstRecords(const std::string& path, const TextLayout& layout, std:
         return preview;
     }
     std::vector<std::string_view> fields;
-    bool more = false;
+    std::size_t kept = 0;
+    bool whole = true;
     while (reader.Next(fields)) {
-        if (preview.records.size() == count) {
-            more = true;
+        if (preview.records.size() == count || kept >= kPreviewBytes) {
+            whole = false;
             break;
         }
-        preview.records.emplace_back(fields.begin(), fields.end());
+        std::vector<std::string>& record = preview.records.emplace_back();
+        const std::size_t shown = std::min(fields.size(), kPreviewFields);
+        whole = whole && shown == fields.size();
+        record.reserve(shown);
+        for (std::size_t k = 0; k < shown; ++k) {
+            const std::string_view text = CutAtCharacter(fields[k], kPreviewFieldBytes);
+            whole = whole && text.size() == fields[k].size();
+            record.emplace_back(text);
+            kept += sizeof(std::string) + text.size();
+        }
     }
     preview.failure = reader.Failure();
-    preview.wholeFile = !more && !preview.failure;
+    preview.wholeFile = whole && !preview.failure;
     return preview;
 }
 

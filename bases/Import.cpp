@@ -150,6 +150,7 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
             continue;
         }
         ++outcome.recordsRead;
+        if (reader.ReadAsWindows1252()) ++outcome.recordsReadAsWindows1252;
         const std::string_view code = request.codeColumn < fields.size() ? fields[request.codeColumn] : "";
         if (!FitsBaseCode(code)) {
             ++outcome.unfitCode;

@@ -80,6 +80,8 @@ struct ImportOutcome {
     std::int64_t linesWritten = 0;
     std::int64_t withoutCode = 0;
     std::int64_t unfitCode = 0;
+    // Records of a UTF-8 list read as Windows-1252, their bytes not being UTF-8 (the header apart).
+    std::int64_t recordsReadAsWindows1252 = 0;
     std::int64_t duplicates = 0;               // lines whose code an earlier line has
     std::vector<std::string> firstDuplicates;  // the first of those codes, in UTF-8, each once
     LabelChanges changes;                      // over codes and labels

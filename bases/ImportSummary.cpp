@@ -51,6 +51,11 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
                        " » : " + Count(outcome.linesWritten, "ligne écrite", "lignes écrites") + " sur " +
                        Count(outcome.recordsRead, "enregistrement lu", "enregistrements lus") +
                        (request.layout.header ? " (ligne d'en-tête non comptée).\n" : ".\n");
+    if (outcome.recordsReadAsWindows1252 > 0)
+        text += Count(outcome.recordsReadAsWindows1252,
+                      "enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste",
+                      "enregistrements lus en Windows-1252 : ils ne sont pas en UTF-8 comme le reste de la liste") +
+                ".\n";
     if (outcome.withoutCode > 0)
         text +=
             Count(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";

@@ -237,7 +237,62 @@ INSTANTIATE_TEST_SUITE_P(Lists, ImportListTest,
                                                     0,
                                                     0,
                                                     11,
-                                                    3}),
+                                                    3},
+                                           // A spreadsheet's cells holding a line break (Alt+Enter)
+                                           // and then the separator stay one label each.
+                                           ListCase{"SpreadsheetCellsWithLineBreaks",
+                                                    "export-tableur-multiligne.csv",
+                                                    TextEncoding::Utf8,
+                                                    true,
+                                                    LineEnding::CrLf,
+                                                    ';',
+                                                    true,
+                                                    true,
+                                                    2,
+                                                    0,
+                                                    {1},
+                                                    LabelForm::Capitals,
+                                                    "A00.9;CHOLERA, SANS PRECISION\r\n"
+                                                    "A01.0;FIEVRE TYPHOIDE FORME GRAVE; AVEC COMPLICATIONS\r\n"
+                                                    "J45.9;ASTHME, SANS PRECISION\r\n"
+                                                    "S72.0;FRACTURE DU COL DU FEMUR SANS PRECISION; FERMEE\r\n"
+                                                    "T40.2;INTOXICATION PAR D'AUTRES OPIOIDES (CODEINE; MORPHINE)\r\n"
+                                                    "K35.8;APPENDICITE AIGUE, AUTRE ET SANS PRECISION\r\n"
+                                                    "R10.4;DOULEURS ABDOMINALES AUTRES ET NON PRECISEES\r\n",
+                                                    7,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    4,
+                                                    0},
+                                           // CR LF lines with one ended by LF alone and one by CR
+                                           // alone, an empty line and a final Ctrl-Z.
+                                           ListCase{"MixedLineEnds",
+                                                    "liste-fins-de-ligne-melangees.txt",
+                                                    TextEncoding::Windows1252,
+                                                    false,
+                                                    LineEnding::CrLf,
+                                                    ';',
+                                                    false,
+                                                    false,
+                                                    2,
+                                                    0,
+                                                    {1},
+                                                    LabelForm::Capitals,
+                                                    "A00;CHOLERA\r\n"
+                                                    "A01;FIEVRE TYPHOIDE\r\n"
+                                                    "A02;FIEVRE PARATYPHOIDE\r\n"
+                                                    "A03;SHIGELLOSE\r\n"
+                                                    "A04;AUTRES INFECTIONS INTESTINALES BACTERIENNES\r\n"
+                                                    "A05;AUTRES INTOXICATIONS ALIMENTAIRES BACTERIENNES\r\n"
+                                                    "A06;AMIBIASE\r\n"
+                                                    "A07;AUTRES MALADIES INTESTINALES A PROTOZOAIRES\r\n",
+                                                    8,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 class ImportTest : public testing::InTempDir {};
@@ -299,6 +354,30 @@ TEST_F(ImportTest, RepeatedCodesWhetherTheListIsInOrderOrNot) {
     EXPECT_EQ(outcome.linesWritten, 3006);
     EXPECT_EQ(outcome.duplicates, 5);
     EXPECT_EQ(outcome.firstDuplicates, (std::vector<std::string>{"A00", "K10005", "K12999", "K11000"}));
+}
+
+TEST_F(ImportTest, ARecordNotUtf8InAUtf8ListIsReadAsWindows1252AndTold) {
+    // Far past the bytes detection looks at, which are UTF-8.
+    std::string list = "Code;Libell\xC3\xA9\r\n";
+    for (int i = 0; list.size() <= kLayoutSampleSize; ++i)
+        list += "K" + std::to_string(10000 + i) + ";Fi\xC3\xA8vre\r\n";
+    list +=
+        "Z99;Fi\xE8vre typho\xEF"
+        "de\r\n";
+    WriteFile("liste.csv", list);
+    const ImportRequest request = RequestFor("liste.csv", "CIM97.CSV");
+    ASSERT_EQ(request.layout.encoding, TextEncoding::Utf8);
+    ASSERT_TRUE(request.layout.header);
+    const ImportOutcome outcome = ImportBase(request);
+    ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
+    EXPECT_EQ(outcome.recordsReadAsWindows1252, 1);
+    EXPECT_EQ(outcome.changes.dropped, 0);
+    EXPECT_EQ(outcome.linesWritten, outcome.recordsRead);
+    EXPECT_TRUE(ReadFile("CIM97.CSV").ends_with(";FIEVRE\r\nZ99;FIEVRE TYPHOIDE\r\n"));
+    const std::string summary = ImportSummary(request, outcome);
+    EXPECT_NE(summary.find("1 enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste.\n"),
+              std::string::npos)
+        << summary;
 }
 
 class StoppingProgress : public ImportProgress {

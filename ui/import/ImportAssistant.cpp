@@ -186,10 +186,6 @@ void TFImport::WireHandlers() {
         chosen_.encoding = index == 0 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         LayoutChanged();
     });
-    connect(ui_->LineEndCombo, &QComboBox::activated, this, [this](int index) {
-        chosen_.lineEnd = index == 0 ? LineEnding::CrLf : index == 1 ? LineEnding::Lf : LineEnding::Cr;
-        LayoutChanged();
-    });
     connect(ui_->SeparatorCombo, &QComboBox::activated, this, [this](int index) {
         chosen_.separator = kSeparators[index];
         LayoutChanged();
@@ -323,7 +319,6 @@ void TFImport::LayoutChanged() {
         // Nothing found with what was chosen: the list is shown as chosen, in one column, and
         // the page says why it cannot be imported so.
         if (chosen_.encoding) layout_.encoding = *chosen_.encoding;
-        if (chosen_.lineEnd) layout_.lineEnd = *chosen_.lineEnd;
         if (chosen_.separator) layout_.separator = *chosen_.separator;
         if (chosen_.quoted) layout_.quoted = *chosen_.quoted;
         if (chosen_.header) layout_.header = *chosen_.header;

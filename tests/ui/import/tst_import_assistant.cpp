@@ -276,6 +276,8 @@ void TestImportAssistant::detectionShownInTheControls() {
     QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
     QCOMPARE(Control<QComboBox>(*assistant, "EncodingCombo")->currentIndex(), encoding);
     QCOMPARE(Control<QComboBox>(*assistant, "LineEndCombo")->currentIndex(), lineEnd);
+    // Shown, not chosen: every line end ends a record.
+    QVERIFY(!Control<QComboBox>(*assistant, "LineEndCombo")->isEnabled());
     QCOMPARE(Control<QComboBox>(*assistant, "SeparatorCombo")->currentIndex(), separator);
     QCOMPARE(Control<QCheckBox>(*assistant, "QuotedCheck")->isChecked(), quoted);
     QCOMPARE(Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked(), header);
@@ -703,8 +705,11 @@ void TestImportAssistant::accessKeysOfEachPage() {
             if (qobject_cast<QLineEdit*>(field) == nullptr && qobject_cast<QComboBox*>(field) == nullptr &&
                 qobject_cast<QAbstractItemView*>(field) == nullptr)
                 continue;
-            // Only the page's own fields: not the parts Qt builds inside them.
-            if (!field->isVisible() || field->objectName().isEmpty() || field->objectName().startsWith("qt_")) continue;
+            // Only the page's own fields a user can change: not the parts Qt builds inside them, nor
+            // one that only shows what was found.
+            if (!field->isVisible() || !field->isEnabled() || field->objectName().isEmpty() ||
+                field->objectName().startsWith("qt_"))
+                continue;
             bool labelled = false;
             for (QLabel* label : assistant->currentPage()->findChildren<QLabel*>())
                 labelled = labelled || (label->buddy() == field && !AccessKey(label->text()).isEmpty());

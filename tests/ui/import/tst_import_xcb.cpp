@@ -202,8 +202,6 @@ void TestImport::accessKeysOfTheLayoutPage_data() {
     QTest::addColumn<int>("page");       // the page in front afterwards
     QTest::newRow("encoding") << "Alt+E"
                               << "EncodingCombo" << 1;
-    QTest::newRow("line ends") << "Alt+I"
-                               << "LineEndCombo" << 1;
     QTest::newRow("separator") << "Alt+R"
                                << "SeparatorCombo" << 1;
     QTest::newRow("quotes") << "Alt+G"
@@ -277,11 +275,12 @@ void TestImport::accessKeysOfTheTargetPage() {
 void TestImport::tabOrderFollowsThePage() {
     const auto assistant = AssistantOnLayoutPage();
     QVERIFY(assistant != nullptr);
-    // The page's fields as they read: row by row from the top, from left to right in a row.
+    // The page's fields as they read: row by row from the top, from left to right in a row; a
+    // field that only shows what was found takes no focus.
     QList<QWidget*> fields;
     for (QWidget* field : assistant->currentPage()->findChildren<QWidget*>())
-        if (field->isVisible() && field->focusPolicy() & Qt::TabFocus && !field->objectName().isEmpty() &&
-            !field->objectName().startsWith("qt_"))
+        if (field->isVisible() && field->isEnabled() && field->focusPolicy() & Qt::TabFocus &&
+            !field->objectName().isEmpty() && !field->objectName().startsWith("qt_"))
             fields << field;
     const auto top = [&](QWidget* w) { return w->mapTo(assistant.get(), QPoint(0, 0)); };
     std::sort(fields.begin(), fields.end(), [&](QWidget* a, QWidget* b) {
