@@ -494,10 +494,11 @@ std::size_t MostBytesHeldBy(Run run) {
 // longest record, not the number of fields or records.
 TEST_F(RecordReaderTest, WideRecordsReadInMemoryBoundByTheLongestRecord) {
     constexpr std::size_t kFields = 500000;
-    std::string record = "A00";
-    for (std::size_t k = 1; k < kFields; ++k) record += ";x";
+    std::string fields;
+    for (std::size_t k = 1; k < kFields; ++k) fields += ";x";
+    const std::string record = "A00" + fields;
     std::string list;
-    for (int k = 0; k < 8; ++k) list += record + "\r\n";
+    for (int k = 0; k < 8; ++k) list += "A0" + std::to_string(k) + fields + "\r\n";
     WriteFile("large.csv", list);
     // 32 bytes for each byte of the longest record, and a fixed amount.
     const std::size_t bound = 32 * record.size() + (std::size_t{8} << 20);
@@ -513,7 +514,7 @@ TEST_F(RecordReaderTest, WideRecordsReadInMemoryBoundByTheLongestRecord) {
     ASSERT_FALSE(preview.failure) << preview.failure.reason;
     ASSERT_EQ(preview.records.size(), 8u);
     EXPECT_EQ(preview.records[7].size(), kPreviewFields);
-    EXPECT_EQ(preview.records[7].front(), "A00");
+    EXPECT_EQ(preview.records[7].front(), "A07");
     EXPECT_FALSE(preview.wholeFile);
 
     ImportRequest request;
