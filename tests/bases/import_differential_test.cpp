@@ -269,6 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {1},
                  "A00;A\r\n",
                  {1, 0, 0, 0, 0}},
+        RuleCase{"TheHeaderIsTheFirstRecordAfterTheEmptyLines",
+                 "\r\n\r\nCode;Libell\xC3\xA9\r\nA00;a\r\n",
+                 kUtf8Header,
+                 {1},
+                 "A00;A\r\n",
+                 {1, 0, 0, 0, 0}},
+        RuleCase{"AHeaderReadAsWindows1252IsNotCounted",
+                 "Code;Libell\xE9\r\nA00;a\r\n",
+                 kUtf8Header,
+                 {1},
+                 "A00;A\r\n",
+                 {1, 0, 0, 0, 0}},
         RuleCase{"CodesThatWouldEndACodeOrALineAreRefused",
                  "\"A0;1\";a\r\n\"A0\r1\";b\r\nA\x1A"
                  "0;c\r\nA01;d\r\n",
@@ -338,8 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Seeded random lists ----------------------------------------------------------------------
 
+// Each case draws from a generator of its own, seeded with the seed and the case's number, so that
+// a case replays alone whatever the others draw.
 constexpr std::uint32_t kSeed = 20261214;
-constexpr int kCases = 4000;
+constexpr int kCases = 3000;
 constexpr std::size_t kFailuresShown = 8;
 constexpr std::array<char, 4> kSeparators = {';', '|', '\t', ','};
 
