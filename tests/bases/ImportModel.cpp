@@ -271,14 +271,14 @@ ModelOutcome ImportByModel(std::string_view list, const ImportRequest& request) 
         std::string label;
         for (const std::size_t column : request.labelColumns) {
             if (column >= fields.size()) continue;
-            const std::optional<std::string> part = InForm(fields[column]);
-            if (!part) {
+            const std::optional<std::string> text = InForm(fields[column]);
+            if (!text) {
                 outcome.outsideModel = true;
                 return outcome;
             }
-            if (part->empty()) continue;
+            if (text->empty()) continue;
             if (!label.empty()) label.push_back(' ');
-            label += *part;
+            label += *text;
         }
         if (!codesWritten.insert(*codeInForm).second) ++outcome.duplicates;
         outcome.base += *codeInForm + ";" + label + "\r\n";

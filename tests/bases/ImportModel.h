@@ -31,7 +31,7 @@ struct ModelOutcome {
 
 // The import of the list `list` (its bytes) as `request` reads it: the layout's encoding,
 // separator, quotes and header, the code column and the label columns, in LabelForm::Capitals.
-// The layout's other parts (its line end, its byte order mark, its column count) change nothing.
+// The layout's line end, byte order mark and column count change nothing.
 ModelOutcome ImportByModel(std::string_view list, const ImportRequest& request);
 
 // Whether the bytes are well-formed UTF-8: no stray or truncated sequence, no overlong form, no

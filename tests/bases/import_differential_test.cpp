@@ -78,7 +78,7 @@ std::string LayoutText(const ImportRequest& request) {
     return text.str();
 }
 
-// What differs between the model's import and the real one: the part, and how.
+// What differs between the model's import and the real one: what, and how.
 using Disagreements = std::vector<std::pair<std::string, std::string>>;
 
 Disagreements Compare(const ModelOutcome& model, const Imported& real, bool oldBase) {
@@ -123,7 +123,7 @@ Disagreements Compare(const ModelOutcome& model, const Imported& real, bool oldB
 
 std::string Described(const Disagreements& found) {
     std::string text;
-    for (const auto& [part, how] : found) text += "\n  " + part + ": " + how;
+    for (const auto& [what, how] : found) text += "\n  " + what + ": " + how;
     return text;
 }
 
@@ -518,7 +518,7 @@ private:
 class ImportDifferentialTest : public testing::InTempDir {};
 
 TEST_F(ImportDifferentialTest, SeededListsImportAsTheModelSays) {
-    std::map<std::string, int> disagreeing;  // lists, by the part that disagrees
+    std::map<std::string, int> disagreeing;  // lists, by what disagrees
     int failures = 0, outsideModel = 0;
     for (int caseNumber = 0; caseNumber < kCases; ++caseNumber) {
         ListDrawer drawer(caseNumber);
@@ -533,16 +533,16 @@ TEST_F(ImportDifferentialTest, SeededListsImportAsTheModelSays) {
         }
         const Disagreements found = Compare(model, ImportHere(drawn.list, drawn.request, drawn.oldBase), drawn.oldBase);
         if (found.empty()) continue;
-        for (const auto& part : found) ++disagreeing[part.first];
+        for (const auto& difference : found) ++disagreeing[difference.first];
         if (++failures <= static_cast<int>(kFailuresShown)) {
             ADD_FAILURE() << "seed " << kSeed << ", case " << caseNumber << ": " << LayoutText(drawn.request)
                           << (drawn.oldBase ? ", over a base" : ", no base before") << "\n  list "
                           << EscapedBytes(drawn.list) << Described(found);
         }
     }
-    std::string parts;
-    for (const auto& [part, lists] : disagreeing) parts += " " + part + " " + std::to_string(lists) + ";";
-    EXPECT_EQ(failures, 0) << "lists disagreeing with the model, by part:" << parts;
+    std::string tally;
+    for (const auto& [what, lists] : disagreeing) tally += " " + what + " " + std::to_string(lists) + ";";
+    EXPECT_EQ(failures, 0) << "lists disagreeing with the model, by what disagrees:" << tally;
     EXPECT_LT(outsideModel, kCases / 20) << "lists drawn again for want of a character in the model's table";
 }
 

@@ -137,10 +137,10 @@ std::string Malformed(const std::string& base) {
         const std::size_t semicolon = line.find(';');
         if (semicolon == std::string_view::npos) return where + " has no ';'";
         if (semicolon == 0) return where + " has no code";
-        for (const std::string_view part : {line.substr(0, semicolon), line.substr(semicolon + 1)}) {
-            if (part.starts_with(' ') || part.ends_with(' '))
+        for (const std::string_view text : {line.substr(0, semicolon), line.substr(semicolon + 1)}) {
+            if (text.starts_with(' ') || text.ends_with(' '))
                 return where + ": a space at one end of its code or label";
-            if (part.find("  ") != std::string_view::npos) return where + ": two spaces in a row";
+            if (text.find("  ") != std::string_view::npos) return where + ": two spaces in a row";
         }
     }
     return {};
