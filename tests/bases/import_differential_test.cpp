@@ -364,7 +364,8 @@ struct Symbol {
     std::string_view windows1252;
 };
 
-// The characters of labels that the label form changes or keeps, beyond ASCII letters and digits.
+// The characters of labels that the label form changes or keeps, beyond ASCII letters and digits;
+// the space twice, labels holding it most.
 constexpr Symbol kCharacters[] = {
     {" ", " "},         {" ", " "},    {"é", "\xE9"}, {"É", "\xC9"},  {"è", "\xE8"},  {"à", "\xE0"},
     {"œ", "\x9C"},      {"Œ", "\x8C"}, {"ß", "\xDF"}, {"ç", "\xE7"},  {"’", "\x92"},  {"“", "\x93"},
