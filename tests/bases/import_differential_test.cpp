@@ -33,17 +33,6 @@ const std::string kDay = "2026-12-14";
 // One line: no new base has fewer than half of its lines, which an import may ask about.
 const std::string kOldBase = "Z99;ANCIENNE BASE\r\n";
 
-// The outcome's count of records read as Windows-1252; an outcome that has no such count tells
-// none.
-template <typename Outcome>
-std::int64_t RecordsReadAsWindows1252(const Outcome& outcome) {
-    if constexpr (requires { outcome.recordsReadAsWindows1252; }) {
-        return outcome.recordsReadAsWindows1252;
-    } else {
-        return 0;
-    }
-}
-
 struct Imported {
     ImportOutcome outcome;
     bool baseThere = false;
@@ -117,7 +106,7 @@ Disagreements Compare(const ModelOutcome& model, const Imported& real, bool oldB
     count("withoutCode", outcome.withoutCode, model.withoutCode);
     count("unfitCode", outcome.unfitCode, model.unfitCode);
     count("duplicates", outcome.duplicates, model.duplicates);
-    count("recordsReadAsWindows1252", RecordsReadAsWindows1252(outcome), model.recordsReadAsWindows1252);
+    count("recordsReadAsWindows1252", outcome.recordsReadAsWindows1252, model.recordsReadAsWindows1252);
     return found;
 }
 
