@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -42,9 +43,12 @@ QString Caption() { return QString::fromUtf8(kApplicationTitle); }
 
 std::string FileBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A count with its thousands apart, as the import's summary writes them: "2 923".
+QString Number(std::int64_t n) { return QLocale(QLocale::French, QLocale::France).toString(static_cast<qlonglong>(n)); }
+
 // "1 code nouveau", "2 codes nouveaux", "0 code nouveau" as French counts them.
 QString Counted(std::int64_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n > 1 ? many : one));
+    return QStringLiteral("%1 %2").arg(Number(n), QString::fromUtf8(n > 1 ? many : one));
 }
 
 // Gathers what the comparison tells into the three groups.
@@ -261,8 +265,8 @@ void BaseChangesWindow::ShowCounts() {
 
     const auto title = [](const QString& name, const ChangeListModel& model) {
         const auto total = static_cast<qsizetype>(model.Total());
-        if (model.rowCount() == total) return QStringLiteral("%1 : %2").arg(name).arg(total);
-        return QStringLiteral("%1 : %2 sur %3").arg(name).arg(model.rowCount()).arg(total);
+        if (model.rowCount() == total) return QStringLiteral("%1 : %2").arg(name, Number(total));
+        return QStringLiteral("%1 : %2 sur %3").arg(name, Number(model.rowCount()), Number(total));
     };
     addedTitle_->setText(title(QStringLiteral("&Nouveaux"), *added_));
     removedTitle_->setText(title(QStringLiteral("&Supprimés"), *removed_));
