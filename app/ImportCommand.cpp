@@ -247,13 +247,13 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     // What applies to one kind of list only is refused for the other, rather than ignored.
     if (found.workbook && options.chosen.separator)
         return UsageError("--separateur ne s'applique pas à « " + Shown(list) +
-                     " » : c'est un classeur, dont chaque cellule est une colonne.");
+                          " » : c'est un classeur, dont chaque cellule est une colonne.");
     if (found.workbook && options.chosen.encoding)
         return UsageError("--encodage ne s'applique pas à « " + Shown(list) +
-                     " » : c'est un classeur, qui garde ses textes en Unicode.");
+                          " » : c'est un classeur, qui garde ses textes en Unicode.");
     if (!found.workbook && !found.failure && (options.sheet.number != 0 || !options.sheet.name.empty()))
         return UsageError("--feuille ne s'applique qu'à un classeur (.xlsx, .ods ou .xls) : « " + Shown(list) +
-                     " » est une liste de texte.");
+                          " » est une liste de texte.");
     if (found.failure) return ListError(list, path, found.failure);
     if (!options.codeColumn || options.labelColumns.empty()) {
         const Preview first = ReadFirstListRecords(path, found.layout, found.sheet, kRecordsLookedAt);

@@ -104,7 +104,7 @@ private:
     std::vector<std::size_t> starts_;
     std::string labels_;
     std::vector<std::size_t> labelStarts_;
-    std::vector<Slot> slots_;  // empty while the codes come in order
+    std::vector<Slot> slots_;                     // empty while the codes come in order
     std::unordered_set<std::string> otherLines_;  // those whose code came with another label first
 };
 

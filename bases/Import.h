@@ -15,10 +15,10 @@ namespace talvane {
 // A list turned into a base: one `CODE;LABEL` line a record, in Windows-1252, each line ended by
 // CR LF, written whole in place of the base (see BaseReplace: the replaced base kept under a dated
 // name). The list is delimited text or a workbook's sheet, as its content shows (ListSource): both
-// are read as records, and all that follows is the same for both. The header record is not written. The label is the label columns' texts in the base's
-// form (BaseLabel), joined by one space, empty ones left out. A record without a code (an empty
-// one, or fewer fields than the code column) is skipped; so is one whose code the base cannot
-// hold (';', CR, LF or Ctrl-Z in it): such a code is refused, never changed.
+// are read as records, and all that follows is the same for both. The header record is not written. The label is the
+// label columns' texts in the base's form (BaseLabel), joined by one space, empty ones left out. A record without a
+// code (an empty one, or fewer fields than the code column) is skipped; so is one whose code the base cannot hold (';',
+// CR, LF or Ctrl-Z in it): such a code is refused, never changed.
 //
 // A line identical to one already written (the same code and the same label, both in the base's
 // form) is not written again, and is counted apart: a published workbook gives one row for each
@@ -49,7 +49,7 @@ struct ImportRequest {
     std::string targetName;
     // How a text list is read; of a workbook's, only `header` applies.
     TextLayout layout;
-    SheetChoice sheet;  // the sheet read when the list is a workbook
+    SheetChoice sheet;           // the sheet read when the list is a workbook
     std::size_t codeColumn = 0;  // from 0
     std::vector<std::size_t> labelColumns{1};
     LabelForm form = LabelForm::Capitals;

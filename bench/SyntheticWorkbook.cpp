@@ -14,15 +14,17 @@ namespace talvane::bench {
 
 namespace {
 
-const char* const kWords[] = {"exérèse", "lésion",   "cerveau",  "crâne",    "par",        "craniotomie", "abord",
-                              "biopsie", "fémur",    "épaule",   "genou",    "hanche",     "côte",        "sténose",
-                              "artère",  "cœur",     "prothèse", "totale",   "ostéotomie", "réduction",   "fracture",
-                              "ponction", "drainage", "évacuation", "voie",  "transcutanée", "endoscopie", "de", "du"};
+const char* const kWords[] = {"exérèse",    "lésion",       "cerveau",    "crâne",    "par",      "craniotomie",
+                              "abord",      "biopsie",      "fémur",      "épaule",   "genou",    "hanche",
+                              "côte",       "sténose",      "artère",     "cœur",     "prothèse", "totale",
+                              "ostéotomie", "réduction",    "fracture",   "ponction", "drainage", "évacuation",
+                              "voie",       "transcutanée", "endoscopie", "de",       "du"};
 constexpr std::size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
 std::string ColumnName(int index) {
     std::string name;
-    for (++index; index > 0; index = (index - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (index - 1) % 26));
+    for (++index; index > 0; index = (index - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (index - 1) % 26));
     return name;
 }
 
@@ -39,9 +41,12 @@ std::string Words(std::mt19937& random, std::size_t bytes) {
 std::string Escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -58,12 +63,19 @@ void WriteWorkbook(const std::string& path) {
         shared.push_back(std::move(text));
         return shared.size() - 1;
     };
-    std::string sheet = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"") + kMain +
-                        "\"><sheetData><row r=\"1\">";
+    // One cell: <c r="B7" s="1"><v>0</v></c>, its attributes and content as given.
+    std::string sheet;
+    const auto cell = [&sheet](const std::string& column, const std::string& row, const char* attributes,
+                               const std::string& content) {
+        sheet.append(R"(<c r=")").append(column).append(row).append(R"(")").append(attributes).append(">");
+        sheet.append(content).append("</c>");
+    };
+    sheet.append(R"(<?xml version="1.0" encoding="UTF-8"?>)").append("\n<worksheet xmlns=\"");
+    sheet.append(kMain).append(R"("><sheetData><row r="1">)");
     const char* const titles[] = {"Code", "Extension PMSI", "Libellé court", "Libellé long", "Activité", "Phase"};
     for (int c = 0; c < kWorkbookColumns; ++c) {
         const std::string title = c < 6 ? titles[c] : "Donnée " + std::to_string(c + 1);
-        sheet += "<c r=\"" + ColumnName(c) + "1\" t=\"s\"><v>" + std::to_string(share(title)) + "</v></c>";
+        cell(ColumnName(c), "1", R"( t="s")", "<v>" + std::to_string(share(title)) + "</v>");
     }
     sheet += "</row>";
     std::size_t shortLabel = 0, longLabel = 0;
@@ -78,47 +90,52 @@ void WriteWorkbook(const std::string& path) {
         }
         char code[16];
         std::snprintf(code, sizeof code, "HH%c%c%03d", 'A' + act / 26000 % 26, 'A' + act / 1000 % 26, act % 1000);
-        sheet += "<row r=\"" + row + "\"><c r=\"A" + row + "\" t=\"inlineStr\"><is><t>" + code + "</t></is></c>";
-        sheet += "<c r=\"B" + row + "\" s=\"1\"><v>0</v></c>";
-        sheet += "<c r=\"C" + row + "\" t=\"s\"><v>" + std::to_string(shortLabel) + "</v></c>";
-        sheet += "<c r=\"D" + row + "\" t=\"s\"><v>" + std::to_string(longLabel) + "</v></c>";
-        sheet += "<c r=\"E" + row + "\"><v>" + (r % 2 == 0 ? "1" : "4") + "</v></c>";
-        sheet += "<c r=\"F" + row + "\"><v>0</v></c>";
+        sheet.append(R"(<row r=")").append(row).append(R"(">)");
+        cell("A", row, R"( t="inlineStr")", std::string("<is><t>").append(code).append("</t></is>"));
+        cell("B", row, R"( s="1")", "<v>0</v>");
+        cell("C", row, R"( t="s")", "<v>" + std::to_string(shortLabel) + "</v>");
+        cell("D", row, R"( t="s")", "<v>" + std::to_string(longLabel) + "</v>");
+        cell("E", row, "", r % 2 == 0 ? "<v>1</v>" : "<v>4</v>");
+        cell("F", row, "", "<v>0</v>");
         for (int c = 6; c < kWorkbookColumns; ++c) {
             const unsigned draw = random();
-            std::string value = c % 3 == 0 ? std::to_string(draw % 100000) + "." + std::to_string(draw % 100)
+            std::string value = c % 3 == 0
+                                    ? std::to_string(draw % 100000).append(".").append(std::to_string(draw % 100))
                                 : c % 3 == 1 ? std::to_string(draw % 2)
                                              : std::to_string(40000 + draw % 9000);
-            sheet += "<c r=\"" + ColumnName(c) + row + "\"><v>" + value + "</v></c>";
+            cell(ColumnName(c), row, "", "<v>" + value + "</v>");
         }
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
 
-    std::string strings = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"") + kMain + "\">";
-    for (const std::string& s : shared) strings += "<si><t xml:space=\"preserve\">" + Escaped(s) + "</t></si>";
+    std::string strings = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    strings.append("\n<sst xmlns=\"").append(kMain).append(R"(">)");
+    for (const std::string& s : shared)
+        strings.append(R"(<si><t xml:space="preserve">)").append(Escaped(s)).append("</t></si>");
     strings += "</sst>";
-    const std::string presentation = std::string("<worksheet xmlns=\"") + kMain +
-                                     "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>CCAM descriptive à "
-                                     "usage PMSI (synthétique)</t></is></c></row></sheetData></worksheet>";
+    const std::string presentation = std::string(R"(<worksheet xmlns=")") + kMain +
+                                     R"("><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>CCAM descriptive à )"
+                                     R"(usage PMSI (synthétique)</t></is></c></row></sheetData></worksheet>)";
+    const std::string relations = kRelations;
     const std::vector<std::pair<std::string, std::string>> parts = {
-        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Id=\"rId1\" Type=\"" + std::string(kRelations) +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelations +
-                                "\"><sheets><sheet name=\"Présentation\" sheetId=\"1\" r:id=\"rId1\"/><sheet "
-                                "name=\"CCAM\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {"[Content_Types].xml", R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                        R"(<Relationship Id="rId1" Type=")" +
+                            relations + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml", std::string(R"(<workbook xmlns=")") + kMain + R"(" xmlns:r=")" + relations +
+                                R"("><sheets><sheet name="Présentation" sheetId="1" r:id="rId1"/><sheet )"
+                                R"(name="CCAM" sheetId="2" r:id="rId2"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + std::string(kRelations) +
-             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + kRelations +
-             "/worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId3\" Type=\"" + kRelations +
-             "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId4\" Type=\"" + kRelations +
-             "/styles\" Target=\"styles.xml\"/></Relationships>"},
-        {"xl/styles.xml", std::string("<styleSheet xmlns=\"") + kMain +
-                              "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"00\"/></numFmts>"
-                              "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" applyNumberFormat=\"1\"/>"
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type=")" +
+             relations + R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type=")" + relations +
+             R"(/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId3" Type=")" + relations +
+             R"(/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId4" Type=")" + relations +
+             R"(/styles" Target="styles.xml"/></Relationships>)"},
+        {"xl/styles.xml", std::string(R"(<styleSheet xmlns=")") + kMain +
+                              R"("><numFmts count="1"><numFmt numFmtId="164" formatCode="00"/></numFmts>)"
+                              R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="164" applyNumberFormat="1"/>)"
                               "</cellXfs></styleSheet>"},
         {"xl/sharedStrings.xml", strings},
         {"xl/worksheets/sheet1.xml", presentation},
@@ -129,8 +146,9 @@ void WriteWorkbook(const std::string& path) {
     if (archive == nullptr) throw std::runtime_error("cannot write " + path);
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        const zip_int64_t index = source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) throw std::runtime_error("cannot add " + name + " to " + path);
+        const zip_int64_t index =
+            source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) throw std::runtime_error(std::string("cannot add ").append(name).append(" to ").append(path));
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path);

@@ -107,11 +107,10 @@ TEST_F(SheetImportTest, TheCcamWorkbookImportsOneLineAnActWithItsLongLabel) {
     EXPECT_TRUE(ccam.found.layout.header);
     EXPECT_EQ(ccam.columns.code, 0U);
     EXPECT_EQ(ccam.columns.label, 3U);  // « Libellé long », not « Libellé court »
-    EXPECT_EQ(EscapedBytes(ccam.base),
-              EscapedBytes("AAFA001;EXERESE DE LESION DU CERVEAU, PAR CRANIOTOMIE\r\n"
-                           "EBLA003;POSE D'UN CATHETER VEINEUX CENTRAL, PAR VOIE JUGULAIRE\r\n"
-                           "HHFA016;APPENDICECTOMIE, PAR ABORD DE LA FOSSE ILIAQUE\r\n"
-                           "YYYY010;SUPPLEMENT POUR ANESTHESIE GENERALE CHEZ L'ENFANT\r\n"));
+    EXPECT_EQ(EscapedBytes(ccam.base), EscapedBytes("AAFA001;EXERESE DE LESION DU CERVEAU, PAR CRANIOTOMIE\r\n"
+                                                    "EBLA003;POSE D'UN CATHETER VEINEUX CENTRAL, PAR VOIE JUGULAIRE\r\n"
+                                                    "HHFA016;APPENDICECTOMIE, PAR ABORD DE LA FOSSE ILIAQUE\r\n"
+                                                    "YYYY010;SUPPLEMENT POUR ANESTHESIE GENERALE CHEZ L'ENFANT\r\n"));
     EXPECT_EQ(ccam.outcome.recordsRead, 7);
     EXPECT_EQ(ccam.outcome.identicalLines, 3);
     EXPECT_EQ(ccam.outcome.duplicates, 0);

@@ -359,8 +359,7 @@ void TFImport::LayoutChanged() {
 }
 
 void TFImport::ShowPreview() {
-    const Preview preview =
-        ReadFirstListRecords(path_, layout_, sheet_, kPreviewRecords + (layout_.header ? 1 : 0));
+    const Preview preview = ReadFirstListRecords(path_, layout_, sheet_, kPreviewRecords + (layout_.header ? 1 : 0));
     const std::vector<std::vector<std::string>>& records = preview.records;
     const std::size_t first = layout_.header && !records.empty() ? 1 : 0;
     std::size_t columns = std::max<std::size_t>(layout_.columns, 1);

@@ -101,13 +101,13 @@ private:
     void WireHandlers();
 
     std::unique_ptr<Ui::TFImport> ui_;
-    std::string path_;           // the file the first page accepted, as the system names it
-    bool workbook_ = false;      // the file is a workbook, as its content shows
+    std::string path_;                 // the file the first page accepted, as the system names it
+    bool workbook_ = false;            // the file is a workbook, as its content shows
     std::vector<std::string> sheets_;  // a workbook's sheets, in its order
     SheetChoice sheet_;                // the one read: the list's, or the one chosen
-    TextLayout layout_;          // how it is read: detected, then as the user changed it
-    LayoutChoices chosen_;       // the parts of the layout the user set by hand
-    std::string layoutProblem_;  // why the layout in use splits nothing, in French
+    TextLayout layout_;                // how it is read: detected, then as the user changed it
+    LayoutChoices chosen_;             // the parts of the layout the user set by hand
+    std::string layoutProblem_;        // why the layout in use splits nothing, in French
     class Progress;
     std::shared_ptr<Progress> progress_;  // told by the worker, read by the window
     QThread* worker_ = nullptr;           // the import under way, until it has ended
