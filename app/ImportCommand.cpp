@@ -8,9 +8,9 @@
 
 #include "BaseReplace.h"
 #include "ColumnGuess.h"
-#include "DelimitedText.h"
 #include "Import.h"
 #include "ImportSummary.h"
+#include "ListSource.h"
 #include "StandardOutput.h"
 #include "TerminalText.h"
 
@@ -28,10 +28,14 @@ constexpr const char* kUsage =
     "\n"
     "Écrit la base BASE à partir de la liste FICHIER (la CIM-10 FR ou la CCAM de l'année, un\n"
     "export de tableur...) : une ligne CODE;LIBELLÉ par enregistrement, le libellé en\n"
-    "majuscules sans accents, en Windows-1252, chaque ligne terminée par CR LF. L'encodage,\n"
-    "le séparateur, les guillemets, la ligne d'en-tête et les colonnes du code et du libellé\n"
-    "sont reconnus d'eux-mêmes ; toute fin de ligne (CR LF, LF ou CR) termine un\n"
-    "enregistrement, et une ligne vide est ignorée. La base remplacée est gardée à côté sous un\n"
+    "majuscules sans accents, en Windows-1252, chaque ligne terminée par CR LF. FICHIER est\n"
+    "une liste de texte ou un classeur (.xlsx, .ods ou .xls, reconnu à son contenu) : d'un\n"
+    "classeur, la feuille de la liste est choisie d'elle-même. L'encodage, le séparateur, les\n"
+    "guillemets, la ligne d'en-tête et les colonnes du code et du libellé sont reconnus\n"
+    "d'eux-mêmes ; toute fin de ligne (CR LF, LF ou CR) termine un enregistrement, et une\n"
+    "ligne vide est ignorée. Une ligne identique à une ligne déjà écrite (même code, même\n"
+    "libellé, comme les lignes d'un acte de la CCAM pour chaque activité) n'est pas écrite\n"
+    "une seconde fois. La base remplacée est gardée à côté sous un\n"
     "nom daté (CIM97-2026-12-14.CSV, puis CIM97-2026-12-14-2.CSV...). FICHIER est lu depuis le\n"
     "dossier courant ; BASE est un nom de fichier du dossier de travail : le dossier courant,\n"
     "ou celui que choisit --dossier ou --bureau (voir « talvane --help »). Les signes\n"
@@ -43,8 +47,12 @@ constexpr const char* kUsage =
     "                        (les actes) ou un autre nom (obligatoire)\n"
     "  --code N              la colonne du code, comptée à partir de 1\n"
     "  --libelle M[,M2...]   la colonne du libellé, ou plusieurs jointes par une espace\n"
+    "  --feuille N|NOM       la feuille du classeur à importer : son numéro à partir de 1,\n"
+    "                        ou son nom\n"
     "  --separateur C        le séparateur des colonnes : « ; », « | », « , » ou « tab »\n"
-    "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252\n"
+    "                        (liste de texte seulement)\n"
+    "  --encodage E          l'encodage de la liste : utf-8 ou windows-1252 (liste de texte\n"
+    "                        seulement)\n"
     "  --entete              la première ligne de la liste nomme les colonnes : elle n'est\n"
     "                        pas importée\n"
     "  --sans-entete         la première ligne de la liste est un code comme les autres\n"
@@ -68,6 +76,7 @@ struct ImportOptions {
     std::optional<std::size_t> codeColumn;  // found from the list's first records when not given
     std::vector<std::size_t> labelColumns;  // the same when empty
     LayoutChoices chosen;
+    SheetChoice sheet;  // a workbook's: its list's sheet when neither is given
     bool keepAccents = false;
     bool replaceSmaller = false;
     bool help = false;
@@ -78,6 +87,11 @@ void Complain(const std::string& message) { std::fprintf(stderr, "talvane import
 bool Usage(const std::string& message) {
     Complain(message + " Voir « talvane importe --aide ».");
     return false;
+}
+
+int UsageError(const std::string& message) {
+    Usage(message);
+    return kError;
 }
 
 // A column number as the user counts them, from 1.
@@ -150,7 +164,7 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
             continue;
         }
         const bool takesValue = argument == "--vers" || argument == "--code" || argument == "--libelle" ||
-                                argument == "--separateur" || argument == "--encodage";
+                                argument == "--separateur" || argument == "--encodage" || argument == "--feuille";
         if (!takesValue) return Usage("option inconnue « " + Shown(argument) + " ».");
         if (++i >= argc) return Usage(std::string(argument) + " attend une valeur.");
         const std::string_view value = argv[i];
@@ -174,6 +188,18 @@ bool Parse(int argc, char* argv[], ImportOptions& options) {
                         Shown(value) + " ».");
                 options.labelColumns.push_back(column);
                 from = comma + 1;
+            }
+        } else if (argument == "--feuille") {
+            // Digits are a number; any other text is a sheet's name, as the workbook spells it.
+            std::size_t index = 0;
+            options.sheet = {};
+            if (ColumnNumber(value, index)) {
+                options.sheet.number = index + 1;
+            } else if (!value.empty() && value.find_first_not_of("0123456789") != std::string_view::npos) {
+                options.sheet.name = value;
+            } else {
+                return Usage("--feuille attend un numéro de feuille à partir de 1 ou le nom d'une feuille, pas « " +
+                             Shown(value) + " ».");
             }
         } else if (argument == "--separateur") {
             char separator = 0;
@@ -217,10 +243,20 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     if (const std::string refusal = TargetNameRefusal(*options.target); !refusal.empty())
         return BaseError(*options.target, refusal);
 
-    const DetectedLayout found = DetectFileLayout(path, options.chosen);
+    const ListLayout found = FindListLayout(path, options.chosen, options.sheet);
+    // What applies to one kind of list only is refused for the other, rather than ignored.
+    if (found.workbook && options.chosen.separator)
+        return UsageError("--separateur ne s'applique pas à « " + Shown(list) +
+                          " » : c'est un classeur, dont chaque cellule est une colonne.");
+    if (found.workbook && options.chosen.encoding)
+        return UsageError("--encodage ne s'applique pas à « " + Shown(list) +
+                          " » : c'est un classeur, qui garde ses textes en Unicode.");
+    if (!found.workbook && !found.failure && (options.sheet.number != 0 || !options.sheet.name.empty()))
+        return UsageError("--feuille ne s'applique qu'à un classeur (.xlsx, .ods ou .xls) : « " + Shown(list) +
+                          " » est une liste de texte.");
     if (found.failure) return ListError(list, path, found.failure);
     if (!options.codeColumn || options.labelColumns.empty()) {
-        const Preview first = ReadFirstRecords(path, found.layout, kRecordsLookedAt);
+        const Preview first = ReadFirstListRecords(path, found.layout, found.sheet, kRecordsLookedAt);
         if (first.failure) return ListError(list, path, first.failure);
         const ColumnGuess guess = GuessColumns(first.records, found.layout.header);
         if (!options.codeColumn) options.codeColumn = guess.code;
@@ -240,6 +276,7 @@ int RunImport(int argc, char* argv[], const std::string& callerFolder) {
     request.sourcePath = path;
     request.targetName = *options.target;
     request.layout = found.layout;
+    request.sheet = found.sheet;
     request.codeColumn = *options.codeColumn;
     request.labelColumns = options.labelColumns;
     request.form = options.keepAccents ? LabelForm::AsWritten : LabelForm::Capitals;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -548,35 +549,42 @@ std::uint64_t RecordReader::BytesDone() const { return state_->bufferOffset + st
 std::uint64_t RecordReader::TotalBytes() const { return state_->total; }
 const TextFailure& RecordReader::Failure() const { return state_->failure; }
 
+bool PreviewFill::Add(const std::vector<std::string_view>& fields) {
+    if (preview_.records.size() == count_ || kept_ >= kPreviewBytes) {
+        whole_ = false;
+        return false;
+    }
+    std::vector<std::string>& record = preview_.records.emplace_back();
+    const std::size_t shown = std::min(fields.size(), kPreviewFields);
+    whole_ = whole_ && shown == fields.size();
+    record.reserve(shown);
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::string_view text = CutAtCharacter(fields[k], kPreviewFieldBytes);
+        whole_ = whole_ && text.size() == fields[k].size();
+        record.emplace_back(text);
+        kept_ += sizeof(std::string) + text.size();
+    }
+    return true;
+}
+
+Preview PreviewFill::Finish(const TextFailure& failure) {
+    preview_.failure = failure;
+    preview_.wholeFile = whole_ && !failure;
+    return std::move(preview_);
+}
+
 Preview ReadFirstRecords(const std::string& path, const TextLayout& layout, std::size_t count) {
-    Preview preview;
     RecordReader reader;
     if (!reader.Open(path, layout)) {
+        Preview preview;
         preview.failure = reader.Failure();
         return preview;
     }
+    PreviewFill fill(count);
     std::vector<std::string_view> fields;
-    std::size_t kept = 0;
-    bool whole = true;
-    while (reader.Next(fields)) {
-        if (preview.records.size() == count || kept >= kPreviewBytes) {
-            whole = false;
-            break;
-        }
-        std::vector<std::string>& record = preview.records.emplace_back();
-        const std::size_t shown = std::min(fields.size(), kPreviewFields);
-        whole = whole && shown == fields.size();
-        record.reserve(shown);
-        for (std::size_t k = 0; k < shown; ++k) {
-            const std::string_view text = CutAtCharacter(fields[k], kPreviewFieldBytes);
-            whole = whole && text.size() == fields[k].size();
-            record.emplace_back(text);
-            kept += sizeof(std::string) + text.size();
-        }
+    while (reader.Next(fields) && fill.Add(fields)) {
     }
-    preview.failure = reader.Failure();
-    preview.wholeFile = whole && !preview.failure;
-    return preview;
+    return fill.Finish(reader.Failure());
 }
 
 }  // namespace talvane

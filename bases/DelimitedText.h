@@ -132,6 +132,24 @@ struct Preview {
 // The first `count` records of a file read with `layout`, for a user to look at.
 Preview ReadFirstRecords(const std::string& path, const TextLayout& layout, std::size_t count);
 
+// A preview filled from any reader of records, within the bounds above.
+class PreviewFill {
+public:
+    explicit PreviewFill(std::size_t count) : count_(count) {}
+    // Keeps what the preview keeps of one more record; false once it is full (`count` records, or
+    // kPreviewBytes of text), the record then left out.
+    bool Add(const std::vector<std::string_view>& fields);
+    // The preview: the whole file when every record was kept whole, none was left out, and the
+    // reading ended without `failure`.
+    Preview Finish(const TextFailure& failure);
+
+private:
+    Preview preview_;
+    std::size_t count_;
+    std::size_t kept_ = 0;
+    bool whole_ = true;
+};
+
 // Reads a list record by record, in blocks (see above for the memory it holds).
 class RecordReader {
 public:

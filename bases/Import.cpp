@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <unordered_set>
 
 #include "BaseLineCount.h"
 #include "BaseReplace.h"
 #include "Cp1252.h"
 #include "FileNames.h"
 #include "ImportSummary.h"
+#include "ListSource.h"
 
 namespace talvane {
 
@@ -16,20 +19,42 @@ namespace {
 // The progress is told after each step of this many bytes of the list.
 constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 20;
 
-// The codes written so far, each once, to tell a code met again: the codes one after the other,
-// and, once a code comes out of order, an open-addressed table of them kept at most half full.
-// Published lists come in the order of their codes: while each code comes after the one before,
-// none can be met again, and the table (whose every look-up is a miss of the processor's cache
-// on a large list) is not needed. About twenty bytes a code, whatever the codes.
-class CodeRecord {
+// The lines written so far, to tell a code met again and a line met again: the codes one after
+// the other with the first label of each, and, once a code comes out of order, an open-addressed
+// table of them kept at most half full; the lines of a code met again with another label are kept
+// whole. Published lists come in the order of their codes, an act's rows one after the other:
+// while each code comes after the one before or is the one before, the table (whose every look-up
+// is a miss of the processor's cache on a large list) is not needed. About twenty bytes a code
+// and its first label, whatever the codes.
+class WrittenLines {
 public:
-    // Notes the code of a line written; true when an earlier line has it.
-    bool Add(std::string_view code) {
+    enum class Seen { New, RepeatedCode, IdenticalLine };
+
+    // Notes the line `code;label` (the code its first `codeLength` bytes), unless it is identical
+    // to an earlier one; tells whether an earlier line has its code, or is the same line.
+    Seen Add(std::string_view line, std::size_t codeLength) {
+        const std::string_view code = line.substr(0, codeLength);
+        const std::string_view label = line.substr(codeLength + 1);
+        const std::optional<std::size_t> earlier = FindOrKeep(code, label);
+        if (!earlier) return Seen::New;
+        if (Label(*earlier) == label || !otherLines_.emplace(line).second) return Seen::IdenticalLine;
+        return Seen::RepeatedCode;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag;          // the hash's high half
+        std::uint32_t codePlusOne;  // 0: empty
+    };
+
+    // The earlier code equal to `code`, or nullopt once `code` is kept with its first label.
+    std::optional<std::size_t> FindOrKeep(std::string_view code, std::string_view label) {
         if (slots_.empty()) {
             if (starts_.empty() || Code(starts_.size() - 1) < code) {
-                Keep(code);
-                return false;
+                Keep(code, label);
+                return std::nullopt;
             }
+            if (Code(starts_.size() - 1) == code) return starts_.size() - 1;
             Grow();
         }
         if ((starts_.size() + 1) * 2 > slots_.size()) Grow();
@@ -40,28 +65,26 @@ public:
             Slot& s = slots_[slot];
             if (s.codePlusOne == 0) {
                 s = {tag, static_cast<std::uint32_t>(starts_.size() + 1)};
-                Keep(code);
-                return false;
+                Keep(code, label);
+                return std::nullopt;
             }
-            if (s.tag == tag && Code(s.codePlusOne - 1) == code) return true;
+            if (s.tag == tag && Code(s.codePlusOne - 1) == code) return s.codePlusOne - 1;
         }
     }
 
-private:
-    struct Slot {
-        std::uint32_t tag;          // the hash's high half
-        std::uint32_t codePlusOne;  // 0: empty
-    };
-
-    void Keep(std::string_view code) {
+    void Keep(std::string_view code, std::string_view label) {
         starts_.push_back(codes_.size());
         codes_.append(code);
+        labelStarts_.push_back(labels_.size());
+        labels_.append(label);
     }
 
-    std::string_view Code(std::size_t k) const {
-        const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : codes_.size();
-        return std::string_view(codes_).substr(starts_[k], end - starts_[k]);
+    static std::string_view Part(const std::string& texts, const std::vector<std::size_t>& starts, std::size_t k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : texts.size();
+        return std::string_view(texts).substr(starts[k], end - starts[k]);
     }
+    std::string_view Code(std::size_t k) const { return Part(codes_, starts_, k); }
+    std::string_view Label(std::size_t k) const { return Part(labels_, labelStarts_, k); }
 
     void Grow() {
         std::size_t size = 1024;
@@ -79,7 +102,10 @@ private:
 
     std::string codes_;
     std::vector<std::size_t> starts_;
-    std::vector<Slot> slots_;  // empty while the codes come in order
+    std::string labels_;
+    std::vector<std::size_t> labelStarts_;
+    std::vector<Slot> slots_;                     // empty while the codes come in order
+    std::unordered_set<std::string> otherLines_;  // those whose code came with another label first
 };
 
 // The import's own refusals once the list is read, in the order Import.h gives them.
@@ -109,8 +135,8 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.baseFailed = true;
         return outcome;
     }
-    RecordReader reader;
-    if (!reader.Open(request.sourcePath, request.layout)) {
+    ListSource reader;
+    if (!reader.Open(request.sourcePath, request.layout, request.sheet)) {
         outcome.failure = reader.Failure();
         return outcome;
     }
@@ -132,15 +158,16 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.replacedLines = replaced.lines;
     }
 
-    CodeRecord codes;
+    outcome.sheetName = reader.SheetName();
+    WrittenLines written;
     std::vector<std::string_view> fields;
     std::string line;
     std::uint64_t toldAt = 0;
     bool header = request.layout.header;
     while (reader.Next(fields)) {
-        if (progress != nullptr && reader.BytesDone() - toldAt >= kProgressStep) {
-            toldAt = reader.BytesDone();
-            if (!progress->Advance(toldAt, reader.TotalBytes())) {
+        if (progress != nullptr && reader.Done() - toldAt >= kProgressStep) {
+            toldAt = reader.Done();
+            if (!progress->Advance(toldAt, reader.Total())) {
                 outcome.stopped = true;
                 return outcome;
             }
@@ -156,28 +183,38 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
             ++outcome.unfitCode;
             continue;
         }
+        // Told only once the line is known not to be one already written.
+        LabelChanges changes;
         line.clear();
-        AppendBaseText(code, request.form, line, outcome.changes);
+        AppendBaseText(code, request.form, line, changes);
         if (line.empty()) {
+            outcome.changes += changes;
             ++outcome.withoutCode;
             continue;
         }
-        if (codes.Add(line)) {
-            ++outcome.duplicates;
-            if (outcome.firstDuplicates.size() < ImportOutcome::kDuplicatesShown) {
-                std::string shown = cp1252::ToUtf8(line);
-                if (std::ranges::find(outcome.firstDuplicates, shown) == outcome.firstDuplicates.end())
-                    outcome.firstDuplicates.push_back(std::move(shown));
-            }
-        }
+        const std::size_t codeLength = line.size();
         line.push_back(';');
         const std::size_t labelStart = line.size();
         for (const std::size_t column : request.labelColumns) {
             if (column >= fields.size()) continue;
             const std::size_t before = line.size();
             if (before > labelStart) line.push_back(' ');
-            AppendBaseText(fields[column], request.form, line, outcome.changes);
+            AppendBaseText(fields[column], request.form, line, changes);
             if (line.size() == before + 1 && before > labelStart) line.pop_back();
+        }
+        const WrittenLines::Seen seen = written.Add(line, codeLength);
+        if (seen == WrittenLines::Seen::IdenticalLine) {
+            ++outcome.identicalLines;
+            continue;
+        }
+        outcome.changes += changes;
+        if (seen == WrittenLines::Seen::RepeatedCode) {
+            ++outcome.duplicates;
+            if (outcome.firstDuplicates.size() < ImportOutcome::kDuplicatesShown) {
+                std::string shown = cp1252::ToUtf8(std::string_view(line).substr(0, codeLength));
+                if (std::ranges::find(outcome.firstDuplicates, shown) == outcome.firstDuplicates.end())
+                    outcome.firstDuplicates.push_back(std::move(shown));
+            }
         }
         if (!base.AppendLine(line)) break;
         ++outcome.linesWritten;
@@ -191,7 +228,7 @@ ImportOutcome ImportBase(const ImportRequest& request, ImportProgress* progress)
         outcome.baseFailed = true;
         return outcome;
     }
-    if (progress != nullptr && !progress->Advance(reader.BytesDone(), reader.TotalBytes())) {
+    if (progress != nullptr && !progress->Advance(reader.Done(), reader.Total())) {
         outcome.stopped = true;
         return outcome;
     }

@@ -49,8 +49,11 @@ constexpr const char* kChooseTheCodeColumn = "choisissez la colonne du code";
 std::string ImportSummary(const ImportRequest& request, const ImportOutcome& outcome) {
     std::string text = "« " + request.targetName +
                        " » : " + Count(outcome.linesWritten, "ligne écrite", "lignes écrites") + " sur " +
-                       Count(outcome.recordsRead, "enregistrement lu", "enregistrements lus") +
-                       (request.layout.header ? " (ligne d'en-tête non comptée).\n" : ".\n");
+                       Count(outcome.recordsRead, "enregistrement lu", "enregistrements lus");
+    std::string where;  // the sheet read, and the header left out
+    if (!outcome.sheetName.empty()) where = "feuille « " + outcome.sheetName + " »";
+    if (request.layout.header) where += (where.empty() ? "" : ", ") + std::string("ligne d'en-tête non comptée");
+    text += where.empty() ? ".\n" : " (" + where + ").\n";
     if (outcome.recordsReadAsWindows1252 > 0)
         text += Count(outcome.recordsReadAsWindows1252,
                       "enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste",
@@ -62,6 +65,10 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
     if (outcome.unfitCode > 0)
         text +=
             Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
+    if (outcome.identicalLines > 0)
+        text += Count(outcome.identicalLines, "ligne identique à une ligne déjà écrite ignorée",
+                      "lignes identiques à une ligne déjà écrite ignorées") +
+                ".\n";
     if (outcome.duplicates > 0) {
         const std::string shown = RepeatedCodesShown(outcome);
         text += Count(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +

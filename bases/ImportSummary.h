@@ -13,8 +13,9 @@ namespace talvane {
 // no-break space (U+00A0) between thousands: "42 880".
 
 // The summary of an import that replaced its base, one sentence a line, each ended by '\n': the
-// lines written out of the records read, the records skipped and why (so that the records read
-// are the lines written and the records skipped), the repeated codes, the characters replaced and
+// lines written out of the records read (and the workbook's sheet they were read from), the
+// records skipped and why (so that the records read are the lines written and the records
+// skipped, lines identical to one already written among them), the repeated codes, the characters replaced and
 // dropped, the dated copy kept, and, for labels kept as written, that "Ignorer les accents" is
 // what finds them. Only the lines that have something to tell are there.
 std::string ImportSummary(const ImportRequest& request, const ImportOutcome& outcome);

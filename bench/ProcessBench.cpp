@@ -13,6 +13,7 @@
 #include "Stats.h"
 #include "SyntheticBase.h"
 #include "SyntheticList.h"
+#include "SyntheticWorkbook.h"
 
 namespace talvane::bench {
 
@@ -30,6 +31,7 @@ enum class Agreement {
     FirstNumber,    // the first number written (a count)
     SameLines,      // the same lines in the same order, whatever their line ends (CR LF or LF)
     SameLineCount,  // as many lines (the look-up's labels are lower-cased, the peer's as in the base)
+    NotCompared,    // the peer does a part of the work only: its answer is no base
 };
 
 struct Case {
@@ -53,6 +55,7 @@ std::string FirstNumber(const std::string& text) {
 
 // Empty when the answers agree; else what differs.
 std::string Disagreement(Agreement agreement, const std::string& ours, const std::string& theirs) {
+    if (agreement == Agreement::NotCompared) return {};
     std::string a = ReadFile(ours), b = ReadFile(theirs);
     if (agreement == Agreement::FirstNumber) {
         if (!FirstNumber(a).empty() && FirstNumber(a) == FirstNumber(b)) return {};
@@ -89,6 +92,19 @@ std::vector<Case> ImportCases(const std::string& program, const std::string& lis
                  Tool({"awk", "-F|", R"(NR > 1 { printf "%s;%s\r\n", toupper($1), toupper($2) })"})},
                 out("peer-import.csv")}}},
              Agreement::SameLineCount}};
+}
+
+// A workbook turned into a base with no option, against unzip inflating the sheet's XML and the
+// shared strings alone: the floor under any reading of the workbook.
+std::vector<Case> WorkbookCases(const std::string& program, const std::string& workbook, const std::string& folder) {
+    const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    return {{"import a CCAM-sized workbook",
+             {{{{program, "importe", workbook, "--vers", "IMPORTED-CCAM.CSV"}, false}}, out("import-ccam.out")},
+             out("IMPORTED-CCAM.CSV"),
+             {{"unzip -p (sheet and strings)",
+               {{Tool({"unzip", "-p", workbook, "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml"})},
+                out("peer-unzip.xml")}}},
+             Agreement::NotCompared}};
 }
 
 std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
@@ -267,6 +283,19 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
                   "List %s: %s lines, %.1f MiB, UTF-8, '|' between 3 columns, a header, LF, in the page cache",
                   list.c_str(), Thousands(kListLines).c_str(), MiB(list));
     RunTable(heading, ImportCases(options.talvane, list, options.folder), options.runs, {});
+
+    const std::string workbook = options.folder + "/ccam.xlsx";
+    if (!std::filesystem::exists(workbook)) WriteWorkbook(workbook);
+    ReadThrough(workbook);
+    std::snprintf(heading, sizeof heading,
+                  "Workbook %s: %s rows of %d columns, two an act (activity 1 and 4), %.1f MiB, in the page cache",
+                  workbook.c_str(), Thousands(kWorkbookRows).c_str(), kWorkbookColumns, MiB(workbook));
+    RunTable(heading, WorkbookCases(options.talvane, workbook, options.folder), options.runs, {});
+    // One line an act: the rows of an act's other activity are the same line.
+    const std::string written = ReadFile(options.folder + "/IMPORTED-CCAM.CSV");
+    const auto lines = std::count(written.begin(), written.end(), '\n');
+    std::printf("  the base written has %s lines, for %s acts%s\n", Thousands(static_cast<int>(lines)).c_str(),
+                Thousands(kWorkbookRows / 2).c_str(), lines == kWorkbookRows / 2 ? "" : ": WARNING, not one an act");
     LongLinePeak(options);
     return 0;
 }

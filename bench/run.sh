@@ -15,8 +15,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 source scripts/deps.sh
-# The peers (ripgrep), and the X server, window manager and key presser of the window benchmark.
-ensure_packages "${TALVANE_BUILD_PACKAGES[@]}" ripgrep xvfb openbox xdotool
+# The peers (ripgrep, unzip), and the X server, window manager and key presser of the window benchmark.
+ensure_packages "${TALVANE_BUILD_PACKAGES[@]}" ripgrep unzip xvfb openbox xdotool
 cmake --preset release >/dev/null
 cmake --build --preset release --target talvane talvane_bench
 

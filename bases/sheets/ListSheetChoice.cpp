@@ -20,8 +20,8 @@ void ListSheetScore::Add(const SheetRow& row) {
 std::size_t ListSheetScore::Score() const {
     std::size_t best = 0;
     for (const Column& column : columns_) {
-        const bool nearlyAllDifferent = column.distinct.size() * 10 >= column.codes * 9;
-        if (nearlyAllDifferent && column.codes > best) best = column.codes;
+        const bool mostlyDifferent = column.distinct.size() * 4 > column.codes;
+        if (mostlyDifferent && column.codes > best) best = column.codes;
     }
     return best;
 }

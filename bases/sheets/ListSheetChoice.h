@@ -12,8 +12,9 @@ namespace talvane::sheets {
 // The sheet that holds a workbook's list, when the user names none: the one with the most rows
 // having a code in its code column, among the first kSampleRows rows with text of each sheet; on
 // a tie, the first of them. A sheet's code column is the column with the most codes whose codes
-// are nearly all different (at least 90 % distinct): a code is a text of 1 to 20 bytes without a
-// space, tab or line break. A presentation sheet of a few lines of prose loses to the list; a
+// are mostly different (more than a quarter of them distinct: a published workbook gives an act
+// one row for each of its activities and phases, each with its code): a code is a text of 1 to 20
+// bytes without a space, tab or line break. A presentation sheet of a few lines of prose loses to the list; a
 // sheet with no code column scores none. When no sheet scores, the first sheet with text is it.
 inline constexpr std::size_t kSampleRows = 2000;
 

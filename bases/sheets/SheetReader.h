@@ -43,6 +43,12 @@ struct SheetList {
 
 SheetList ListSheets(const std::string& path);
 
+// Whether the file's first bytes are those of a workbook's container, a zip archive or a compound
+// file, whatever its name: such a file is read as a workbook (and refused as one when it holds
+// none), any other as text. False for a file that cannot be read or is not a regular file, whose
+// reading as text then tells why.
+bool LooksLikeWorkbook(const std::string& path);
+
 // The sheet to read: by number (from 1, in the workbook's order), by name (exactly as the
 // workbook spells it), or, when neither is given, the one ListSheetChoice finds.
 struct SheetChoice {

@@ -60,6 +60,10 @@ bool HoldsEncryptedPackage(int fd) {
     }
 }
 
+bool StartsLikeWorkbook(std::string_view start) {
+    return start.starts_with(kCompoundFileMagic) || start.starts_with(kZipMagic) || start.starts_with(kEmptyZipMagic);
+}
+
 }  // namespace
 
 std::unique_ptr<Workbook> OpenWorkbook(const std::string& path, SheetFailure& failure) {
@@ -116,3 +120,16 @@ std::unique_ptr<Workbook> OpenWorkbook(const std::string& path, SheetFailure& fa
 }
 
 }  // namespace talvane::sheets
+
+namespace talvane {
+
+bool LooksLikeWorkbook(const std::string& path) {
+    const sheets::File file(path);
+    struct stat st {};
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::array<char, 8> magic{};
+    const ssize_t got = ReadSome(file.Fd(), magic.data(), magic.size());
+    return got > 0 && sheets::StartsLikeWorkbook(std::string_view(magic.data(), static_cast<std::size_t>(got)));
+}
+
+}  // namespace talvane

@@ -167,6 +167,62 @@ TEST_F(ImportCommandKitTest, TheKitsListNeedsNoOption) {
     }
 }
 
+// Workbooks, as the ATIH and office suites give them: the list's sheet found, or the one asked for.
+struct SheetCase {
+    const char* name;
+    std::string arguments;  // after "importe", FIX/ as above; the base is CDAM97.CSV, new
+    std::string base;
+    std::string out;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportCommandSheetTest : public testing::InTempDir, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(ImportCommandSheetTest, ImportsTheSheetOfTheList) {
+    const SheetCase& c = GetParam();
+    const Finished run = Talvane("importe " + WithFixtures(c.arguments));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(testing::ReadFile("CDAM97.CSV"), c.base);
+}
+
+const std::string kActsOfTheFixtures =
+    "01.01.01.01 PONCTION DU CRANE;\r\nAAFA001;EXERESE DE LESION DU CERVEAU, PAR CRANIOTOMIE\r\n"
+    "YYYY010;SUPPLEMENT POUR ANESTHESIE GENERALE\r\nEBLA003;POSE D'UN CATHETER VEINEUX CENTRAL\r\n"
+    "HHFA016;APPENDICECTOMIE, PAR ABORD DE LA FOSSE ILIAQUE\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandSheetTest,
+    ::testing::Values(
+        // One line an act, whatever its rows for each activity and phase, with its long label.
+        SheetCase{"TheCcamNeedsNoOption", "FIX/ccam-descriptive.xlsx --vers CDAM97.CSV",
+                  "AAFA001;EXERESE DE LESION DU CERVEAU, PAR CRANIOTOMIE\r\n"
+                  "EBLA003;POSE D'UN CATHETER VEINEUX CENTRAL, PAR VOIE JUGULAIRE\r\n"
+                  "HHFA016;APPENDICECTOMIE, PAR ABORD DE LA FOSSE ILIAQUE\r\n"
+                  "YYYY010;SUPPLEMENT POUR ANESTHESIE GENERALE CHEZ L'ENFANT\r\n",
+                  "« CDAM97.CSV » : 4 lignes écrites sur 7 enregistrements lus (feuille « CCAM », ligne d'en-tête "
+                  "non comptée).\n"
+                  "3 lignes identiques à une ligne déjà écrite ignorées.\n"
+                  "1 caractère remplacé (par la lettre la plus proche, par le signe qui se tape au clavier comme ' "
+                  "pour ’ ou 2 pour ², ou par une espace simple pour un retour à la ligne, une tabulation ou une "
+                  "autre espace).\n"},
+        SheetCase{"TheSheetByNumber", "FIX/classeur-chaines-partagees.xlsx --feuille 2 --vers CDAM97.CSV",
+                  kActsOfTheFixtures,
+                  "« CDAM97.CSV » : 5 lignes écrites sur 5 enregistrements lus (feuille « Actes », ligne d'en-tête "
+                  "non comptée).\n"
+                  "1 caractère remplacé (par la lettre la plus proche, par le signe qui se tape au clavier comme ' "
+                  "pour ’ ou 2 pour ², ou par une espace simple pour un retour à la ligne, une tabulation ou une "
+                  "autre espace).\n"},
+        SheetCase{"TheSheetByNameItsColumnsAndHeaderSaid",
+                  "FIX/classeur.ods --vers CDAM97.CSV --feuille Présentation --sans-entete --code 1 --libelle 1",
+                  "CCAM DESCRIPTIVE A USAGE PMSI (EXEMPLE);CCAM DESCRIPTIVE A USAGE PMSI (EXEMPLE)\r\n"
+                  "LIGNES INVENTEES POUR LES ESSAIS;LIGNES INVENTEES POUR LES ESSAIS\r\n"
+                  "LA LISTE DES ACTES EST SUR L'ONGLET SUIVANT.;LA LISTE DES ACTES EST SUR L'ONGLET SUIVANT.\r\n",
+                  "« CDAM97.CSV » : 3 lignes écrites sur 3 enregistrements lus (feuille « Présentation »).\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 class ImportCommandFolderTest : public testing::InTempDir {};
 
 TEST_F(ImportCommandFolderTest, TheListIsReadWhereTheUserIsTheBaseWrittenInTheWorkingFolder) {
@@ -194,6 +250,7 @@ TEST_P(ImportCommandRefusalTest, ExitsWithTwoAndTouchesNothing) {
     testing::WriteFile("image.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     testing::WriteFile("liste.txt", "A1|x\nB2|y\n");
     fs::create_directory("CDAM97.CSV");
+    testing::WriteFile("classeur.xlsx", testing::ReadFile(std::string(kFixtures) + "/ccam-descriptive.xlsx"));
     const std::vector<std::string> before = testing::FilesHere();
     const Finished run = Talvane("importe " + WithFixtures(c.arguments));
     EXPECT_EQ(run.status, 2);
@@ -248,7 +305,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "« talvane importe --aide ».\n"},
         RefusalCase{"UnknownEncoding", "liste.txt --vers CIM97.CSV --encodage latin1",
                     "talvane importe : --encodage attend utf-8 ou windows-1252, pas « latin1 ». Voir « talvane "
-                    "importe --aide ».\n"}),
+                    "importe --aide ».\n"},
+        RefusalCase{"SeparatorOfAWorkbook", "classeur.xlsx --vers CIM97.CSV --separateur tab",
+                    "talvane importe : --separateur ne s'applique pas à « classeur.xlsx » : c'est un classeur, dont "
+                    "chaque cellule est une colonne. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"EncodingOfAWorkbook", "classeur.xlsx --encodage utf-8 --vers CIM97.CSV",
+                    "talvane importe : --encodage ne s'applique pas à « classeur.xlsx » : c'est un classeur, qui "
+                    "garde ses textes en Unicode. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"SheetOfAText", "liste.txt --vers CIM97.CSV --feuille 2",
+                    "talvane importe : --feuille ne s'applique qu'à un classeur (.xlsx, .ods ou .xls) : « liste.txt » "
+                    "est une liste de texte. Voir « talvane importe --aide ».\n"},
+        RefusalCase{"NoSuchSheetNumber", "classeur.xlsx --vers CIM97.CSV --feuille 3",
+                    "talvane importe : impossible d'importer « classeur.xlsx » (dossier FOLDER) : le classeur n'a pas "
+                    "de feuille n° 3 (il en a 2).\n"},
+        RefusalCase{"NoSuchSheetName", "classeur.xlsx --vers CIM97.CSV --feuille Tarifs",
+                    "talvane importe : impossible d'importer « classeur.xlsx » (dossier FOLDER) : le classeur n'a pas "
+                    "de feuille nommée « Tarifs ».\n"},
+        RefusalCase{"SheetZero", "classeur.xlsx --vers CIM97.CSV --feuille 0",
+                    "talvane importe : --feuille attend un numéro de feuille à partir de 1 ou le nom d'une feuille, "
+                    "pas « 0 ». Voir « talvane importe --aide ».\n"},
+        RefusalCase{"ColumnBeyondTheSheet", "classeur.xlsx --vers CIM97.CSV --code 1 --libelle 9",
+                    "talvane importe : impossible d'importer « classeur.xlsx » (dossier FOLDER) : la colonne 9 "
+                    "n'existe pas, la liste en a 7.\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 constexpr const char* kFiveLines =

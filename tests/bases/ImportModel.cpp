@@ -247,6 +247,7 @@ ModelOutcome ImportByModel(std::string_view list, const ImportRequest& request) 
     if (layout.header && !records.empty()) records.erase(records.begin());
 
     std::set<std::string> codesWritten;
+    std::set<std::string> linesWritten;  // code and label, in the form, joined by ';'
     for (const Record& record : records) {
         ++outcome.recordsRead;
         const bool asUtf8 = layout.encoding == TextEncoding::Utf8 && IsWellFormedUtf8(record.bytes);
@@ -280,8 +281,13 @@ ModelOutcome ImportByModel(std::string_view list, const ImportRequest& request) 
             if (!label.empty()) label.push_back(' ');
             label += *text;
         }
+        const std::string line = *codeInForm + ";" + label;
+        if (!linesWritten.insert(line).second) {
+            ++outcome.identicalLines;
+            continue;
+        }
         if (!codesWritten.insert(*codeInForm).second) ++outcome.duplicates;
-        outcome.base += *codeInForm + ";" + label + "\r\n";
+        outcome.base += line + "\r\n";
         ++outcome.linesWritten;
     }
     outcome.refused = outcome.linesWritten == 0 || outcome.duplicates * 2 > outcome.linesWritten;

@@ -22,6 +22,7 @@ struct ModelOutcome {
     bool refused = false;  // no line written, or more than half of them repeat an earlier code
     std::int64_t recordsRead = 0;
     std::int64_t linesWritten = 0;
+    std::int64_t identicalLines = 0;  // the same code and label as a line written: not written again
     std::int64_t withoutCode = 0;
     std::int64_t unfitCode = 0;
     std::int64_t duplicates = 0;
@@ -31,6 +32,8 @@ struct ModelOutcome {
 
 // The import of the list `list` (its bytes) as `request` reads it: the layout's encoding,
 // separator, quotes and header, the code column and the label columns, in LabelForm::Capitals.
+// A line whose code and label are those of a line already written is left out; a code written
+// again with another label is a repeated code.
 // The layout's line end, byte order mark and column count change nothing.
 ModelOutcome ImportByModel(std::string_view list, const ImportRequest& request);
 

@@ -103,6 +103,7 @@ Disagreements Compare(const ModelOutcome& model, const Imported& real, bool oldB
     };
     count("recordsRead", outcome.recordsRead, model.recordsRead);
     count("linesWritten", outcome.linesWritten, model.linesWritten);
+    count("identicalLines", outcome.identicalLines, model.identicalLines);
     count("withoutCode", outcome.withoutCode, model.withoutCode);
     count("unfitCode", outcome.unfitCode, model.unfitCode);
     count("duplicates", outcome.duplicates, model.duplicates);
@@ -132,7 +133,7 @@ constexpr Reading kUtf8Header{TextEncoding::Utf8, ';', false, true};
 constexpr Reading kWindows1252{TextEncoding::Windows1252, ';', false, false};
 
 struct Counts {
-    std::int64_t recordsRead, withoutCode, unfitCode, duplicates, readAsWindows1252;
+    std::int64_t recordsRead, withoutCode, unfitCode, duplicates, readAsWindows1252, identicalLines = 0;
 };
 
 struct RuleCase {
@@ -166,7 +167,9 @@ TEST_P(ImportRuleTest, TheModelWritesWhatTheRuleSays) {
     EXPECT_EQ(EscapedBytes(model.base), EscapedBytes(c.base));
     EXPECT_EQ(model.refused, c.base.empty());
     EXPECT_EQ(model.recordsRead, c.counts.recordsRead);
-    EXPECT_EQ(model.linesWritten, c.counts.recordsRead - c.counts.withoutCode - c.counts.unfitCode);
+    EXPECT_EQ(model.linesWritten,
+              c.counts.recordsRead - c.counts.withoutCode - c.counts.unfitCode - c.counts.identicalLines);
+    EXPECT_EQ(model.identicalLines, c.counts.identicalLines);
     EXPECT_EQ(model.withoutCode, c.counts.withoutCode);
     EXPECT_EQ(model.unfitCode, c.counts.unfitCode);
     EXPECT_EQ(model.duplicates, c.counts.duplicates);
@@ -295,6 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {1},
                  "A00;A\r\nA00;B\r\nB00;C\r\n",
                  {3, 0, 0, 1, 0}},
+        RuleCase{"ALineIdenticalInTheFormIsNotWrittenAgain",
+                 "A00;Ex\xC3\xA9r\xC3\xA8se\r\nA00;EXERESE\r\na00; ex\xC3\xA9r\xC3\xA8se\r\nB00;c\r\nA00;Exerese\r\n",
+                 kUtf8,
+                 {1},
+                 "A00;EXERESE\r\nB00;C\r\n",
+                 {5, 0, 0, 0, 0, 3}},
+        RuleCase{"ARepeatedCodeAndItsIdenticalLines",
+                 "A00;a\r\nA00;b\r\nA00;a\r\nA00;b\r\nB00;c\r\n",
+                 kUtf8,
+                 {1},
+                 "A00;A\r\nA00;B\r\nB00;C\r\n",
+                 {5, 0, 0, 1, 0, 2}},
+        RuleCase{"IdenticalLinesDoNotCountAsRepeatedCodes",
+                 "A00;a\r\nA00;a\r\nA00;a\r\nA00;a\r\n",
+                 kUtf8,
+                 {1},
+                 "A00;A\r\n",
+                 {4, 0, 0, 0, 0, 3}},
         RuleCase{"NoLineToWriteIsRefused", ";a\r\n \r\n", kUtf8, {1}, "", {2, 2, 0, 0, 0}},
         RuleCase{"MoreThanHalfRepeatedIsRefused", "A00;a\r\nA00;b\r\nA00;c\r\n", kUtf8, {1}, "", {3, 0, 0, 2, 0}},
         RuleCase{"HalfRepeatedIsWritten", "A00;a\r\nA00;b\r\n", kUtf8, {1}, "A00;A\r\nA00;B\r\n", {2, 0, 0, 1, 0}},
@@ -412,9 +433,14 @@ public:
         std::string& list = drawn.list;
         if (Chance(utf8 ? 25 : 5)) list += "\xEF\xBB\xBF";
         if (Chance(10)) list += lineEnd;
+        std::vector<std::string> drawnRecords;
         for (std::size_t r = 0; r < records; ++r) {
             const bool last = r + 1 == records;
-            list += Record(!utf8 || r == windows1252Record, r == windows1252Record);
+            // Now and then an earlier record again, as a workbook gives an act's rows.
+            const bool again = !drawnRecords.empty() && Chance(15);
+            drawnRecords.push_back(again ? drawnRecords[Pick(drawnRecords.size())]
+                                         : Record(!utf8 || r == windows1252Record, r == windows1252Record));
+            list += drawnRecords.back();
             if (last && quoted_ && Chance(8)) list += "\"" + Text(!utf8, 6);  // a quote never closed
             if (!last || Chance(70)) list += mixedLineEnds ? kLineEnds[Pick(3)] : lineEnd;
             if (Chance(8)) list += mixedLineEnds ? kLineEnds[Pick(3)] : lineEnd;  // an empty line

@@ -344,14 +344,18 @@ TEST_F(ImportTest, AHeaderTakenForARecordIsWritten) {
 
 TEST_F(ImportTest, RepeatedCodesWhetherTheListIsInOrderOrNot) {
     // In order at first, then a code met again right away, then enough codes for the record of
-    // them to grow, then codes met again out of order; each repetition is written and counted.
-    std::string list = "A00|x\nA00|y\n";
+    // them to grow, then codes met again out of order. Each repetition with another label is
+    // written and counted; each line identical to one written, to the first of its code or to a
+    // later one, is left out and counted apart.
+    std::string list = "A00|x\nA00|y\nA00|x\n";
     for (int i = 0; i < 3000; ++i) list.append("K").append(std::to_string(10000 + i)).append("|z\n");
-    list += "K10005|z\nK12999|z\nK10005|z\nK11000|z\n";
+    list += "K10005|w\nK12999|w\nK10005|v\nK11000|w\nK10005|w\nK12999|z\nA00|y\n";
     WriteFile("liste.txt", list);
     const ImportOutcome outcome = ImportBase(RequestFor("liste.txt", "CIM97.CSV"));
     ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
+    EXPECT_EQ(outcome.recordsRead, 3010);
     EXPECT_EQ(outcome.linesWritten, 3006);
+    EXPECT_EQ(outcome.identicalLines, 4);
     EXPECT_EQ(outcome.duplicates, 5);
     EXPECT_EQ(outcome.firstDuplicates, (std::vector<std::string>{"A00", "K10005", "K12999", "K11000"}));
 }
@@ -611,7 +615,8 @@ TEST_P(ImportGuardTest, RefusesAWrongBaseAndTouchesNothing) {
     EXPECT_EQ(outcome.linesWritten, c.written);
     EXPECT_EQ(outcome.withoutCode, c.withoutCode);
     EXPECT_EQ(outcome.unfitCode, c.unfitCode);
-    EXPECT_EQ(outcome.recordsRead, outcome.linesWritten + outcome.withoutCode + outcome.unfitCode);
+    EXPECT_EQ(outcome.recordsRead,
+              outcome.linesWritten + outcome.identicalLines + outcome.withoutCode + outcome.unfitCode);
     EXPECT_EQ(outcome.duplicates, c.duplicates);
     EXPECT_EQ(progress.asked, c.asked);
     if (c.refusal != ImportRefusal::None) {
@@ -669,6 +674,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "sans doute pas celle du code" +
                       kChooseTheCodeColumn,
                   3, 3, 0, 0, 2},
+        // An act's rows, one for each activity and phase, the same line each time: one line written
+        // for each act, no repeated code. One line left is the act again under another label.
+        GuardCase{"IdenticalLinesAreNoRepeatedCodes",
+                  "AAFA001|Exerese\nAAFA001|Exerese\nAAFA001|Exerese\nYYYY010|Supplement\nYYYY010|Supplement\n"
+                  "AAFA001|Autre\n",
+                  false, 0, std::nullopt, Answer::Yes, false, ImportRefusal::None, "", 6, 3, 0, 0, 1},
+        // Only the lines written make the new base's size.
+        GuardCase{"IdenticalLinesLeftOutOfTheSize",
+                  "A|x\nA|x\nA|x\nB|y\nB|y\n",
+                  false,
+                  0,
+                  BaseOf(5),
+                  Answer::No,
+                  false,
+                  ImportRefusal::SmallerBase,
+                  "la nouvelle base n'aurait que 2 lignes ; celle qu'elle remplace en a 5",
+                  5,
+                  2,
+                  0,
+                  0,
+                  0,
+                  {{2, 5}}},
         GuardCase{"ExactlyHalfRepeatedGoesThrough", "A|x\nA|y\nB|z\nB|w\n", false, 0, std::nullopt, Answer::No, false,
                   ImportRefusal::None, "", 4, 4, 0, 0, 2},
         GuardCase{"SmallerRefusedWithoutAQuestion", "A|x\nB|y\n", false, 0, BaseOf(5), Answer::NoProgress, false,
@@ -750,11 +777,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ImportTest, TheSummaryCountsEveryRecordRead) {
-    // 1 200 codes in order, one of them again, two records without a code, one whose code the base
-    // cannot hold: each read record is a line written or a record skipped, and the text says which.
+    // 1 200 codes in order, one of them again under another label and two lines again as they
+    // were, two records without a code, one whose code the base cannot hold: each read record is a
+    // line written or a record skipped, and the text says which.
     std::string list;
     for (int i = 0; i < 1200; ++i) list.append("K").append(std::to_string(1000 + i)).append("|LIBELLE\n");
-    list += "K1000|ENCORE\n|SANS CODE\nA;1|POINT-VIRGULE\n|SANS CODE\n";
+    list += "K1000|ENCORE\n|SANS CODE\nK1001|libellé\nA;1|POINT-VIRGULE\n|SANS CODE\nK1000|Encore\n";
     WriteFile("liste.txt", list);
     ImportRequest request;
     request.sourcePath = "liste.txt";
@@ -765,9 +793,10 @@ TEST_F(ImportTest, TheSummaryCountsEveryRecordRead) {
     const ImportOutcome outcome = ImportBase(request);
     ASSERT_FALSE(outcome.failure) << outcome.failure.reason;
     EXPECT_EQ(ImportSummary(request, outcome),
-              "« CIM97.CSV » : 1\u00A0201 lignes écrites sur 1\u00A0204 enregistrements lus.\n"
+              "« CIM97.CSV » : 1\u00A0201 lignes écrites sur 1\u00A0206 enregistrements lus.\n"
               "2 enregistrements sans code ignorés.\n"
               "1 enregistrement ignoré : un code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z.\n"
+              "2 lignes identiques à une ligne déjà écrite ignorées.\n"
               "1 ligne reprend un code déjà écrit : K1000.\n");
 }
 

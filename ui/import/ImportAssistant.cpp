@@ -44,6 +44,10 @@ constexpr int kProgressSteps = 1000;
 constexpr int kWidestPreviewColumn = 320;
 // The first records a user looks at to check the layout.
 constexpr std::size_t kPreviewRecords = 50;
+// Why the text's layout controls are disabled for a workbook.
+const char* const kNotForAWorkbook =
+    "Un classeur n'a ni encodage, ni séparateur, ni guillemets : chaque cellule est une colonne";
+
 // The separators in the order of the separator list.
 constexpr char kSeparators[] = {';', '|', '\t', ','};
 
@@ -141,6 +145,10 @@ TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::
         problem->hide();
     }
     ui_->AccentsNote->hide();
+    // Their own tooltips, given back when a text list follows a workbook.
+    for (QWidget* control : {static_cast<QWidget*>(ui_->EncodingCombo), static_cast<QWidget*>(ui_->SeparatorCombo),
+                             static_cast<QWidget*>(ui_->QuotedCheck), static_cast<QWidget*>(ui_->LineEndCombo)})
+        control->setProperty("textToolTip", control->toolTip());
     ui_->BVoirChangements->hide();
     connect(ui_->BVoirChangements, &QPushButton::clicked, this, [this] {
         ShowBaseChanges(this, QFile::decodeName(outcome_.keptCopy.c_str()),
@@ -190,6 +198,13 @@ void TFImport::WireHandlers() {
         chosen_.separator = kSeparators[index];
         LayoutChanged();
     });
+    // Another sheet: its own header and columns, found again.
+    connect(ui_->SheetCombo, &QComboBox::activated, this, [this](int index) {
+        sheet_ = SheetChoice{static_cast<std::size_t>(index) + 1, {}};
+        chosen_.header.reset();
+        ui_->LabelColumnList->clear();
+        LayoutChanged();
+    });
     connect(ui_->QuotedCheck, &QCheckBox::clicked, this, [this](bool on) {
         chosen_.quoted = on;
         LayoutChanged();
@@ -220,7 +235,7 @@ void TFImport::BParcourirClick() {
         if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
     }
     WindowFileDialog dialog(this, QStringLiteral("Choisir la liste à importer"), start,
-                            QStringLiteral("Listes de codes (*.csv *.CSV *.txt *.TXT);;Tous les fichiers (*)"));
+                            QStringLiteral("Listes (*.txt *.csv *.xlsx *.ods *.xls);;Tous les fichiers (*)"));
     dialog.setObjectName(QStringLiteral("ImportFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -276,7 +291,7 @@ bool TFImport::AcceptFile() {
     } else {
         // Read where it was when chosen, whatever folder the program works in later.
         const std::string name = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
-        const DetectedLayout found = DetectFileLayout(name);
+        const ListLayout found = FindListLayout(name);
         if (found.failure) {
             const QString what = found.failure.errorNumber != 0
                                      ? QStringLiteral("Le fichier « %1 » ne peut pas être lu.")
@@ -287,6 +302,9 @@ bool TFImport::AcceptFile() {
         } else if (name != path_) {
             // Another file: its own layout, nothing chosen by hand yet.
             path_ = name;
+            workbook_ = found.workbook;
+            sheets_ = found.sheets;
+            sheet_ = found.sheet;
             layout_ = found.layout;
             chosen_ = {};
             layoutProblem_.clear();
@@ -308,10 +326,22 @@ void TFImport::ShowLayout() {
     ui_->SeparatorCombo->setCurrentIndex(SeparatorIndex(layout_.separator));
     ui_->QuotedCheck->setChecked(layout_.quoted);
     ui_->HeaderCheck->setChecked(layout_.header);
+    for (QWidget* control : {static_cast<QWidget*>(ui_->EncodingCombo), static_cast<QWidget*>(ui_->SeparatorCombo),
+                             static_cast<QWidget*>(ui_->QuotedCheck), static_cast<QWidget*>(ui_->LineEndCombo)}) {
+        // The line end is shown for information only, never chosen.
+        control->setEnabled(!workbook_ && control != ui_->LineEndCombo);
+        control->setToolTip(workbook_ ? QString::fromUtf8(kNotForAWorkbook)
+                                      : control->property("textToolTip").toString());
+    }
+    ui_->SheetLabel->setVisible(workbook_);
+    ui_->SheetCombo->setVisible(workbook_);
+    ui_->SheetCombo->clear();
+    for (const std::string& name : sheets_) ui_->SheetCombo->addItem(QString::fromStdString(name));
+    ui_->SheetCombo->setCurrentIndex(static_cast<int>(sheet_.number) - 1);
 }
 
 void TFImport::LayoutChanged() {
-    const DetectedLayout found = DetectFileLayout(path_, chosen_);
+    const ListLayout found = FindListLayout(path_, chosen_, sheet_);
     layoutProblem_ = found.failure.reason;
     if (!found.failure) {
         layout_ = found.layout;
@@ -329,7 +359,7 @@ void TFImport::LayoutChanged() {
 }
 
 void TFImport::ShowPreview() {
-    const Preview preview = ReadFirstRecords(path_, layout_, kPreviewRecords + (layout_.header ? 1 : 0));
+    const Preview preview = ReadFirstListRecords(path_, layout_, sheet_, kPreviewRecords + (layout_.header ? 1 : 0));
     const std::vector<std::vector<std::string>>& records = preview.records;
     const std::size_t first = layout_.header && !records.empty() ? 1 : 0;
     std::size_t columns = std::max<std::size_t>(layout_.columns, 1);
@@ -429,6 +459,7 @@ ImportRequest TFImport::Request() const {
     request.sourcePath = path_;
     request.targetName = QFile::encodeName(TargetFileName()).toStdString();
     request.layout = layout_;
+    request.sheet = sheet_;
     request.codeColumn = static_cast<std::size_t>(std::max(ui_->CodeColumnCombo->currentIndex(), 0));
     // Joined in the order of the columns, whatever the order they were checked in.
     request.labelColumns.clear();

@@ -11,6 +11,7 @@
 
 #include "DelimitedText.h"
 #include "Import.h"
+#include "ListSource.h"
 
 class QThread;
 
@@ -36,7 +37,9 @@ private:
 
 // "Fichier > Importer une base...": turns a published list of codes into a base of the working
 // folder, in four pages: the file, its layout (detected, changeable, with a preview), the base it
-// replaces, and the import itself with its progress and summary.
+// replaces, and the import itself with its progress and summary. A workbook's layout is its sheet
+// (the list's, found, or another chosen) and its header: the text's encoding, separator and
+// quotes are disabled for it.
 class TFImport : public QWizard {
     Q_OBJECT
 
@@ -73,7 +76,8 @@ protected:
 private:
     // The file of the first page, its layout found, or refused with the reason on the page.
     bool AcceptFile();
-    // The layout's controls as the detection (or the user) left them.
+    // The layout's controls as the detection (or the user) left them: for a workbook, its sheets,
+    // and the text's controls disabled.
     void ShowLayout();
     // A part of the layout changed by hand: it stays as chosen, the rest is found again with it,
     // and the preview and the columns follow.
@@ -97,10 +101,13 @@ private:
     void WireHandlers();
 
     std::unique_ptr<Ui::TFImport> ui_;
-    std::string path_;           // the file the first page accepted, as the system names it
-    TextLayout layout_;          // how it is read: detected, then as the user changed it
-    LayoutChoices chosen_;       // the parts of the layout the user set by hand
-    std::string layoutProblem_;  // why the layout in use splits nothing, in French
+    std::string path_;                 // the file the first page accepted, as the system names it
+    bool workbook_ = false;            // the file is a workbook, as its content shows
+    std::vector<std::string> sheets_;  // a workbook's sheets, in its order
+    SheetChoice sheet_;                // the one read: the list's, or the one chosen
+    TextLayout layout_;                // how it is read: detected, then as the user changed it
+    LayoutChoices chosen_;             // the parts of the layout the user set by hand
+    std::string layoutProblem_;        // why the layout in use splits nothing, in French
     class Progress;
     std::shared_ptr<Progress> progress_;  // told by the worker, read by the window
     QThread* worker_ = nullptr;           // the import under way, until it has ended

@@ -60,7 +60,7 @@ std::size_t ScoreOf(const std::vector<std::vector<std::string>>& rows) {
     return score.Score();
 }
 
-TEST(ListSheetChoice, ASheetScoresTheCodesOfItsColumnOfNearlyAllDifferentCodes) {
+TEST(ListSheetChoice, ASheetScoresTheCodesOfItsColumnOfMostlyDifferentCodes) {
     struct Case {
         std::string what;
         std::vector<std::vector<std::string>> rows;
@@ -73,6 +73,24 @@ TEST(ListSheetChoice, ASheetScoresTheCodesOfItsColumnOfNearlyAllDifferentCodes) 
         {"a list: its code column",
          {{"Code", "Libellé"}, {"AAFA001", "Exérèse"}, {"AAFA002", "Biopsie"}, {"YYYY010", "Supplément"}},
          4},
+        {"an act's rows, one for each activity: its code given again",
+         {{"AAFA001", "Exérèse", "1"},
+          {"AAFA001", "Exérèse", "4"},
+          {"AAFA002", "Biopsie", "1"},
+          {"AAFA002", "Biopsie", "4"},
+          {"YYYY010", "Supplément", "1"},
+          {"YYYY010", "Supplément", "4"}},
+         6},
+        {"a column of a quarter different values is no code",
+         {{"1", "Exérèse de lésion"},
+          {"4", "Biopsie du foie"},
+          {"1", "Ponction lombaire"},
+          {"4", "Suture de plaie"},
+          {"1", "Pose de drain"},
+          {"4", "Ablation de broche"},
+          {"1", "Drainage d'abcès"},
+          {"4", "Greffe de peau"}},
+         0},
         {"the same value down a column is no code",
          {{"1", "Exérèse de lésion"}, {"1", "Biopsie du foie"}, {"1", "Ponction lombaire"}, {"1", "Suture de plaie"}},
          0},

@@ -70,6 +70,9 @@ private slots:
     void labelColumnsWanted();
     void kitListProposesItsCodeAndLongLabel();
     void headerBoxGuessesTheColumnsAgain();
+    void workbookShowsItsSheets();
+    void anotherSheetChosen();
+    void workbookImported();
     void columnsReachTheRequest_data();
     void columnsReachTheRequest();
     void importAndItsSummary();
@@ -80,6 +83,7 @@ private slots:
     void realQuestionAnswered();
     void failureNamesTheFile_data();
     void failureNamesTheFile();
+    void accessKeysOfEachPage_data();
     void accessKeysOfEachPage();
     void accentsNoteFollowsTheBox();
     void menuEntryOpensTheAssistant();
@@ -400,6 +404,79 @@ void TestImportAssistant::headerBoxGuessesTheColumnsAgain() {
     QCOMPARE(request.labelColumns, std::vector<std::size_t>{2});
 }
 
+const QString kCcam = QStringLiteral(TALVANE_IMPORT_FIXTURES "/ccam-descriptive.xlsx");
+
+QStringList Items(QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    return items;
+}
+
+void TestImportAssistant::workbookShowsItsSheets() {
+    // The CCAM as published: a presentation sheet, then the acts, a row for each activity.
+    WorkFolder folder;
+    WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, kCcam));
+    auto* sheets = Control<QComboBox>(*assistant, "SheetCombo");
+    QVERIFY(sheets->isVisible() && sheets->isEnabled());
+    QCOMPARE(Items(sheets), (QStringList{QStringLiteral("Présentation"), QStringLiteral("CCAM")}));
+    QCOMPARE(sheets->currentIndex(), 1);
+    // The text's layout has no meaning for a workbook: disabled, and the tooltip says why.
+    for (const char* name : {"EncodingCombo", "SeparatorCombo", "QuotedCheck"}) {
+        auto* control = Control<QWidget>(*assistant, name);
+        QVERIFY2(!control->isEnabled(), name);
+        QVERIFY2(control->toolTip().contains(QStringLiteral("classeur")), name);
+    }
+    auto* header = Control<QCheckBox>(*assistant, "HeaderCheck");
+    QVERIFY(header->isEnabled() && header->isChecked());
+    // The preview as a text list's: the first row names the columns, the extension kept as shown.
+    auto* preview = Control<QTableWidget>(*assistant, "PreviewTable");
+    QCOMPARE(preview->rowCount(), 7);
+    QCOMPARE(preview->columnCount(), 7);
+    QCOMPARE(preview->horizontalHeaderItem(3)->text(), QStringLiteral("4 : Libellé long"));
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("AAFA001"));
+    QCOMPARE(preview->item(0, 1)->text(), QStringLiteral("00"));
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{0, {3}}));
+    const ImportRequest request = assistant->Request();
+    QCOMPARE(request.sheet.number, std::size_t{2});
+    QVERIFY(request.layout.header);
+
+    // A text list after it: its own controls back, no sheet.
+    assistant->back();
+    QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+    QVERIFY(!sheets->isVisible());
+    QVERIFY(Control<QComboBox>(*assistant, "SeparatorCombo")->isEnabled());
+    QVERIFY(Control<QCheckBox>(*assistant, "QuotedCheck")->isEnabled());
+    QVERIFY(!Control<QWidget>(*assistant, "EncodingCombo")->toolTip().contains(QStringLiteral("classeur")));
+    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(assistant->Request().sheet.number, std::size_t{0});
+}
+
+void TestImportAssistant::anotherSheetChosen() {
+    WorkFolder folder;
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, kCcam));
+    auto* sheets = Control<QComboBox>(*assistant, "SheetCombo");
+    auto* preview = Control<QTableWidget>(*assistant, "PreviewTable");
+    // From the keyboard, as a user goes through the list.
+    sheets->setFocus();
+    QTest::keyClick(sheets, Qt::Key_Up);
+    QCOMPARE(sheets->currentIndex(), 0);
+    QCOMPARE(assistant->Request().sheet.number, std::size_t{1});
+    // Prose in one column: no header, three rows.
+    QVERIFY(!Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked());
+    QCOMPARE(preview->rowCount(), 3);
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("CCAM descriptive à usage PMSI"));
+    QTest::keyClick(sheets, Qt::Key_Down);
+    QCOMPARE(assistant->Request().sheet.number, std::size_t{2});
+    QVERIFY(Control<QCheckBox>(*assistant, "HeaderCheck")->isChecked());
+    QCOMPARE(preview->rowCount(), 7);
+    QCOMPARE(ProposedColumns(*assistant), (std::pair<int, QList<int>>{0, {3}}));
+}
+
 void TestImportAssistant::columnsReachTheRequest_data() {
     QTest::addColumn<int>("code");                   // the code column chosen, from 0
     QTest::addColumn<QList<int>>("checkedInOrder");  // label columns checked, in the order clicked
@@ -481,6 +558,25 @@ void TestImportAssistant::importAndItsSummary() {
     QVERIFY(assistant->button(QWizard::FinishButton)->isEnabled());
     assistant->button(QWizard::FinishButton)->click();
     QVERIFY(!assistant->isVisible());
+}
+
+void TestImportAssistant::workbookImported() {
+    WorkFolder folder;
+    const auto assistant = ShowAssistant();
+    QVERIFY(assistant != nullptr);
+    QVERIFY(ChooseFile(*assistant, kCcam));
+    assistant->next();
+    Control<QRadioButton>(*assistant, "TargetProcedures")->click();
+    QVERIFY(RunImport(*assistant));
+    QCOMPARE(WorkFolder::ReadBytes("CDAM97.CSV").toStdString(),
+             std::string("AAFA001;EXERESE DE LESION DU CERVEAU, PAR CRANIOTOMIE\r\n"
+                         "EBLA003;POSE D'UN CATHETER VEINEUX CENTRAL, PAR VOIE JUGULAIRE\r\n"
+                         "HHFA016;APPENDICECTOMIE, PAR ABORD DE LA FOSSE ILIAQUE\r\n"
+                         "YYYY010;SUPPLEMENT POUR ANESTHESIE GENERALE CHEZ L'ENFANT\r\n"));
+    const QString summary = Control<QPlainTextEdit>(*assistant, "SummaryText")->toPlainText();
+    for (const QString& fact : {QStringLiteral("4 lignes écrites sur 7 enregistrements lus (feuille « CCAM »"),
+                                QStringLiteral("3 lignes identiques à une ligne déjà écrite ignorées")})
+        QVERIFY2(summary.contains(fact), qPrintable(fact + " not in: " + summary));
 }
 
 void TestImportAssistant::cancelStopsTheImport() {
@@ -677,7 +773,15 @@ void TestImportAssistant::failureNamesTheFile() {
     QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV").toStdString(), std::string("A00;CHOLERA\r\nS72;FRACTURE DU FEMUR\r\n"));
 }
 
+void TestImportAssistant::accessKeysOfEachPage_data() {
+    QTest::addColumn<QString>("list");
+    QTest::newRow("a text list") << QStringLiteral("LISTE.TXT");
+    // Its sheets shown, the text's controls disabled.
+    QTest::newRow("a workbook") << QStringLiteral(TALVANE_IMPORT_FIXTURES "/ccam-descriptive.xlsx");
+}
+
 void TestImportAssistant::accessKeysOfEachPage() {
+    QFETCH(QString, list);
     WorkFolder folder;
     WorkFolder::WriteBytes("LISTE.TXT", kPipeList);
     const auto assistant = ShowAssistant();
@@ -718,7 +822,7 @@ void TestImportAssistant::accessKeysOfEachPage() {
             QVERIFY2(labelled, qPrintable(field->objectName()));
         }
         if (page == TFImport::FilePage)
-            QVERIFY(ChooseFile(*assistant, QStringLiteral("LISTE.TXT")));
+            QVERIFY(ChooseFile(*assistant, list));
         else if (page == TFImport::LayoutPage)
             assistant->next();
     }

@@ -59,6 +59,7 @@ private slots:
     void accessKeysOfTheTargetPage_data();
     void accessKeysOfTheTargetPage();
     void tabOrderFollowsThePage();
+    void workbookSheetFromTheKeyboard();
     void browseForTheList();
 
 private:
@@ -185,12 +186,12 @@ void TestImport::importFromTheMenu() {
 }
 
 // The assistant on its own, active, on the layout page of a small list of the working folder.
-std::unique_ptr<TFImport> AssistantOnLayoutPage() {
+std::unique_ptr<TFImport> AssistantOnLayoutPage(const QString& list = QStringLiteral("LISTE.TXT")) {
     WorkFolder::WriteBytes("LISTE.TXT", "CODE;LIBELLE;CHAPITRE\r\nA00;Cholera;I\r\nS72;Fracture;XIX\r\n");
     auto assistant = std::make_unique<TFImport>();
     assistant->show();
     if (!QTest::qWaitForWindowActive(assistant.get())) return nullptr;
-    Control<QLineEdit>(*assistant, "FileEdit")->setText(QStringLiteral("LISTE.TXT"));
+    Control<QLineEdit>(*assistant, "FileEdit")->setText(list);
     Press(assistant.get(), Qt::Key_Return);
     if (assistant->currentId() != TFImport::LayoutPage) return nullptr;
     return assistant;
@@ -302,6 +303,30 @@ void TestImport::tabOrderFollowsThePage() {
     QCOMPARE(walked, expected);
 }
 
+void TestImport::workbookSheetFromTheKeyboard() {
+    const auto assistant = AssistantOnLayoutPage(QStringLiteral(TALVANE_IMPORT_FIXTURES "/ccam-descriptive.xlsx"));
+    QVERIFY(assistant != nullptr);
+    auto* sheets = Control<QComboBox>(*assistant, "SheetCombo");
+    auto* preview = Control<QTableWidget>(*assistant, "PreviewTable");
+    QCOMPARE(sheets->currentText(), QStringLiteral("CCAM"));
+    QCOMPARE(preview->rowCount(), 7);
+    // Its letter reaches the sheets; the arrows go through them, each read at once.
+    PressKeys(assistant.get(), {"Alt+F"});
+    QVERIFY(FocusOn(sheets));
+    Press(assistant.get(), Qt::Key_Up);
+    QTRY_COMPARE(sheets->currentText(), QStringLiteral("Présentation"));
+    QTRY_COMPARE(preview->rowCount(), 3);
+    Press(assistant.get(), Qt::Key_Down);
+    QTRY_COMPARE(preview->rowCount(), 7);
+    QCOMPARE(assistant->Request().sheet.number, std::size_t{2});
+    // The text's controls take no focus: Tab goes from the header box to the sheets.
+    QVERIFY(!Control<QComboBox>(*assistant, "SeparatorCombo")->isEnabled());
+    Control<QCheckBox>(*assistant, "HeaderCheck")->setFocus();
+    QVERIFY(FocusOn(Control<QCheckBox>(*assistant, "HeaderCheck")));
+    Press(assistant.get(), Qt::Key_Tab);
+    QVERIFY(FocusOn(sheets));
+}
+
 void TestImport::browseForTheList() {
     QVERIFY(QDir().mkdir(QStringLiteral("telechargements")));
     WorkFolder::WriteBytes("telechargements/cim10.csv", "A00;Cholera\r\nS72;Fracture\r\n");
@@ -330,7 +355,8 @@ void TestImport::browseForTheList() {
     QTRY_VERIFY(QApplication::activeModalWidget() == assistant.get());
     // Lists of codes first, any file on request; the file chosen in its folder.
     QCOMPARE(filters.size(), 2);
-    QVERIFY(filters.front().contains(QStringLiteral("*.csv")) && filters.front().contains(QStringLiteral("*.txt")));
+    for (const char* pattern : {"*.csv", "*.txt", "*.xlsx", "*.ods", "*.xls"})
+        QVERIFY2(filters.front().contains(QLatin1String(pattern)), pattern);
     QVERIFY(filters.back().contains(QStringLiteral("(*)")));
     QCOMPARE(Control<QLineEdit>(*assistant, "FileEdit")->text(),
              QDir::current().absoluteFilePath(QStringLiteral("telechargements/cim10.csv")));
