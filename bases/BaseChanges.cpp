@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
-#include <limits>
 #include <vector>
 
 #include "FileIo.h"
@@ -198,7 +198,8 @@ public:
             std::size_t stop = lines::npos;
             lineEnds_ += lines::CountLineEndsUpToEndOfContent(step, stop);
             if (stop != lines::npos) end = at + stop;
-            if (std::memchr(step.data(), '\0', std::min(step.size(), end - at)) != nullptr) return file.Fail(0, kBinary);
+            if (std::memchr(step.data(), '\0', std::min(step.size(), end - at)) != nullptr)
+                return file.Fail(0, kBinary);
             Release();
         }
         bytes_ = bytes_.substr(0, end);
@@ -252,17 +253,17 @@ public:
         next_.reserve(lines);
         std::size_t slots = kFewestSlots;
         while (slots < 2 * lines) slots *= 2;
-        if (slots * sizeof(Slot) <= mostHeld / 2 && slots > slots_.size()) Rehash(slots);
+        if (slots * sizeof(Slot) <= mostHeld / 2 && slots > slots_.Size()) Rehash(slots);
     }
 
     // Adds the entry line at `offset`, its code `code`; false when the entries would hold more
     // than `mostHeld` bytes: their lines, the offsets and chains, and the table.
     bool Add(std::size_t offset, std::string_view code, std::uint64_t hash, std::size_t lineSize,
              std::size_t mostHeld) {
-        if (lineBytes_ + lineSize + (offsets_.size() + 1) * kBytesPerEntry + slots_.size() * sizeof(Slot) > mostHeld)
+        if (lineBytes_ + lineSize + (offsets_.size() + 1) * kBytesPerEntry + slots_.Size() * sizeof(Slot) > mostHeld)
             return false;
         lineBytes_ += lineSize;
-        if ((heads_ + 1) * 2 > slots_.size()) Rehash(std::max(slots_.size() * 2, kFewestSlots));
+        if ((heads_ + 1) * 2 > slots_.Size()) Rehash(std::max(slots_.Size() * 2, kFewestSlots));
         const auto index = static_cast<std::uint32_t>(offsets_.size());
         offsets_.push_back(offset);
         Slot& slot = Find(code, hash);
@@ -283,7 +284,7 @@ public:
     // Readies the pairing: each code's slot holds its first line, the next partner of that code
     // (none is left when that line is paired); the rings are opened.
     void StartPairing() {
-        for (Slot& slot : slots_) {
+        for (Slot& slot : slots_.All()) {
             if (slot.entry == kNone) continue;
             const std::uint32_t last = slot.entry;
             slot.entry = next_[last];
@@ -294,12 +295,12 @@ public:
 
     // Asks memory for the slot where a code of this hash is looked for first.
     void Prefetch(std::uint64_t hash) {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        if (!slots_.Empty()) __builtin_prefetch(&slots_[hash & (slots_.Size() - 1)]);
     }
 
     // The old line paired with the next line of `code` (of that hash) in the new base, or kNone.
     std::uint32_t Pair(std::string_view code, std::uint64_t hash) {
-        if (slots_.empty()) return kNone;
+        if (slots_.Empty()) return kNone;
         Slot& slot = Find(code, hash);
         if (slot.entry == kNone || paired_[slot.entry]) return kNone;
         // The slot keeps the code's last line once each is paired: its code is still compared.
@@ -355,15 +356,14 @@ private:
             if (!slots_) throw std::bad_alloc();
             std::uninitialized_fill_n(slots_.get(), size, Slot{});
         }
-        void swap(SlotTable& other) noexcept {
+        void Swap(SlotTable& other) noexcept {
             std::swap(slots_, other.slots_);
             std::swap(size_, other.size_);
         }
-        std::size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
+        std::size_t Size() const { return size_; }
+        bool Empty() const { return size_ == 0; }
         Slot& operator[](std::size_t at) { return slots_[at]; }
-        Slot* begin() { return slots_.get(); }
-        Slot* end() { return slots_.get() + size_; }
+        std::span<Slot> All() { return {slots_.get(), size_}; }
 
     private:
         static constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -379,7 +379,7 @@ private:
     // The slot of `code`, or the empty one where it goes (open addressing, the table kept at most
     // half full). A slot holds one of the code's lines, whose line starts with the code and ';'.
     Slot& Find(std::string_view code, std::uint64_t hash) {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slots_.Size() - 1;
         const std::uint32_t tag = Tag(hash);
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
@@ -396,9 +396,9 @@ private:
 
     void Rehash(std::size_t size) {
         SlotTable previous(size);
-        previous.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& slot : previous) {
+        previous.Swap(slots_);
+        const std::size_t mask = slots_.Size() - 1;
+        for (const Slot& slot : previous.All()) {
             if (slot.entry == kNone) continue;
             // The hash again, from the code of the slot's line; the slot it goes to is the first
             // empty one, the codes being distinct.
@@ -426,10 +426,10 @@ bool FindOldEntries(const OldContent& old, BaseFile& file, std::size_t mostHeld,
     const std::string_view content = old.Bytes();
     entries.Reserve(old.LineEnds() + 1, mostHeld);
     struct Found {
-        std::size_t start;
+        std::size_t start = 0;
         std::string_view code;
-        std::uint64_t hash;
-        std::size_t lineSize;
+        std::uint64_t hash = 0;
+        std::size_t lineSize = 0;
     };
     std::array<Found, kLineGroup> group;
     std::size_t count = 0;

@@ -114,17 +114,16 @@ std::vector<Case> ImportCases(const std::string& program, const std::string& lis
 std::vector<Case> CompareCases(const std::string& program, const std::string& oldBase, const std::string& newBase,
                                const std::string& folder) {
     const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    const std::string counting =
+        std::string("NR == FNR { old[$1] = substr($0, length($1) + 2); next } ") +
+        "{ if (!($1 in old)) added++; else { if (old[$1] != substr($0, length($1) + 2)) " +
+        "relabelled++; delete old[$1] } } " +
+        R"(END { for (code in old) removed++; printf "%d %d %d\n", added, removed, relabelled })";
     return {{"compare two bases",
              {{{{program, "compare", "--compte", oldBase, newBase}, false}}, out("compare.out")},
              out("compare.out"),
              {{"awk, codes in an array",
-               {{Tool({"awk", "-F;", "-v", "RS=\r\n",
-                       "NR == FNR { old[$1] = substr($0, length($1) + 2); next } "
-                       "{ if (!($1 in old)) added++; else { if (old[$1] != substr($0, length($1) + 2)) relabelled++; "
-                       "delete old[$1] } } "
-                       "END { for (code in old) removed++; printf \"%d %d %d\\n\", added, removed, relabelled }",
-                       oldBase, newBase})},
-                out("peer-compare.out")}}},
+               {{Tool({"awk", "-F;", "-v", "RS=\r\n", counting, oldBase, newBase})}, out("peer-compare.out")}}},
              Agreement::SameNumbers}};
 }
 
@@ -311,8 +310,8 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
     ReadThrough(oldBase);
     ReadThrough(newBase);
     std::snprintf(heading, sizeof heading,
-                  "Bases %s and %s: %s lines each, %.1f and %.1f MiB, codes unique, in the page cache",
-                  oldBase.c_str(), newBase.c_str(), Thousands(kComparedLines).c_str(), MiB(oldBase), MiB(newBase));
+                  "Bases %s and %s: %s lines each, %.1f and %.1f MiB, codes unique, in the page cache", oldBase.c_str(),
+                  newBase.c_str(), Thousands(kComparedLines).c_str(), MiB(oldBase), MiB(newBase));
     RunTable(heading, CompareCases(options.talvane, oldBase, newBase, options.folder), options.runs, {});
     LongLinePeak(options);
     return 0;
