@@ -1,7 +1,12 @@
 #include "BaseLabel.h"
 
 #include <array>
+#include <bit>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Cp1252.h"
 
@@ -223,6 +228,31 @@ unsigned char Compose(char base, char32_t mark) {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The bytes of the code page from 0xA0 up that stand for their own character: all but the
+// no-break space (white space) and the signs a user types otherwise (¹ ² ³ ¼ ½ ¾).
+bool IsOwnLatin1Byte(char32_t ch) {
+    return ch > 0xA0 && ch <= 0xFF && ch != 0xB2 && ch != 0xB3 && ch != 0xB9 && (ch < 0xBC || ch > 0xBE);
+}
+
+// A byte of the code page from 0x80 up in the capitals' form: one or two letters (the second
+// '\0' when there is one): Œ œ give OE, Æ æ give AE, ß gives SS, the others their letter as
+// cp1252::FoldLetter gives it.
+using CapitalForm = std::array<char, 2>;
+using CapitalForms = std::array<CapitalForm, 256>;
+
+const CapitalForms& TheCapitalForms() {
+    static const CapitalForms forms = [] {
+        CapitalForms made{};
+        for (std::size_t byte = 0; byte < made.size(); ++byte)
+            made[byte] = {static_cast<char>(cp1252::FoldLetter(static_cast<unsigned char>(byte))), '\0'};
+        for (const unsigned char byte : {0x8C, 0x9C}) made[byte] = {'O', 'E'};
+        for (const unsigned char byte : {0xC6, 0xE6}) made[byte] = {'A', 'E'};
+        made[0xDF] = {'S', 'S'};
+        return made;
+    }();
+    return forms;
+}
+
 // Writes one text into a base's form, keeping between characters whether white space waits to be
 // written. The form is at most half as long again as the UTF-8 text (¼, two bytes there, gives
 // the three of "1/4"; no character gives more): the room is taken once and written through a
@@ -242,15 +272,22 @@ public:
                 i = PutAsciiRun(text, i);
                 continue;
             }
+            // A two-byte character, the accented letters of most lists among them, decoded here.
+            if (byte >= 0xC2 && byte <= 0xDF && i + 1 < text.size() &&
+                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+                const auto ch =
+                    static_cast<char32_t>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+                i += 2;
+                if (IsOwnLatin1Byte(ch)) {
+                    PutByte(static_cast<unsigned char>(ch));
+                } else {
+                    Put(ch);
+                }
+                continue;
+            }
             char32_t ch = byte;
             std::size_t length = 1;
-            // U+00A0 to U+00FF, the accented letters of most lists, in their two bytes.
-            if ((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
-                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
-                (byte == 0xC3 || static_cast<unsigned char>(text[i + 1]) >= 0xA0)) {
-                ch = static_cast<char32_t>(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-                length = 2;
-            } else if (byte >= 0x80) {
+            if (byte >= 0x80) {
                 length = cp1252::DecodeUtf8(text.substr(i), ch);
                 if (length == 0) {  // not UTF-8: dropped byte by byte
                     ++changes_.dropped;
@@ -315,21 +352,66 @@ private:
     }
 
     // The printable ASCII characters from `from` on, most of every list, in one piece; returns
-    // where they end.
+    // where they end. Where the machine has SSE2, sixteen bytes are looked at and written at a
+    // time: the printable ones at their front, unless two spaces stand together there. The room
+    // taken allows it: the form of the bytes before `from` is never longer than they are, but
+    // for the fractions, which the half more of the room covers.
     std::size_t PutAsciiRun(std::string_view text, std::size_t from) {
         std::size_t i = from;
-        for (; i < text.size(); ++i) {
+        while (i < text.size()) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (c - 0x20U >= 0x5FU) break;
             if (c == ' ') {
                 spacePending_ = true;
+                ++i;
                 continue;
             }
+#if defined(__SSE2__)
+            if (i + 16 <= text.size()) {
+                const std::size_t taken = PutSixteen(text.data() + i);
+                if (taken > 0) {
+                    i += taken;
+                    continue;
+                }
+            }
+#endif
             BeforeContent();
-            *w_++ = static_cast<char>(capitals_ && static_cast<unsigned>(c - 'a') < 26U ? c - 0x20 : c);
+            *w_++ = static_cast<char>(capitals_ && c - static_cast<unsigned>('a') < 26U ? c - 0x20 : c);
+            ++i;
         }
         return i;
     }
+
+#if defined(__SSE2__)
+    // Writes the printable ASCII bytes at the front of the sixteen at `bytes`, whose first is
+    // printable and no space; returns how many were taken, or 0 when two spaces stand together
+    // among them (the bytes are then written one at a time). A space last among them waits, as
+    // any space does, for content to follow it.
+    std::size_t PutSixteen(const char* bytes) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        // 0x20 to 0x7E: above 0x1F as signed bytes (those from 0x80 up are below zero), not 0x7F.
+        const __m128i printable =
+            _mm_andnot_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x7F)), _mm_cmpgt_epi8(chunk, _mm_set1_epi8(0x1F)));
+        const auto front = static_cast<unsigned>(_mm_movemask_epi8(printable));
+        const auto count = static_cast<std::size_t>(std::countr_one(front));
+        const unsigned within = count == 16 ? 0xFFFFU : (1U << count) - 1;
+        const unsigned spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')))) & within;
+        if ((spaces & (spaces >> 1)) != 0) return 0;
+        BeforeContent();
+        __m128i form = chunk;
+        if (capitals_) {
+            const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmplt_epi8(chunk, _mm_set1_epi8('z' + 1)));
+            form = _mm_sub_epi8(chunk, _mm_and_si128(small, _mm_set1_epi8(0x20)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w_), form);
+        const bool spaceLast = (spaces >> (count - 1)) & 1U;
+        w_ += count - (spaceLast ? 1 : 0);
+        spacePending_ = spaceLast;
+        return count;
+    }
+#endif
 
     // A printable ASCII character other than the space.
     void PutAscii(char c) {
@@ -346,20 +428,11 @@ private:
         BeforeContent();
         if (!capitals_) {
             *w_++ = static_cast<char>(byte);
-        } else if (byte == 0x8C || byte == 0x9C) {
-            PutTwo('O', 'E');
-        } else if (byte == 0xC6 || byte == 0xE6) {
-            PutTwo('A', 'E');
-        } else if (byte == 0xDF) {
-            PutTwo('S', 'S');
-        } else {
-            *w_++ = static_cast<char>(cp1252::FoldLetter(byte));
+            return;
         }
-    }
-
-    void PutTwo(char a, char b) {
-        *w_++ = a;
-        *w_++ = b;
+        const CapitalForm& form = capitalForms_[byte];
+        *w_++ = form[0];
+        if (form[1] != '\0') *w_++ = form[1];
     }
 
     // The one space that stands for the white space met since the last content, unless nothing
@@ -371,6 +444,7 @@ private:
     }
 
     const bool capitals_;
+    const CapitalForms& capitalForms_ = TheCapitalForms();
     std::string& out_;
     const std::size_t start_;
     LabelChanges& changes_;
@@ -392,7 +466,18 @@ std::string BaseText(std::string_view utf8, LabelForm form, LabelChanges& change
     return out;
 }
 
-bool FitsBaseCode(std::string_view text) { return text.find_first_of(";\r\n\x1A"sv) == std::string_view::npos; }
+// The bytes a code cannot hold, looked up in a table: a code is short, and find_first_of would
+// look for each of the four at every byte.
+bool FitsBaseCode(std::string_view text) {
+    static constexpr auto kUnfit = [] {
+        std::array<bool, 256> unfit{};
+        for (const unsigned char byte : {';', '\r', '\n', '\x1A'}) unfit[byte] = true;
+        return unfit;
+    }();
+    bool fits = true;
+    for (const char c : text) fits = fits && !kUnfit[static_cast<unsigned char>(c)];
+    return fits;
+}
 
 std::string CodeRefusal(std::string_view code) {
     if (code.find_first_not_of(' ') == std::string_view::npos) return "le code est vide";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Cp1252.h"
 #include "FileIo.h"
@@ -36,17 +41,25 @@ struct RecordSpan {
     std::size_t contentEnd = 0;  // the record's bytes are [0, contentEnd): its line end left out
     std::size_t next = 0;        // where what follows it starts
     std::size_t fields = 0;      // its fields, kept or not
-    std::size_t highBytes = 0;   // its bytes from 0x80 up, which may need decoding
+    bool highBytes = false;      // it holds bytes from 0x80 up, which may need decoding
     bool quoteLeftOpen = false;  // a quote never closed ran to the end of the bytes
 };
 
 enum class Split { Record, NeedMore };
 
-// Splits records at one separator, with or without quotes, by a table of the bytes that end a
-// field: one look-up a byte, whatever the separator.
+// Whether some of the bytes are from 0x80 up.
+bool AnyHigh(const unsigned char* bytes, std::size_t size) {
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < size; ++i) high |= bytes[i];
+    return (high & 0x80) != 0;
+}
+
+// Splits records at one separator, with or without quotes. The bytes that end a field (the
+// separator, CR, LF) are looked for sixteen at a time where the machine has SSE2, and through a
+// table of the bytes, one look-up a byte, in the last bytes given and on other machines.
 class RecordSplitter {
 public:
-    RecordSplitter(char separator, bool quoted) : quoted_(quoted) {
+    RecordSplitter(char separator, bool quoted) : separator_(separator), quoted_(quoted) {
         kinds_.fill(ByteKind::Plain);
         kinds_[static_cast<unsigned char>(separator)] = ByteKind::Separator;
         kinds_['\r'] = ByteKind::LineEnd;
@@ -63,7 +76,7 @@ public:
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
         std::size_t count = 0;
-        std::size_t high = 0;
+        bool high = false;
         const auto field = [&](std::size_t start, std::size_t end) {
             if (count++ < keep) fields.push_back(bytes.substr(start, end - start));
         };
@@ -77,7 +90,7 @@ public:
                     if (found == nullptr) {
                         if (!atEnd) return Split::NeedMore;
                         field(start, size);
-                        record = {size, size, count, high + CountHigh(data + start, size - start), true};
+                        record = {size, size, count, high || AnyHigh(data + start, size - start), true};
                         return Split::Record;
                     }
                     const auto quote = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - data);
@@ -87,15 +100,12 @@ public:
                         from = quote + 2;
                         continue;
                     }
-                    high += CountHigh(data + start, quote - start);
+                    high = high || AnyHigh(data + start, quote - start);
                     i = quote + 1;
                     break;
                 }
             }
-            while (i < size && kinds_[data[i]] == ByteKind::Plain) {
-                high += data[i] >> 7;
-                ++i;
-            }
+            i = FieldEnd(data, i, size, high);
             if (i == size) {
                 if (!atEnd) return Split::NeedMore;
                 field(start, size);
@@ -118,13 +128,35 @@ public:
 private:
     enum class ByteKind : unsigned char { Plain, Separator, LineEnd };
 
-    static std::size_t CountHigh(const unsigned char* bytes, std::size_t size) {
-        std::size_t high = 0;
-        for (std::size_t i = 0; i < size; ++i) high += bytes[i] >> 7;
-        return high;
+    // The first byte at or after `i` that ends a field (the separator, CR or LF), or `size`;
+    // `high` is set when a byte passed over is from 0x80 up.
+    std::size_t FieldEnd(const unsigned char* data, std::size_t i, std::size_t size, bool& high) const {
+#if defined(__SSE2__)
+        const __m128i separator = _mm_set1_epi8(separator_);
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; i + 16 <= size; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, separator),
+                                              _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+            const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+            const auto highs = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+            if (stops != 0) {
+                const int at = std::countr_zero(stops);
+                high = high || (highs & ((1U << at) - 1)) != 0;
+                return i + static_cast<std::size_t>(at);
+            }
+            high = high || highs != 0;
+        }
+#endif
+        unsigned char bits = 0;
+        for (; i < size && kinds_[data[i]] == ByteKind::Plain; ++i) bits |= data[i];
+        high = high || (bits & 0x80) != 0;
+        return i;
     }
 
     std::array<ByteKind, 256> kinds_{};
+    char separator_;
     bool quoted_;
 };
 
@@ -159,18 +191,53 @@ char* PutField(std::string_view raw, bool quoted, bool windows1252, char* out) {
     return out;
 }
 
-// Whether a record is well-formed UTF-8, as cp1252::IsUtf8 tells, its ASCII bytes passed over
-// without decoding: most bytes of a label are.
+// The record's bytes from 0x80 up.
+std::size_t CountHigh(std::string_view bytes) {
+    std::size_t high = 0;
+    for (const char c : bytes) high += static_cast<unsigned char>(c) >> 7;
+    return high;
+}
+
+// Whether a record is well-formed UTF-8, as cp1252::IsUtf8 tells. ASCII is passed over sixteen
+// bytes at a time where the machine has SSE2 (eight elsewhere), and the two-byte characters (the
+// accented letters of most lists) are checked in place; the longer ones go through
+// cp1252::DecodeUtf8.
 bool IsUtf8Record(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+#if defined(__SSE2__)
+        if (i + 16 <= size) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(high));
         }
-        char32_t ch = 0;
-        const std::size_t length = cp1252::DecodeUtf8(bytes.substr(i), ch);
-        if (length == 0) return false;
-        i += length;
+#else
+        if (i + 8 <= size) {
+            constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + i, sizeof word);
+            if ((word & kHighBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (data[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+        } else {
+            char32_t ch = 0;
+            const std::size_t length = cp1252::DecodeUtf8(bytes.substr(i), ch);
+            if (length == 0) return false;
+            i += length;
+        }
     }
     return true;
 }
@@ -184,7 +251,7 @@ bool LooksUtf8(std::string_view sample, bool wholeFile) {
         if (cut > 0 && static_cast<unsigned char>(sample[cut - 1]) >= 0xC0) --cut;
         sample = sample.substr(0, cut);
     }
-    return cp1252::IsUtf8(sample);
+    return IsUtf8Record(sample);
 }
 
 // The line end the sample uses most; CR LF when it has none.
@@ -454,11 +521,12 @@ struct RecordReader::State {
     // sized first for the whole record so that the views made stay where they are.
     void Decode(std::string_view bytes, const RecordSpan& record, std::vector<std::string_view>& fields) {
         bool windows1252 = layout.encoding == TextEncoding::Windows1252;
-        readAsWindows1252 = !windows1252 && record.highBytes > 0 && !IsUtf8Record(bytes.substr(0, record.contentEnd));
-        windows1252 = (windows1252 || readAsWindows1252) && record.highBytes > 0;
+        const std::string_view content = bytes.substr(0, record.contentEnd);
+        readAsWindows1252 = !windows1252 && record.highBytes && !IsUtf8Record(content);
+        windows1252 = (windows1252 || readAsWindows1252) && record.highBytes;
         if (!windows1252 && !layout.quoted) return;
         // Each byte from 0x80 up gives three bytes at most; the others one, or none (quotes).
-        const std::size_t room = record.contentEnd + (windows1252 ? 2 * record.highBytes : 0);
+        const std::size_t room = record.contentEnd + (windows1252 ? 2 * CountHigh(content) : 0);
         if (decoded.size() < room) decoded.resize(room);
         char* out = decoded.data();
         for (std::string_view& field : fields) {

@@ -29,6 +29,7 @@ struct Peer {
 // How the answers of the look-up and of a peer must agree.
 enum class Agreement {
     FirstNumber,    // the first number written (a count)
+    SameNumbers,    // the same numbers in the same order (counts)
     SameLines,      // the same lines in the same order, whatever their line ends (CR LF or LF)
     SameLineCount,  // as many lines (the look-up's labels are lower-cased, the peer's as in the base)
     NotCompared,    // the peer does a part of the work only: its answer is no base
@@ -53,6 +54,18 @@ std::string FirstNumber(const std::string& text) {
     return text.substr(start, text.find_first_not_of("0123456789", start) - start);
 }
 
+// The numbers written, in order, one space between them.
+std::string Numbers(const std::string& text) {
+    std::string numbers;
+    for (auto start = text.find_first_of("0123456789"); start != std::string::npos;) {
+        const auto end = text.find_first_not_of("0123456789", start);
+        if (!numbers.empty()) numbers += ' ';
+        numbers += text.substr(start, end - start);
+        start = end == std::string::npos ? end : text.find_first_of("0123456789", end);
+    }
+    return numbers;
+}
+
 // Empty when the answers agree; else what differs.
 std::string Disagreement(Agreement agreement, const std::string& ours, const std::string& theirs) {
     if (agreement == Agreement::NotCompared) return {};
@@ -60,6 +73,10 @@ std::string Disagreement(Agreement agreement, const std::string& ours, const std
     if (agreement == Agreement::FirstNumber) {
         if (!FirstNumber(a).empty() && FirstNumber(a) == FirstNumber(b)) return {};
         return "counts differ: " + FirstNumber(a) + " against " + FirstNumber(b);
+    }
+    if (agreement == Agreement::SameNumbers) {
+        if (!Numbers(a).empty() && Numbers(a) == Numbers(b)) return {};
+        return "counts differ: " + Numbers(a) + " against " + Numbers(b);
     }
     if (agreement == Agreement::SameLineCount) {
         const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
@@ -105,6 +122,25 @@ std::vector<Case> WorkbookCases(const std::string& program, const std::string& w
                {{Tool({"unzip", "-p", workbook, "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml"})},
                 out("peer-unzip.xml")}}},
              Agreement::NotCompared}};
+}
+
+// Two bases compared: the changes counted, against awk holding the old base's labels by code in
+// an associative array and counting the same changes of the new one (the codes of both are
+// unique, so the codes' pairing is the same). Both answers are the three counts.
+std::vector<Case> CompareCases(const std::string& program, const std::string& oldBase, const std::string& newBase,
+                               const std::string& folder) {
+    const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    const std::string counting =
+        std::string("NR == FNR { old[$1] = substr($0, length($1) + 2); next } ") +
+        "{ if (!($1 in old)) added++; else { if (old[$1] != substr($0, length($1) + 2)) " +
+        "relabelled++; delete old[$1] } } " +
+        R"(END { for (code in old) removed++; printf "%d %d %d\n", added, removed, relabelled })";
+    return {{"compare two bases",
+             {{{{program, "compare", "--compte", oldBase, newBase}, false}}, out("compare.out")},
+             out("compare.out"),
+             {{"awk, codes in an array",
+               {{Tool({"awk", "-F;", "-v", "RS=\r\n", counting, oldBase, newBase})}, out("peer-compare.out")}}},
+             Agreement::SameNumbers}};
 }
 
 std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
@@ -296,6 +332,16 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
     const auto lines = std::count(written.begin(), written.end(), '\n');
     std::printf("  the base written has %s lines, for %s acts%s\n", Thousands(static_cast<int>(lines)).c_str(),
                 Thousands(kWorkbookRows / 2).c_str(), lines == kWorkbookRows / 2 ? "" : ": WARNING, not one an act");
+
+    const std::string oldBase = options.folder + "/compared-old.csv", newBase = options.folder + "/compared-new.csv";
+    if (!std::filesystem::exists(oldBase) || !std::filesystem::exists(newBase))
+        WriteComparedBases(oldBase, newBase, kComparedLines);
+    ReadThrough(oldBase);
+    ReadThrough(newBase);
+    std::snprintf(heading, sizeof heading,
+                  "Bases %s and %s: %s lines each, %.1f and %.1f MiB, codes unique, in the page cache", oldBase.c_str(),
+                  newBase.c_str(), Thousands(kComparedLines).c_str(), MiB(oldBase), MiB(newBase));
+    RunTable(heading, CompareCases(options.talvane, oldBase, newBase, options.folder), options.runs, {});
     LongLinePeak(options);
     return 0;
 }

@@ -20,6 +20,12 @@ inline constexpr const char* kSecondTerm = "FEMUR";
 // Writes `lines` lines into `path` and waits until they are on the disk.
 void WriteBase(const std::string& path, int lines);
 
+// Two bases to compare, of `lines` lines each and unique codes: the new one is the old one with
+// one label in 100 changed, one code in 250 gone, as many new codes at its end, and one pair of
+// lines in 1000 swapped.
+inline constexpr int kComparedLines = 1'000'000;
+void WriteComparedBases(const std::string& oldPath, const std::string& newPath, int lines);
+
 // Writes what is left of a synthetic file, closes it and waits until it is on the disk, so that
 // no write-back of it runs while processes are timed.
 void FinishOnDisk(std::ofstream& file, const std::string& rest, const std::string& path);
