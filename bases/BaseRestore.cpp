@@ -13,6 +13,7 @@
 #include "FileIdentity.h"
 #include "FileIo.h"
 #include "FrenchCount.h"
+#include "Import.h"
 #include "LineRules.h"
 
 namespace talvane {
@@ -68,6 +69,10 @@ bool FindCopy(const std::string& base, const std::string& wanted, BaseRestore& r
 BaseRestore RestoreBase(const std::string& base, const std::string& copy, std::string_view day,
                         std::chrono::milliseconds lockWait) {
     BaseRestore restore;
+    if (const std::string refusal = TargetNameRefusal(base); !refusal.empty()) {
+        Fail(restore, base, "la base " + Quoted(base) + " ne peut pas être restaurée : " + refusal);
+        return restore;
+    }
     if (!FindCopy(base, copy, restore)) return restore;
     const std::string& from = restore.copy.path;
     const std::string notABase = "la copie " + Quoted(from) + " n'est pas une base : ";

@@ -21,9 +21,10 @@ namespace talvane {
 // for byte, under its own name. A base that is a symbolic link stays one: the file it leads to is
 // replaced in its own folder, where its copies are.
 //
-// Refused, the base, its copies and its folder left as they were, with a reason naming the file:
-// a name that is no dated copy of the base, a copy that is not there, a copy that is not a base
-// (a folder or something else than a file in its place, NUL bytes in its content, no byte at
+// The base is a file name of the working folder, as the import writes one (see
+// TargetNameRefusal). Refused, the base, its copies and its folder left as they were, with a
+// reason naming the file: a base named otherwise, a name that is no dated copy of the base, a copy that is not there, a
+// copy that is not a base (a folder or something else than a file in its place, NUL bytes in its content, no byte at
 // all), a copy that cannot be read, and whatever keeps BaseReplace from replacing the base
 // (another writer holding its lock through the wait, a folder without write access, a link
 // leading nowhere…).
