@@ -91,6 +91,19 @@ std::vector<Case> ImportCases(const std::string& program, const std::string& lis
              Agreement::SameLineCount}};
 }
 
+// Last year's base and this year's compared: what changed, a line a change, against comm(1) writing
+// the lines only one of the two files holds (the bases' codes are sorted for it). Both answers are
+// the files written, which must hold as many lines: a relabelled code is two lines in each.
+std::vector<Case> CompareCases(const std::string& program, const std::string& older, const std::string& newer,
+                               const std::string& folder) {
+    const auto out = [&](const std::string& name) { return folder + "/" + name; };
+    return {{"compare two bases",
+             {{{{program, "compare", older, newer}, false}}, out("compare.out")},
+             out("compare.out"),
+             {{"comm -3", {{Tool({"comm", "-3", older, newer})}, out("comm.out")}}},
+             Agreement::SameLineCount}};
+}
+
 std::vector<Case> Cases(const std::string& program, const std::string& base, const std::string& folder) {
     const auto out = [&](const std::string& name) { return folder + "/" + name; };
     std::vector<Case> cases;
@@ -267,6 +280,17 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
                   "List %s: %s lines, %.1f MiB, UTF-8, '|' between 3 columns, a header, LF, in the page cache",
                   list.c_str(), Thousands(kListLines).c_str(), MiB(list));
     RunTable(heading, ImportCases(options.talvane, list, options.folder), options.runs, {});
+
+    const std::string older = options.folder + "/compared-old.csv";
+    const std::string newer = options.folder + "/compared-new.csv";
+    if (!std::filesystem::exists(older) || !std::filesystem::exists(newer))
+        WriteComparedBases(older, newer, kComparedLines);
+    ReadThrough(older);
+    ReadThrough(newer);
+    std::snprintf(heading, sizeof heading,
+                  "Bases %s and %s: %s lines each, about 3 %% of the codes changed, in the page cache", older.c_str(),
+                  newer.c_str(), Thousands(kComparedLines).c_str());
+    RunTable(heading, CompareCases(options.talvane, older, newer, options.folder), options.runs, {});
     LongLinePeak(options);
     return 0;
 }

@@ -41,6 +41,30 @@ void WriteBase(const std::string& path, int lines) {
     FinishOnDisk(file, out, path);
 }
 
+void WriteComparedBases(const std::string& oldPath, const std::string& newPath, int lines) {
+    static const char* const kLabels[] = {"TUMEUR MALIGNE DU COL DU FEMUR", "INFECTION AIGUE DES VOIES URINAIRES",
+                                          "DIABETE SUCRE INSULINODEPENDANT SANS COMPLICATION",
+                                          "HERNIE INGUINALE GAUCHE AVEC OCCLUSION", "INSUFFISANCE CARDIAQUE CHRONIQUE"};
+    constexpr std::size_t kLabelCount = sizeof(kLabels) / sizeof(kLabels[0]);
+    const auto line = [](int number, const std::string& label) {
+        char code[16];
+        std::snprintf(code, sizeof code, "C%06d;", number);
+        return code + label + "\r\n";
+    };
+    std::string older;
+    std::string newer;
+    for (int i = 0; i < lines; ++i) {
+        const std::string label = std::string(kLabels[i % kLabelCount]) + " " + std::to_string(i % 7);
+        older += line(2 * i, label);
+        if (i % 97 != 0) newer += line(2 * i, i % 50 == 0 ? label + " SAI" : label);
+        if (i % 89 == 0) newer += line(2 * i + 1, "CODE NOUVEAU " + label);
+    }
+    std::ofstream oldFile(oldPath, std::ios::binary | std::ios::trunc);
+    FinishOnDisk(oldFile, older, oldPath);
+    std::ofstream newFile(newPath, std::ios::binary | std::ios::trunc);
+    FinishOnDisk(newFile, newer, newPath);
+}
+
 void FinishOnDisk(std::ofstream& file, const std::string& rest, const std::string& path) {
     file.write(rest.data(), static_cast<std::streamsize>(rest.size()));
     file.close();

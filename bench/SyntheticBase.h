@@ -20,6 +20,15 @@ inline constexpr const char* kSecondTerm = "FEMUR";
 // Writes `lines` lines into `path` and waits until they are on the disk.
 void WriteBase(const std::string& path, int lines);
 
+// The bases a comparison reads (`talvane compare`): last year's and this year's, this many lines.
+inline constexpr int kComparedLines = 50'000;
+
+// Writes two bases of `lines` lines a year apart: the new one drops one code in 97, relabels one in
+// 50 and adds one in 89, so that about 3 % of the codes changed. Codes are unique and written in
+// byte order in both ("C000000", "C000002"…, an added one between), so that `comm` on the two
+// files finds the same lines the comparison tells.
+void WriteComparedBases(const std::string& oldPath, const std::string& newPath, int lines);
+
 // Writes what is left of a synthetic file, closes it and waits until it is on the disk, so that
 // no write-back of it runs while processes are timed.
 void FinishOnDisk(std::ofstream& file, const std::string& rest, const std::string& path);
