@@ -94,9 +94,15 @@ int ListCopies(const std::string& base) {
     for (const DatedCopy& copy : found.copies) {
         const std::string name = Shown(copy.path);
         const std::string number = "n° " + std::to_string(copy.number);
-        text += "  " + name + std::string(widest - name.size() + 3, ' ') + FrenchDay(copy.day) + "   " + number +
-                std::string(number.size() < 8 ? 8 - number.size() : 1, ' ') +
-                (copy.error.empty() ? FrenchCount(copy.lines, "ligne", "lignes") : "illisible : " + copy.error) + "\n";
+        text += "  ";
+        text += name;
+        text.append(widest - name.size() + 3, ' ');
+        text += FrenchDay(copy.day);
+        text += "   ";
+        text += number;
+        text.append(number.size() < 8 ? 8 - number.size() : 1, ' ');
+        text += copy.error.empty() ? FrenchCount(copy.lines, "ligne", "lignes") : "illisible : " + copy.error;
+        text += '\n';
     }
     return WriteWholeOutput(text);
 }

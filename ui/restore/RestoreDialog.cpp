@@ -48,7 +48,10 @@ QString ShownName(const QString& base) {
 }
 
 // The columns of the list of copies.
-enum Column { kDay, kNumber, kLines, kFile };
+constexpr int kDayColumn = 0;
+constexpr int kNumberColumn = 1;
+constexpr int kLinesColumn = 2;
+constexpr int kFileColumn = 3;
 
 }  // namespace
 
@@ -175,16 +178,16 @@ void RestoreDialog::ShowCopies() {
     list_->clear();
     for (const DatedCopy& copy : copies_) {
         auto* row = new QTreeWidgetItem(list_);
-        row->setText(kDay, QString::fromStdString(FrenchDay(copy.day)));
-        row->setText(kNumber, QString::number(copy.number));
-        row->setText(kLines, copy.error.empty() ? QString::fromStdString(FrenchNumber(copy.lines))
-                                                : QStringLiteral("illisible"));
-        if (!copy.error.empty()) row->setToolTip(kLines, QString::fromStdString(copy.error));
-        row->setText(kFile, FromFile(copy.path));
-        row->setTextAlignment(kNumber, Qt::AlignRight | Qt::AlignVCenter);
-        row->setTextAlignment(kLines, Qt::AlignRight | Qt::AlignVCenter);
+        row->setText(kDayColumn, QString::fromStdString(FrenchDay(copy.day)));
+        row->setText(kNumberColumn, QString::number(copy.number));
+        row->setText(kLinesColumn, copy.error.empty() ? QString::fromStdString(FrenchNumber(copy.lines))
+                                                      : QStringLiteral("illisible"));
+        if (!copy.error.empty()) row->setToolTip(kLinesColumn, QString::fromStdString(copy.error));
+        row->setText(kFileColumn, FromFile(copy.path));
+        row->setTextAlignment(kNumberColumn, Qt::AlignRight | Qt::AlignVCenter);
+        row->setTextAlignment(kLinesColumn, Qt::AlignRight | Qt::AlignVCenter);
     }
-    for (int column = kDay; column <= kFile; ++column) list_->resizeColumnToContents(column);
+    for (int column = kDayColumn; column <= kFileColumn; ++column) list_->resizeColumnToContents(column);
     if (!copies_.empty()) list_->setCurrentItem(list_->topLevelItem(0));
     restore_->setEnabled(!copies_.empty());
     if (!found.error.empty()) {
