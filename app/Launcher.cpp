@@ -16,6 +16,7 @@
 #include "FileIo.h"
 #include "ImportCommand.h"
 #include "Lookup.h"
+#include "RestoreCommand.h"
 #include "SettingsFile.h"
 #include "StandardOutput.h"
 #include "StartFailure.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "              talvane [--bureau | --dossier DOSSIER] cherche [options de recherche] TERME ...\n"
     "              talvane [--bureau | --dossier DOSSIER] importe FICHIER --vers BASE [options]\n"
     "              talvane [--bureau | --dossier DOSSIER] compare [--compte] ANCIENNE NOUVELLE\n"
+    "              talvane [--bureau | --dossier DOSSIER] restaure BASE [COPIE]\n"
     "\n"
     "Talvane recherche les codes et libellés des diagnostics (CIM97.CSV) et des actes\n"
     "(CDAM97.CSV). Sans commande, il ouvre sa fenêtre sur les bases du dossier courant.\n"
@@ -55,6 +57,9 @@ constexpr const char* kUsage =
     "  compare              Dit les codes nouveaux, les codes supprimés et les libellés\n"
     "                       modifiés d'une base à la suivante, sans ouvrir de fenêtre\n"
     "                       (« talvane compare --aide » en donne les options).\n"
+    "  restaure             Liste les copies datées d'une base, que chaque import et\n"
+    "                       chaque enregistrement gardent, ou en remet une à la place\n"
+    "                       de la base (« talvane restaure --aide » en dit plus).\n"
     "\n"
     "Voir aussi : man talvane\n";
 
@@ -122,7 +127,8 @@ int main(int argc, char* argv[]) {
     talvane::TreatFileSizeLimitAsWriteError();  // kept by the window program started in its place
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const talvane::CommandLine line = talvane::ParseCommandLine(
-        arguments, {talvane::kLookupCommand, talvane::kImportCommand, talvane::kCompareCommand});
+        arguments,
+        {talvane::kLookupCommand, talvane::kImportCommand, talvane::kCompareCommand, talvane::kRestoreCommand});
     using Action = talvane::CommandLine::Action;
     switch (line.action) {
         case Action::Error:
@@ -168,6 +174,7 @@ int main(int argc, char* argv[]) {
         if (line.command == talvane::kImportCommand)
             return talvane::RunImport(argc - start, argv + start, callerFolder);
         if (line.command == talvane::kCompareCommand) return talvane::RunCompare(argc - start, argv + start);
+        if (line.command == talvane::kRestoreCommand) return talvane::RunRestore(argc - start, argv + start);
         return talvane::RunLookup(argc - start, argv + start);
     }
     return ExecWindow(windowProgram, argv[0], {});

@@ -128,7 +128,25 @@ std::string Now() {
     return {text.data(), size};
 }
 
-const char* WriterWord(BaseWriter writer) { return writer == BaseWriter::Import ? "import" : "editeur"; }
+const char* WriterWord(BaseWriter writer) {
+    switch (writer) {
+        case BaseWriter::Import:
+            return "import";
+        case BaseWriter::Editor:
+            return "editeur";
+        case BaseWriter::Restore:
+            return "restauration";
+    }
+    return "import";
+}
+
+// What the holder does, as the one who waited for it is told; empty for a word no writer writes.
+std::string WriterDoes(std::string_view word) {
+    if (word == "import") return " y importe une liste";
+    if (word == "editeur") return " l'enregistre depuis l'éditeur de bases";
+    if (word == "restauration") return " y remet une copie datée";
+    return {};
+}
 
 // The value of `key` in the record, or empty when it is missing or not one a writer writes (a
 // control byte, too long).
@@ -173,11 +191,10 @@ std::string HolderReason(std::string_view record, const std::string& lockName) {
     const std::string host = ValueOf(record, "hote");
     const std::string since = FrenchTime(ValueOf(record, "debut"));
     constexpr const char* kRetry = " ; réessayez quand ce sera fini";
-    if (user.empty() || (writer != "import" && writer != "editeur") || !Digits(process) || host.empty() ||
-        since.empty())
+    const std::string what = WriterDoes(writer);
+    if (user.empty() || what.empty() || !Digits(process) || host.empty() || since.empty())
         return "elle est en cours d'écriture par un autre programme (son verrou " + Quoted(lockName) + " est pris)" +
                kRetry;
-    const std::string what = writer == "import" ? " y importe une liste" : " l'enregistre depuis l'éditeur de bases";
     return "elle est en cours d'écriture : " + user + what + " (commencé " + since + ", processus " + process +
            " sur " + host + ")" + kRetry;
 }

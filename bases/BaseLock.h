@@ -7,7 +7,7 @@
 namespace talvane {
 
 // Who writes a base, as a writer that finds the base taken is told.
-enum class BaseWriter { Import, Editor };
+enum class BaseWriter { Import, Editor, Restore };
 
 // How long a writer waits for a base another one is writing before it gives up: a save of the
 // editor or a small import takes a fraction of that.
@@ -30,8 +30,9 @@ inline constexpr std::chrono::milliseconds kBaseLockWait{5000};
 //   1 ms to 20 ms: no busy wait) until the wait has passed; then Take fails and Error() names
 //   the holder.
 // - The holder writes into the lock file, under the lock, who it is: its user name, what it does
-//   (an import or the editor), its process, host and the time it took the lock. The one that
-//   gives up reads them back to tell. A record it cannot read whole tells "un autre programme".
+//   (an import, the editor, or a dated copy brought back), its process, host and the time it
+//   took the lock. The one that gives up reads them back to tell. A record it cannot read whole
+//   tells "un autre programme".
 // - Letting it go: the holder removes the file's name while it still holds the lock, then closes
 //   it. The name is thus never removed while another may hold the lock, a writer waiting on the
 //   removed file finds its name gone and starts again, never two holders at once, and no lock

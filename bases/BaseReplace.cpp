@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BaseLinks.h"
 #include "FileIo.h"
 #include "LineRules.h"
 
@@ -34,43 +35,6 @@ void SyncFolder(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// The file a base leads to through its links: the base itself when it is no link, or the reason
-// no file can be replaced through them.
-struct LinkEnd {
-    std::string path;
-    bool link = false;  // reached through at least one link
-    int error = 0;      // ENOENT: the last link leads nowhere; ELOOP: the chain does not end
-};
-
-LinkEnd FollowLinks(const std::string& base) {
-    constexpr int kMostLinks = 40;  // as many as the system itself follows in a path
-    LinkEnd end{base};
-    for (int hop = 0; hop <= kMostLinks; ++hop) {
-        end.link = hop > 0;
-        struct stat seen {};
-        if (::lstat(end.path.c_str(), &seen) != 0) {
-            // A base not written yet is no error; a link to nothing is one.
-            end.error = errno == ENOENT && !end.link ? 0 : errno;
-            return end;
-        }
-        if (!S_ISLNK(seen.st_mode)) return end;
-        std::vector<char> target(static_cast<std::size_t>(seen.st_size) + 2);
-        const ssize_t size = ::readlink(end.path.c_str(), target.data(), target.size());
-        if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) {
-            end.error = size < 0 ? errno : EIO;  // a longer target than a moment ago: changed while read
-            return end;
-        }
-        const std::string_view to(target.data(), static_cast<std::size_t>(size));
-        // A relative target is read from the link's own folder.
-        const std::size_t slash = end.path.rfind('/');
-        end.path = to.front() == '/' || slash == std::string::npos ? std::string(to)
-                                                                   : end.path.substr(0, slash + 1).append(to);
-    }
-    end.link = true;
-    end.error = ELOOP;
-    return end;
 }
 
 // Whether link(2) failed because the file system has no hard links for this file, rather than
@@ -122,7 +86,7 @@ bool BaseReplace::TakeLock(const std::string& path, BaseWriter writer) {
     // file it leads to once held.
     constexpr int kAttempts = 10;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const LinkEnd end = FollowLinks(path);
+        const BaseLinkEnd end = FollowBaseLinks(path);
         path_ = end.path;
         linkNote_ = end.link ? " (la base est un lien symbolique vers « " + end.path + " »)" : std::string();
         if (end.error == ENOENT) {
@@ -148,7 +112,7 @@ bool BaseReplace::TakeLock(const std::string& path, BaseWriter writer) {
             error_ = lock_.Error() + (lock_.TakenByAnother() ? std::string() : linkNote_);
             return false;
         }
-        if (FollowLinks(path).path == path_) return true;
+        if (FollowBaseLinks(path).path == path_) return true;
         lock_.Release();
     }
     error_ = "le lien symbolique change sans cesse de cible";

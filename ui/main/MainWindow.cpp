@@ -51,6 +51,7 @@
 #include "RecentFolders.h"
 #include "RememberedGeometry.h"
 #include "Report.h"
+#include "RestoreDialog.h"
 #include "WidenToText.h"
 #include "WindowFileDialog.h"
 #include "WindowKeys.h"
@@ -286,6 +287,7 @@ void TForm1::WireHandlers() {
     connect(ui_->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
     connect(ui_->Importerunebase1, &QAction::triggered, this, &TForm1::Importerunebase1Click);
     connect(ui_->Modifierunebase1, &QAction::triggered, this, &TForm1::Modifierunebase1Click);
+    connect(ui_->Restaurerunebase1, &QAction::triggered, this, &TForm1::Restaurerunebase1Click);
     connect(ui_->BModifierBase, &QPushButton::clicked, this, &TForm1::Modifierunebase1Click);
     // The entry that opens the submenu gives the submenu's hint.
     ui_->DossiersRecents1->menuAction()->setStatusTip(ui_->DossiersRecents1->statusTip());
@@ -658,6 +660,18 @@ void TForm1::Modifierunebase1Click() {
     connect(editor, &BaseEditor::BaseSaved, this, &TForm1::BaseReplaced);
     // Over this window, which waits meanwhile: a search sees the base once it is saved.
     editor->open();
+}
+
+void TForm1::Restaurerunebase1Click() {
+    if (ending_) return;
+    // Opens on the selected base; the answers of a search are no base, the diagnostics stand in.
+    const QString selected = state_.CurrentSourceFile == talvane::kPreviousAnswersFile
+                                 ? QString()
+                                 : QFile::decodeName(state_.CurrentSourceFile.c_str());
+    RestoreDialog dialog(selected, ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None, this);
+    // A base restored is counted again at once, as after an import.
+    connect(&dialog, &RestoreDialog::BaseReplaced, this, &TForm1::BaseReplaced);
+    dialog.exec();
 }
 
 void TForm1::ChangeFolder(const QString& folder) {

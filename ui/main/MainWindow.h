@@ -104,6 +104,7 @@ public slots:
     void DossiersRecents1Show();
     void Importerunebase1Click();
     void Modifierunebase1Click();
+    void Restaurerunebase1Click();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();
     void QuestionetRponses1Click();

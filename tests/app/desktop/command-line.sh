@@ -55,6 +55,9 @@ cases=(
     "--help|0|out|compare [--compte] ANCIENNE NOUVELLE"
     "compare --aide|0|out|libellés modifiés"
     "compare|2|err|talvane compare : il faut deux bases"
+    "--help|0|out|restaure BASE [COPIE]"
+    "restaure --aide|0|out|la plus récente"
+    "restaure|2|err|talvane restaure : quelle base ?"
 )
 
 failures=0

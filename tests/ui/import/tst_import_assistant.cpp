@@ -859,7 +859,8 @@ void TestImportAssistant::menuEntryOpensTheAssistant() {
     QVERIFY(at > entries.indexOf(Control<QMenu>(form, "DossiersRecents1")->menuAction()));
     QVERIFY(at < entries.indexOf(Control<QAction>(form, "Quitter1")));
     QCOMPARE(entries.at(at + 1), Control<QAction>(form, "Modifierunebase1"));
-    QVERIFY(entries.at(at + 2)->isSeparator());
+    QCOMPARE(entries.at(at + 2), Control<QAction>(form, "Restaurerunebase1"));
+    QVERIFY(entries.at(at + 3)->isSeparator());
     QCOMPARE(Control<QAction>(form, "Importerunebase1")->text(), QStringLiteral("&Importer une base..."));
 
     QPointer<TFImport> shown;

@@ -230,6 +230,11 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Modifierunebase1"));
     QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Ajouter, changer ou supprimer des entrées d'une base"));
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Restaurerunebase1"));
+    QTRY_COMPARE(form.StatusPanelText(2),
+                 QStringLiteral("Remettre à la place d'une base une de ses copies datées, gardées à chaque import et "
+                                "enregistrement"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Quitter1"));
     QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Met fin à l'application"));
