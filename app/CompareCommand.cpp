@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BaseChanges.h"
+#include "CommandWords.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "StandardOutput.h"
@@ -46,35 +46,16 @@ constexpr const char* kUsage =
     "Code de retour : 0 quand les bases diffèrent, 1 quand elles sont les mêmes, 2 en cas\n"
     "d'erreur.\n";
 
-struct CompareOptions {
-    std::vector<std::string> files;
+struct CompareOptions : CommandWords {
     bool countOnly = false;
-    bool help = false;
 };
 
-void Complain(const std::string& message) { std::fprintf(stderr, "talvane compare : %s\n", message.c_str()); }
+void Complain(const std::string& message) { CommandComplaint("compare", message); }
 
-bool Usage(const std::string& message) {
-    Complain(message + " Voir « talvane compare --aide ».");
-    return false;
-}
+bool Usage(const std::string& message) { return CommandUsage("compare", message); }
 
 bool Parse(int argc, char* argv[], CompareOptions& options) {
-    bool filesOnly = false;  // after "--": what follows are file names, even when they start with '-'
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (filesOnly || !argument.starts_with("-") || argument.size() == 1) {
-            options.files.emplace_back(argument);
-        } else if (argument == "--") {
-            filesOnly = true;
-        } else if (argument == "-h" || argument == "--aide" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "--compte") {
-            options.countOnly = true;
-        } else {
-            return Usage("option inconnue « " + Shown(argument) + " ».");
-        }
-    }
+    if (!SplitCommandWords("compare", argc, argv, {{"--compte", &options.countOnly}}, options)) return false;
     if (options.help) return true;
     if (options.files.size() != 2) return Usage("il faut deux bases : l'ancienne, puis la nouvelle.");
     for (const std::string& file : options.files)

@@ -1,6 +1,5 @@
 #include "ImportCommand.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include "BaseReplace.h"
 #include "ColumnGuess.h"
+#include "CommandWords.h"
 #include "Import.h"
 #include "ImportSummary.h"
 #include "ListSource.h"
@@ -82,12 +82,9 @@ struct ImportOptions {
     bool help = false;
 };
 
-void Complain(const std::string& message) { std::fprintf(stderr, "talvane importe : %s\n", message.c_str()); }
+void Complain(const std::string& message) { CommandComplaint("importe", message); }
 
-bool Usage(const std::string& message) {
-    Complain(message + " Voir « talvane importe --aide ».");
-    return false;
-}
+bool Usage(const std::string& message) { return CommandUsage("importe", message); }
 
 int UsageError(const std::string& message) {
     Usage(message);

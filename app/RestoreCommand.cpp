@@ -1,12 +1,12 @@
 #include "RestoreCommand.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BaseReplace.h"
 #include "BaseRestore.h"
+#include "CommandWords.h"
 #include "DatedCopies.h"
 #include "FrenchCount.h"
 #include "StandardOutput.h"
@@ -42,32 +42,12 @@ constexpr const char* kUsage =
     "\n"
     "Code de retour : 0 quand les copies sont listées ou la copie restaurée, 2 en cas d'erreur.\n";
 
-struct RestoreOptions {
-    std::vector<std::string> files;
-    bool help = false;
-};
+void Complain(const std::string& message) { CommandComplaint("restaure", message); }
 
-void Complain(const std::string& message) { std::fprintf(stderr, "talvane restaure : %s\n", message.c_str()); }
+bool Usage(const std::string& message) { return CommandUsage("restaure", message); }
 
-bool Usage(const std::string& message) {
-    Complain(message + " Voir « talvane restaure --aide ».");
-    return false;
-}
-
-bool Parse(int argc, char* argv[], RestoreOptions& options) {
-    bool filesOnly = false;  // after "--": what follows are file names, even when they start with '-'
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (filesOnly || !argument.starts_with("-") || argument.size() == 1) {
-            options.files.emplace_back(argument);
-        } else if (argument == "--") {
-            filesOnly = true;
-        } else if (argument == "-h" || argument == "--aide" || argument == "--help") {
-            options.help = true;
-        } else {
-            return Usage("option inconnue « " + Shown(argument) + " ».");
-        }
-    }
+bool Parse(int argc, char* argv[], CommandWords& options) {
+    if (!SplitCommandWords("restaure", argc, argv, {}, options)) return false;
     if (options.help) return true;
     if (options.files.empty()) return Usage("quelle base ? Donnez son nom, puis la copie à restaurer.");
     if (options.files.size() > 2) return Usage("une base et une copie au plus.");
@@ -110,7 +90,7 @@ int ListCopies(const std::string& base) {
 }  // namespace
 
 int RunRestore(int argc, char* argv[]) {
-    RestoreOptions options;
+    CommandWords options;
     if (!Parse(argc, argv, options)) return kError;
     if (options.help) return WriteWholeOutput(kUsage);
 
