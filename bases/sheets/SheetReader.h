@@ -58,8 +58,9 @@ struct SheetChoice {
 
 // Reads one sheet of a workbook row by row. An .xlsx or .ods sheet is read from its archive as it
 // is inflated: the memory held is that of the workbook's shared strings and formats, a block of
-// its XML and the row at hand, whatever the sheet's size. An .xls is held whole by its library
-// while it is read (the format itself bounds it: 65,536 rows of 256 columns).
+// its XML and the row at hand, whatever the sheet's size. An .xls is read whole by its library in
+// a child process, which a damaged file may crash without harm, and its cells' texts are held
+// while it is read (the format itself bounds them: 65,536 rows of 256 columns a sheet).
 class SheetReader {
 public:
     SheetReader();
