@@ -3,28 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FrenchCount.h"
+
 namespace talvane {
 
 namespace {
-
-// Between thousands, so that a count is read at a glance and never broken across two lines.
-constexpr std::string_view kThousandsSpace = "\u00A0";
-
-// "42 880".
-std::string Number(std::int64_t n) {
-    const std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string text = n < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += kThousandsSpace;
-        text += digits[i];
-    }
-    return text;
-}
-
-// "1 ligne", "2 lignes", "0 ligne" as French counts them.
-std::string Count(std::int64_t n, std::string_view one, std::string_view many) {
-    return Number(n) + " " + std::string(n > 1 ? many : one);
-}
 
 // "A00, K10005…": the first repeated codes, and an ellipsis when there are more.
 std::string RepeatedCodesShown(const ImportOutcome& outcome) {
@@ -37,8 +20,8 @@ std::string RepeatedCodesShown(const ImportOutcome& outcome) {
 
 // "n'aurait que 18 lignes ; celle qu'elle remplace en a 42 880".
 std::string SmallerBaseFacts(std::int64_t lines, std::int64_t replacedLines) {
-    return "n'aurait " + (lines == 1 ? std::string("qu'une ligne") : "que " + Count(lines, "ligne", "lignes")) +
-           " ; celle qu'elle remplace en a " + Number(replacedLines);
+    return "n'aurait " + (lines == 1 ? std::string("qu'une ligne") : "que " + FrenchCount(lines, "ligne", "lignes")) +
+           " ; celle qu'elle remplace en a " + FrenchNumber(replacedLines);
 }
 
 constexpr const char* kUnfitCode = "un code ne peut contenir ni « ; », ni retour à la ligne, ni Ctrl-Z";
@@ -48,38 +31,38 @@ constexpr const char* kChooseTheCodeColumn = "choisissez la colonne du code";
 
 std::string ImportSummary(const ImportRequest& request, const ImportOutcome& outcome) {
     std::string text = "« " + request.targetName +
-                       " » : " + Count(outcome.linesWritten, "ligne écrite", "lignes écrites") + " sur " +
-                       Count(outcome.recordsRead, "enregistrement lu", "enregistrements lus");
+                       " » : " + FrenchCount(outcome.linesWritten, "ligne écrite", "lignes écrites") + " sur " +
+                       FrenchCount(outcome.recordsRead, "enregistrement lu", "enregistrements lus");
     std::string where;  // the sheet read, and the header left out
     if (!outcome.sheetName.empty()) where = "feuille « " + outcome.sheetName + " »";
     if (request.layout.header) where += (where.empty() ? "" : ", ") + std::string("ligne d'en-tête non comptée");
     text += where.empty() ? ".\n" : " (" + where + ").\n";
     if (outcome.recordsReadAsWindows1252 > 0)
-        text += Count(outcome.recordsReadAsWindows1252,
+        text += FrenchCount(outcome.recordsReadAsWindows1252,
                       "enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste",
                       "enregistrements lus en Windows-1252 : ils ne sont pas en UTF-8 comme le reste de la liste") +
                 ".\n";
     if (outcome.withoutCode > 0)
         text +=
-            Count(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";
+            FrenchCount(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";
     if (outcome.unfitCode > 0)
         text +=
-            Count(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
+            FrenchCount(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
     if (outcome.identicalLines > 0)
-        text += Count(outcome.identicalLines, "ligne identique à une ligne déjà écrite ignorée",
+        text += FrenchCount(outcome.identicalLines, "ligne identique à une ligne déjà écrite ignorée",
                       "lignes identiques à une ligne déjà écrite ignorées") +
                 ".\n";
     if (outcome.duplicates > 0) {
         const std::string shown = RepeatedCodesShown(outcome);
-        text += Count(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +
+        text += FrenchCount(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +
                 (shown.ends_with("…") ? "\n" : ".\n");
     }
     if (outcome.changes.replaced > 0)
-        text += Count(outcome.changes.replaced, "caractère remplacé", "caractères remplacés") +
+        text += FrenchCount(outcome.changes.replaced, "caractère remplacé", "caractères remplacés") +
                 " (par la lettre la plus proche, par le signe qui se tape au clavier comme ' pour ’ ou 2 pour ², ou "
                 "par une espace simple pour un retour à la ligne, une tabulation ou une autre espace).\n";
     if (outcome.changes.dropped > 0)
-        text += Count(outcome.changes.dropped, "caractère supprimé", "caractères supprimés") +
+        text += FrenchCount(outcome.changes.dropped, "caractère supprimé", "caractères supprimés") +
                 " (sans équivalent en Windows-1252, ou caractère de contrôle).\n";
     if (!outcome.keptCopy.empty()) text += "L'ancienne base est gardée sous « " + outcome.keptCopy + " ».\n";
     if (request.form == LabelForm::AsWritten)
@@ -90,7 +73,7 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
 }
 
 std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcome& outcome) {
-    const std::string column = "la colonne " + Number(static_cast<std::int64_t>(request.codeColumn) + 1);
+    const std::string column = "la colonne " + FrenchNumber(static_cast<std::int64_t>(request.codeColumn) + 1);
     switch (outcome.refusal) {
         case ImportRefusal::None:
             break;
@@ -99,19 +82,19 @@ std::string ImportRefusalReason(const ImportRequest& request, const ImportOutcom
                                          : "la liste n'a aucun enregistrement";
         case ImportRefusal::NoCode: {
             std::string text = outcome.recordsRead == 1 ? "le seul enregistrement lu n'a pas de code dans " + column
-                                                        : "aucun des " + Number(outcome.recordsRead) +
+                                                        : "aucun des " + FrenchNumber(outcome.recordsRead) +
                                                               " enregistrements lus n'a de code dans " + column;
             if (outcome.unfitCode > 0) {
                 text += " (";
-                if (outcome.withoutCode > 0) text += Number(outcome.withoutCode) + " sans code, ";
-                text += Count(outcome.unfitCode, "code refusé", "codes refusés") + " : " + kUnfitCode + ")";
+                if (outcome.withoutCode > 0) text += FrenchNumber(outcome.withoutCode) + " sans code, ";
+                text += FrenchCount(outcome.unfitCode, "code refusé", "codes refusés") + " : " + kUnfitCode + ")";
             }
             return text + " : " + kChooseTheCodeColumn;
         }
         case ImportRefusal::RepeatedCodes:
-            return Count(outcome.duplicates, "ligne", "lignes") + " sur " + Number(outcome.linesWritten) +
+            return FrenchCount(outcome.duplicates, "ligne", "lignes") + " sur " + FrenchNumber(outcome.linesWritten) +
                    " reprennent un code déjà écrit (" +
-                   Count(outcome.linesWritten - outcome.duplicates, "code différent", "codes différents") +
+                   FrenchCount(outcome.linesWritten - outcome.duplicates, "code différent", "codes différents") +
                    " seulement : " + RepeatedCodesShown(outcome) + ") ; " + column +
                    " n'est sans doute pas celle du code : " + kChooseTheCodeColumn;
         case ImportRefusal::SmallerBase:
@@ -127,9 +110,9 @@ std::string SmallerBaseQuestion(std::string_view targetName, std::int64_t lines,
 
 std::string ChangesSentence(const BaseChangeCounts& counts) {
     if (!counts.Any()) return "Aucun code ni aucun libellé n'a changé par rapport à l'ancienne base.\n";
-    return Count(counts.added, "code nouveau", "codes nouveaux") + ", " +
-           Count(counts.removed, "supprimé", "supprimés") + ", " +
-           Count(counts.relabelled, "libellé modifié", "libellés modifiés") + " par rapport à l'ancienne base.\n";
+    return FrenchCount(counts.added, "code nouveau", "codes nouveaux") + ", " +
+           FrenchCount(counts.removed, "supprimé", "supprimés") + ", " +
+           FrenchCount(counts.relabelled, "libellé modifié", "libellés modifiés") + " par rapport à l'ancienne base.\n";
 }
 
 std::string ReplacedBaseChanges(const ImportRequest& request, const ImportOutcome& outcome) {
