@@ -38,24 +38,26 @@ std::string ImportSummary(const ImportRequest& request, const ImportOutcome& out
     if (request.layout.header) where += (where.empty() ? "" : ", ") + std::string("ligne d'en-tête non comptée");
     text += where.empty() ? ".\n" : " (" + where + ").\n";
     if (outcome.recordsReadAsWindows1252 > 0)
-        text += FrenchCount(outcome.recordsReadAsWindows1252,
-                      "enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste",
-                      "enregistrements lus en Windows-1252 : ils ne sont pas en UTF-8 comme le reste de la liste") +
-                ".\n";
+        text +=
+            FrenchCount(outcome.recordsReadAsWindows1252,
+                        "enregistrement lu en Windows-1252 : il n'est pas en UTF-8 comme le reste de la liste",
+                        "enregistrements lus en Windows-1252 : ils ne sont pas en UTF-8 comme le reste de la liste") +
+            ".\n";
     if (outcome.withoutCode > 0)
         text +=
-            FrenchCount(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") + ".\n";
+            FrenchCount(outcome.withoutCode, "enregistrement sans code ignoré", "enregistrements sans code ignorés") +
+            ".\n";
     if (outcome.unfitCode > 0)
-        text +=
-            FrenchCount(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " + kUnfitCode + ".\n";
+        text += FrenchCount(outcome.unfitCode, "enregistrement ignoré", "enregistrements ignorés") + " : " +
+                kUnfitCode + ".\n";
     if (outcome.identicalLines > 0)
         text += FrenchCount(outcome.identicalLines, "ligne identique à une ligne déjà écrite ignorée",
-                      "lignes identiques à une ligne déjà écrite ignorées") +
+                            "lignes identiques à une ligne déjà écrite ignorées") +
                 ".\n";
     if (outcome.duplicates > 0) {
         const std::string shown = RepeatedCodesShown(outcome);
-        text += FrenchCount(outcome.duplicates, "ligne reprend", "lignes reprennent") + " un code déjà écrit : " + shown +
-                (shown.ends_with("…") ? "\n" : ".\n");
+        text += FrenchCount(outcome.duplicates, "ligne reprend", "lignes reprennent") +
+                " un code déjà écrit : " + shown + (shown.ends_with("…") ? "\n" : ".\n");
     }
     if (outcome.changes.replaced > 0)
         text += FrenchCount(outcome.changes.replaced, "caractère remplacé", "caractères remplacés") +
