@@ -57,6 +57,7 @@
 #include "WindowKeys.h"
 #include "WindowSearch.h"
 #include "WindowSettings.h"
+#include "WindowSuggestions.h"
 
 namespace talvane {
 
@@ -111,6 +112,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupStatusBar();
     SetupGrid();
     SetupAccentHint();
+    SetupSuggestions();
 
     // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
     // opens on the family that stands in for it here, the one a cancelled dialog prints with.
@@ -209,6 +211,25 @@ void TForm1::SetupAccentHint() {
     // The option of the Options menu, as the user left it.
     ui_->IgnorerAccents1->setChecked(talvane::WindowSettings().value(QLatin1String(kIgnoreAccentsKey), false).toBool());
     ignoreAccents_ = ui_->IgnorerAccents1->isChecked();
+}
+
+void TForm1::SetupSuggestions() {
+    WindowSuggestions::Controls controls;
+    controls.window = this;
+    controls.resultPage = ui_->TabSheet2;
+    controls.fullLabel = ui_->RTextLong;
+    controls.counterCaption = ui_->Label1;
+    controls.picture = ui_->Image9;
+    controls.accentHint = AccentHint;
+    controls.fields = {ui_->Trouve1, ui_->Trouve2, ui_->Trouve3, ui_->Trouve4, ui_->Trouve5, ui_->Trouve6};
+    suggestions_ = new WindowSuggestions(controls);
+    connect(suggestions_, &WindowSuggestions::SearchAsked, this, &TForm1::BFindClick);
+    connect(suggestions_, &WindowSuggestions::SearchInBaseAsked, this, [this](const std::string& base) {
+        // A code's sub-codes are in its base, even when the answers on show were narrowed.
+        if (state_.CurrentSourceFile != base)
+            (base == talvane::kProceduresFile ? ui_->RB2 : ui_->RB1)->setChecked(true);
+        BFindClick();
+    });
 }
 
 void TForm1::SetupGrid() {
@@ -472,24 +493,31 @@ void TForm1::BaseReplaced(const QString& fileName) {
         state_.CurrentSourceFile == talvane::kPreviousAnswersFile)
         return;
     ShowBaseCount(talvane::RecountSelectedBase(state_));
+    suggestions_->SourceChosen(state_.CurrentSourceFile);
 }
 
 void TForm1::RB1Click() {
-    if (!ending_) ShowBaseCount(talvane::SelectDiagnosticsBase(state_));
+    if (ending_) return;
+    ShowBaseCount(talvane::SelectDiagnosticsBase(state_));
+    suggestions_->SourceChosen(state_.CurrentSourceFile);
 }
 
 void TForm1::RB2Click() {
-    if (!ending_) ShowBaseCount(talvane::SelectProceduresBase(state_));
+    if (ending_) return;
+    ShowBaseCount(talvane::SelectProceduresBase(state_));
+    suggestions_->SourceChosen(state_.CurrentSourceFile);
 }
 
 void TForm1::RB3Click() {
     if (ending_) return;
     talvane::SelectPreviousAnswers(state_);
+    suggestions_->SourceChosen(state_.CurrentSourceFile);
 }
 
 void TForm1::BFindClick() {
     if (ending_ || searching_) return;
     searching_ = true;
+    suggestions_->SearchStarted();
     const talvane::QueryFields fields = QueryFieldBytes();
     // The rows of this search show its terms.
     const talvane::Folding folding = ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None;
@@ -507,6 +535,7 @@ void TForm1::BFindClick() {
     talvane::RunWindowSearch(state_, request, *SearchSteps());
     gridModel_->EndRows();
     searching_ = false;
+    suggestions_->SearchEnded();
 }
 
 void TForm1::BeffacerClick() {
@@ -514,6 +543,7 @@ void TForm1::BeffacerClick() {
     for (UpperCaseEdit* edit : QueryEdits()) edit->clear();
     ui_->Compteur->clear();
     AccentHint->hide();
+    suggestions_->Cleared();
     labelDelegate_->SetHighlighter(nullptr);
     ui_->RTextLong->SetHighlighter(nullptr);
     repaint();
@@ -531,6 +561,7 @@ void TForm1::Grid1SelectCell(int ACol, int ARow) {
     ui_->CCode->repaint();
     ui_->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
     ui_->ExcluTxt->repaint();
+    suggestions_->RowSelected(ui_->CCode->text());
 }
 
 void TForm1::Grid1CodeCopied(const QString& code) {
@@ -863,6 +894,9 @@ void TForm1::Finish(std::int32_t count) {
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
+    suggestions_->SearchFinished(count, QueryFieldBytes(),
+                                 ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None,
+                                 state_.CurrentSourceFile);
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {

@@ -33,6 +33,7 @@ class TForm1;
 namespace talvane {
 
 class UpperCaseEdit;
+class WindowSuggestions;
 
 // Rows a search (and the clear command) empties before writing its own: 0 to 500.
 inline constexpr int kClearedRowCount = 501;
@@ -75,6 +76,9 @@ public:
     // terms: "Les bases sont écrites sans accents : essayez FEMUR". Pressing it searches again
     // with the accents taken out of the fields. Hidden otherwise.
     QPushButton* AccentHint = nullptr;
+    // The suggestions after a search that found nothing, completion in the query fields and the
+    // selected code's category (ui/suggest/).
+    WindowSuggestions* Suggestions() const { return suggestions_; }
 
     // Print font dialog: MS Sans Serif 8 pt until the user picks another.
     QFontDialog* FontDialog1 = nullptr;
@@ -145,6 +149,7 @@ private:
     QFont CurrentPrintFont() const;
     QColor CurrentPrintColor() const;
     void SetupAccentHint();
+    void SetupSuggestions();
     // Shows or hides the accent hint after a search that found `count` answers.
     void UpdateAccentHint(std::int32_t count);
     void SetupToolBar();
@@ -182,6 +187,7 @@ private:
     bool ignoreAccents_ = false;   // searches compare terms and lines with case and accents folded
     ResultGridModel* gridModel_ = nullptr;
     LabelHighlightDelegate* labelDelegate_ = nullptr;
+    WindowSuggestions* suggestions_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
     bool ending_ = false;
     bool creating_ = true;  // FormCreate has not finished: a missing base ends the program

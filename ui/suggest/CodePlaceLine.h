@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
+#include "BaseVocabulary.h"
+#include "CodeFamily.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace talvane {
+
+// The text of the category of a code: « S72 — fracture du femur », the category's code and its
+// label lower-cased as the grid shows labels (A-Z only).
+QString CategoryText(const CodeLabel& category);
+
+// The code's place in its base, on a small line at the top of the full-label panel, the panel's
+// own text pushed down under it by a top margin (the panel's text itself stays the label):
+// the category of the selected code when the base holds one (CategoryText), and for a code the
+// base subdivides « catégorie subdivisée : choisissez un code plus précis » with the link
+// « voir les N sous-codes » (Alt+V, or Tab to it and Enter), which asks for that code to be
+// searched so that its sub-codes fill the grid. Nothing shows, and the panel has no margin, for
+// an empty row or a code with neither a category nor sub-codes. When the line is too narrow for
+// all of it, the category is cut with an ellipsis (its tooltip gives it whole).
+class CodePlaceLine : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CodePlaceLine(QLabel* fullLabel);
+
+    // The place of `code` (as the row shows it) among the vocabulary's codes.
+    void Show(const QString& code, const BaseVocabulary& vocabulary);
+    void Hide();
+    bool Shown() const;
+    QPushButton* SubCodesLink() const { return link_; }
+
+signals:
+    // The link was pressed: search this code (as the base writes it).
+    void SubCodesAsked(const QString& code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+
+    QLabel* fullLabel_;
+    QWidget* line_ = nullptr;
+    QLabel* category_ = nullptr;
+    QLabel* subdivided_ = nullptr;
+    QPushButton* link_ = nullptr;
+    QString categoryText_;
+    QString code_;
+};
+
+}  // namespace talvane
