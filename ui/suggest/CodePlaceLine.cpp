@@ -15,6 +15,8 @@ namespace talvane {
 namespace {
 
 constexpr int kGap = 6;
+// The width under which a cut category says too little to stand beside the subdivision's mark.
+constexpr int kReadableCategory = 140;
 
 }  // namespace
 
@@ -95,27 +97,37 @@ bool CodePlaceLine::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CodePlaceLine::Place() {
-    const int height =
+    const int rowHeight =
         std::max({category_->sizeHint().height(), subdivided_->sizeHint().height(), link_->sizeHint().height()});
     const int width = fullLabel_->width();
+    const bool hasCategory = !category_->isHidden();
+    const bool hasMark = !subdivided_->isHidden();
+    const int markWidth = hasMark ? subdivided_->sizeHint().width() + kGap + link_->sizeHint().width() : 0;
+    const int categoryWidth = hasCategory ? category_->fontMetrics().horizontalAdvance(categoryText_) + 4 : 0;
+    // Side by side when the category keeps a readable part beside the mark; else the mark and its
+    // link go under it, on a second row.
+    const int besideRoom = width - (hasMark ? markWidth + kGap : 0);
+    const bool twoRows = hasCategory && hasMark && besideRoom < std::min(categoryWidth, kReadableCategory);
     int x = 0;
-    // The mark and its link keep their whole text; the category takes what is left.
-    int marked = 0;
-    if (!subdivided_->isHidden()) marked = subdivided_->sizeHint().width() + kGap + link_->sizeHint().width();
-    if (!category_->isHidden()) {
-        const int room = std::max(0, width - x - (marked > 0 ? marked + kGap : 0));
-        const QString cut = category_->fontMetrics().elidedText(categoryText_, Qt::ElideRight, room - 2);
-        category_->setText(cut);
+    int y = 0;
+    if (hasCategory) {
+        const int room = std::max(0, twoRows || !hasMark ? width : besideRoom);
+        category_->setText(category_->fontMetrics().elidedText(categoryText_, Qt::ElideRight, room - 4));
         const int shown = std::min(room, category_->sizeHint().width());
-        category_->setGeometry(x, 0, shown, height);
-        x += shown + kGap;
+        category_->setGeometry(0, 0, shown, rowHeight);
+        x = shown + kGap;
+        if (twoRows) {
+            x = 0;
+            y = rowHeight;
+        }
     }
-    if (!subdivided_->isHidden()) {
-        const int markWidth = std::min(subdivided_->sizeHint().width(), std::max(0, width - x));
-        subdivided_->setGeometry(x, 0, markWidth, height);
-        x += markWidth + kGap;
-        link_->setGeometry(x, 0, std::min(link_->sizeHint().width(), std::max(0, width - x)), height);
+    if (hasMark) {
+        const int mark = std::min(subdivided_->sizeHint().width(), std::max(0, width - x));
+        subdivided_->setGeometry(x, y, mark, rowHeight);
+        x += mark + kGap;
+        link_->setGeometry(x, y, std::min(link_->sizeHint().width(), std::max(0, width - x)), rowHeight);
     }
+    const int height = y + rowHeight;
     line_->setGeometry(0, 0, width, height);
     fullLabel_->setContentsMargins(0, height, 0, 0);
 }

@@ -25,8 +25,9 @@ QString CategoryText(const CodeLabel& category);
 // base subdivides « catégorie subdivisée : choisissez un code plus précis » with the link
 // « voir les N sous-codes » (Alt+V, or Tab to it and Enter), which asks for that code to be
 // searched so that its sub-codes fill the grid. Nothing shows, and the panel has no margin, for
-// an empty row or a code with neither a category nor sub-codes. When the line is too narrow for
-// all of it, the category is cut with an ellipsis (its tooltip gives it whole).
+// an empty row or a code with neither a category nor sub-codes. When the panel is too narrow for
+// all of it on one row, the category is cut with an ellipsis (its tooltip gives it whole), or,
+// when too little of it would be left, the mark and its link go on a second row under it.
 class CodePlaceLine : public QObject {
     Q_OBJECT
 

@@ -81,7 +81,7 @@ void SuggestionBar::Show(const std::vector<Suggestion>& suggestions) {
     for (std::size_t i = 0; i < suggestions_.size(); ++i) {
         const QString shown = FromCp1252(suggestions_[i].shown);
         const QString reason = QString::fromStdString(suggestions_[i].reason);
-        buttons_[i]->setToolTip(QStringLiteral("%1 : %2").arg(shown, reason));
+        buttons_[i]->setToolTip(reason);
         buttons_[i]->setStatusTip(buttons_[i]->toolTip());
         buttons_[i]->setAccessibleName(QStringLiteral("Essayez %1").arg(shown));
         buttons_[i]->setAccessibleDescription(reason);

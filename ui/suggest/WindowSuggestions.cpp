@@ -70,6 +70,8 @@ WindowSuggestions::WindowSuggestions(const Controls& controls) : QObject(control
 
 WindowSuggestions::~WindowSuggestions() = default;
 
+bool WindowSuggestions::Building() const { return base_->Building() || answers_->Building(); }
+
 void WindowSuggestions::SourceChosen(const std::string& fileName) {
     ++searchGeneration_;
     bar_->Hide();

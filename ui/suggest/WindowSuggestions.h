@@ -69,6 +69,8 @@ public:
     CodePlaceLine* CodePlace() const { return codePlace_; }
     // Whether the suggestions of the last search are still being worked out.
     bool Working() const { return work_.Running() > 0; }
+    // Whether a vocabulary is still being built.
+    bool Building() const;
 
 signals:
     // The fields now hold the query chosen: search it where the last search looked.
