@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 #include "Cp1252Text.h"
 #include "FrenchCount.h"
@@ -26,11 +27,12 @@ QString CategoryText(const CodeLabel& category) {
     return QStringLiteral("%1 — %2").arg(FromCp1252(category.code), FromCp1252(label));
 }
 
-CodePlaceLine::CodePlaceLine(QLabel* fullLabel) : QObject(fullLabel), fullLabel_(fullLabel) {
+CodePlaceLine::CodePlaceLine(QLabel* fullLabel, std::vector<QWidget*> keptClear, const QFont& font)
+    : QObject(fullLabel), fullLabel_(fullLabel), keptClear_(std::move(keptClear)) {
     line_ = new QWidget(fullLabel_);
     line_->setObjectName(QStringLiteral("CodePlace"));
-    // The page's font, smaller than the label's own: a note about the label, not the label.
-    line_->setFont(fullLabel_->parentWidget() != nullptr ? fullLabel_->parentWidget()->font() : line_->font());
+    // Smaller than the label's own: a note about the label, not the label.
+    line_->setFont(font);
     category_ = new QLabel(line_);
     category_->setObjectName(QStringLiteral("CodeCategory"));
     category_->setTextFormat(Qt::PlainText);
@@ -91,6 +93,17 @@ void CodePlaceLine::Hide() {
 
 bool CodePlaceLine::Shown() const { return !line_->isHidden(); }
 
+int CodePlaceLine::RowWidth(int y, int height) const {
+    int width = fullLabel_->width();
+    for (const QWidget* control : keptClear_) {
+        if (control->isHidden() || control->parentWidget() != fullLabel_->parentWidget()) continue;
+        const QRect place = control->geometry().translated(-fullLabel_->pos());
+        if (place.bottom() < y || place.top() >= y + height || place.left() <= 0) continue;
+        width = std::min(width, place.left() - kGap);
+    }
+    return std::max(0, width);
+}
+
 bool CodePlaceLine::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fullLabel_ && event->type() == QEvent::Resize && Shown()) Place();
     return QObject::eventFilter(watched, event);
@@ -99,22 +112,24 @@ bool CodePlaceLine::eventFilter(QObject* watched, QEvent* event) {
 void CodePlaceLine::Place() {
     const int rowHeight =
         std::max({category_->sizeHint().height(), subdivided_->sizeHint().height(), link_->sizeHint().height()});
-    const int width = fullLabel_->width();
     const bool hasCategory = !category_->isHidden();
     const bool hasMark = !subdivided_->isHidden();
     const int markWidth = hasMark ? subdivided_->sizeHint().width() + kGap + link_->sizeHint().width() : 0;
     const int categoryWidth = hasCategory ? category_->fontMetrics().horizontalAdvance(categoryText_) + 4 : 0;
     // Side by side when the category keeps a readable part beside the mark; else the mark and its
     // link go under it, on a second row.
-    const int besideRoom = width - (hasMark ? markWidth + kGap : 0);
+    const int firstRow = RowWidth(0, rowHeight);
+    const int besideRoom = firstRow - (hasMark ? markWidth + kGap : 0);
     const bool twoRows = hasCategory && hasMark && besideRoom < std::min(categoryWidth, kReadableCategory);
     int x = 0;
     int y = 0;
+    int right = 0;
     if (hasCategory) {
-        const int room = std::max(0, twoRows || !hasMark ? width : besideRoom);
+        const int room = std::max(0, twoRows || !hasMark ? firstRow : besideRoom);
         category_->setText(category_->fontMetrics().elidedText(categoryText_, Qt::ElideRight, room - 4));
         const int shown = std::min(room, category_->sizeHint().width());
         category_->setGeometry(0, 0, shown, rowHeight);
+        right = shown;
         x = shown + kGap;
         if (twoRows) {
             x = 0;
@@ -122,13 +137,16 @@ void CodePlaceLine::Place() {
         }
     }
     if (hasMark) {
-        const int mark = std::min(subdivided_->sizeHint().width(), std::max(0, width - x));
+        const int rowWidth = RowWidth(y, rowHeight);
+        const int mark = std::min(subdivided_->sizeHint().width(), std::max(0, rowWidth - x));
         subdivided_->setGeometry(x, y, mark, rowHeight);
         x += mark + kGap;
-        link_->setGeometry(x, y, std::min(link_->sizeHint().width(), std::max(0, width - x)), rowHeight);
+        const int link = std::min(link_->sizeHint().width(), std::max(0, rowWidth - x));
+        link_->setGeometry(x, y, link, rowHeight);
+        right = std::max(right, x + link);
     }
     const int height = y + rowHeight;
-    line_->setGeometry(0, 0, width, height);
+    line_->setGeometry(0, 0, right, height);
     fullLabel_->setContentsMargins(0, height, 0, 0);
 }
 

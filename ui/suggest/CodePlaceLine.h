@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "BaseVocabulary.h"
 #include "CodeFamily.h"
 
+class QFont;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -32,7 +34,9 @@ class CodePlaceLine : public QObject {
     Q_OBJECT
 
 public:
-    explicit CodePlaceLine(QLabel* fullLabel);
+    // `keptClear`: the page's controls that stand over the panel's right part (the picture), which
+    // the line never covers. `font`: the line's, the page's captions' own.
+    CodePlaceLine(QLabel* fullLabel, std::vector<QWidget*> keptClear, const QFont& font);
 
     // The place of `code` (as the row shows it) among the vocabulary's codes.
     void Show(const QString& code, const BaseVocabulary& vocabulary);
@@ -49,8 +53,11 @@ protected:
 
 private:
     void Place();
+    // The width a row of the line at `y` (in the panel) may take, short of the controls kept clear.
+    int RowWidth(int y, int height) const;
 
     QLabel* fullLabel_;
+    std::vector<QWidget*> keptClear_;
     QWidget* line_ = nullptr;
     QLabel* category_ = nullptr;
     QLabel* subdivided_ = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <QRect>
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -21,11 +22,13 @@ namespace talvane {
 // underlined before the text). A button is pressed by a click, its access key, or Tab to it and
 // Enter: Chosen then says which; nothing is ever run without that.
 //
-// The line stands over the full-label panel, which is empty then, on room no other control takes:
+// The line stands over the full-label panel, which has no answer to show then, on room no other
+// control takes:
 // its first row along the panel's top, short of the picture at its right; a second row, under it,
 // only while the accent hint is hidden (that row is the hint's), clear of the counter's caption.
-// A query that does not fit in what is left is not shown, nor the ones after it; one too wide for
-// a whole row is cut with an ellipsis, its tooltip giving it whole.
+// A row in use covers the panel's text under it. The queries keep their order: one that does not
+// fit in the rest of its row goes on to the next, or, when that would leave some out, is cut with
+// an ellipsis to that rest (its tooltip then gives it whole); what still does not fit is not shown.
 class SuggestionBar : public QObject {
     Q_OBJECT
 
@@ -46,6 +49,13 @@ public:
     // The buttons, first to last, for the window's Tab order.
     const std::array<QPushButton*, kOfferedQueries>& Buttons() const { return buttons_; }
 
+    // A row of the line: where it stands and the room it has.
+    struct Row {
+        int y = 0;
+        int left = 0;
+        int right = 0;  // the first x past the row
+    };
+
 signals:
     void Chosen(const talvane::Suggestion& suggestion);
 
@@ -53,10 +63,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a query's button goes, with its caption (cut with an ellipsis or whole).
+    struct Placed {
+        QRect place;
+        QString caption;
+        bool cut = false;
+        std::size_t row = 0;
+    };
+    // The queries in order over the rows, as many as fit, each moved on to the next row when the
+    // rest of its row is too short, or with `cutToFit` cut to that rest when it can hold a
+    // readable part.
+    std::vector<Placed> Flow(const std::vector<Row>& rows, bool cutToFit) const;
     void Place();
 
     Surroundings around_;
     QLabel* lead_ = nullptr;
+    // Behind each row in use, in the panel's own colour: what the panel still says (the hint
+    // before any row was chosen, the label of a row chosen earlier) never shows through the line.
+    std::array<QWidget*, 2> strips_{};
     std::array<QPushButton*, kOfferedQueries> buttons_{};
     std::vector<Suggestion> suggestions_;
 };

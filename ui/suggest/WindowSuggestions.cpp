@@ -45,7 +45,7 @@ WindowSuggestions::WindowSuggestions(const Controls& controls) : QObject(control
         emit SearchAsked();
     });
 
-    codePlace_ = new CodePlaceLine(controls_.fullLabel);
+    codePlace_ = new CodePlaceLine(controls_.fullLabel, {controls_.picture}, controls_.counterCaption->font());
     connect(codePlace_, &CodePlaceLine::SubCodesAsked, this, [this](const QString& code) {
         if (baseFile_.empty()) return;
         QueryFields fields;

@@ -276,6 +276,11 @@ void TestKeyboard::accessKeys_data() {
         {"Edition Alt+O", 2, "RB1", {"Alt+O"}, "menu Options", 2, "RB1", "CIM97.CSV"},
         // The accent hint's Alt+S: nothing while the hint is not shown.
         {"Résultat Alt+S", 1, "RB1", {"Alt+S"}, "", 1, "RB1", "CIM97.CSV"},
+        // The offers' Alt+1 to Alt+4 and the sub-codes link's Alt+V: nothing while none is shown.
+        {"Résultat Alt+1", 1, "RB1", {"Alt+1"}, "", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+4", 1, "RB1", {"Alt+4"}, "", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+V", 1, "RB1", {"Alt+V"}, "", 1, "RB1", "CIM97.CSV"},
+        {"Requète Alt+1", 0, "RB1", {"Alt+1"}, "", 0, "RB1", "CIM97.CSV"},
         // Result page: no control of its own carries a letter; the base buttons are out of sight.
         {"Résultat Alt+A", 1, "RB1", {"Alt+A"}, "affinerClick", 0, "RB1", "CIM97.CSV"},
         {"Résultat Alt+D", 1, "RB2", {"Alt+D"}, "", 1, "RB2", "CDAM97.CSV"},

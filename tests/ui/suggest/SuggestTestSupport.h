@@ -46,12 +46,13 @@ inline QStringList FieldTexts(TForm1& form) {
     return texts;
 }
 
-// The offers on show, as their buttons read (access key marks left out).
+// The offers on show, whole (a button's text may be cut to its room; its name for a screen reader,
+// « Essayez ... », never is).
 inline QStringList OfferedQueries(TForm1& form) {
     QStringList shown;
     for (QPushButton* button : form.Suggestions()->Bar()->Buttons())
         if (button->isVisibleTo(Control<QWidget>(form, "TabSheet2")))
-            shown << QString(button->text()).remove(0, 3).replace(QStringLiteral("&&"), QStringLiteral("&"));
+            shown << button->accessibleName().mid(QStringLiteral("Essayez ").size());
     return shown;
 }
 

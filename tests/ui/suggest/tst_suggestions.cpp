@@ -3,8 +3,10 @@
 // counts, and the selected code's category line with its link to the sub-codes.
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolBar>
 
 #include <memory>
 
@@ -66,6 +68,7 @@ private slots:
     void categoryLine_data();
     void categoryLine();
     void subCodesLinkSearchesTheCodeInItsBase();
+    void accessKeysClashWithNothing();
 };
 
 void TestSuggestions::initTestCase() {
@@ -356,6 +359,32 @@ void TestSuggestions::subCodesLinkSearchesTheCodeInItsBase() {
     f.Settle();
     QCOMPARE(FieldTexts(form).front(), QStringLiteral("S720"));
     QCOMPARE(ShownCodes(form), (QStringList{"S720", "S7200"}));
+}
+
+// Alt+1 to Alt+4 and Alt+V belong to the offers and the link alone: no other control, toolbar
+// button, page tab or menu of the window carries them.
+void TestSuggestions::accessKeysClashWithNothing() {
+    Fixture f;
+    TForm1& form = *f.form;
+    QList<QKeySequence> keys;
+    for (int digit = Qt::Key_1; digit <= Qt::Key_4; ++digit) keys << QKeySequence(Qt::ALT | Qt::Key(digit));
+    keys << QKeySequence(Qt::ALT | Qt::Key_V);
+    QList<QAbstractButton*> ours(form.Suggestions()->Bar()->Buttons().begin(),
+                                 form.Suggestions()->Bar()->Buttons().end());
+    ours << Control<QPushButton>(form, "SubCodesLink");
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+        if (!ours.contains(button))
+            QVERIFY2(!keys.contains(QKeySequence::mnemonic(button->text())), qPrintable(button->objectName()));
+    for (QAction* action : Control<QToolBar>(form, "ToolBar1")->actions())
+        QVERIFY2(!keys.contains(QKeySequence::mnemonic(action->iconText())), qPrintable(action->objectName()));
+    for (QAction* action : form.menuBar()->actions())
+        QVERIFY2(!keys.contains(QKeySequence::mnemonic(action->text())), qPrintable(action->text()));
+    auto* pages = Control<QTabWidget>(form, "PageControl1");
+    for (int i = 0; i < pages->count(); ++i) QVERIFY(!keys.contains(QKeySequence::mnemonic(pages->tabText(i))));
+    // The offers shown carry them, underlined, in rank order.
+    f.Search({"AVC"});
+    QCOMPARE(QKeySequence::mnemonic(Offer(form, 1)->text()), keys[0]);
+    QCOMPARE(QKeySequence::mnemonic(Offer(form, 2)->text()), keys[1]);
 }
 
 QTEST_MAIN(TestSuggestions)
