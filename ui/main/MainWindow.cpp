@@ -98,6 +98,7 @@ public:
     void WarnTooMany() override { window_.WarnTooMany(); }
     void ReadyRows(std::int32_t count) override { window_.ReadyRows(count); }
     void Finish(std::int32_t count) override { window_.Finish(count); }
+    void AnswersKeptElsewhere(const std::string& notice) override { window_.TellAnswersKeptElsewhere(notice); }
     void ShowFailure(const talvane::SearchFailure& failure) override { window_.ShowSearchFailure(failure); }
 
 private:
@@ -499,6 +500,10 @@ void TForm1::BFindClick() {
     ui_->RTextLong->SetHighlighter(highlighter);
     talvane::SearchRequest request;
     request.sourceFile = state_.CurrentSourceFile;
+    if (request.sourceFile == talvane::kPreviousAnswersFile && !ChooseNarrowingSource(request.sourceFile)) {
+        searching_ = false;
+        return;
+    }
     request.fields = fields;
     request.folding = folding;
     request.storeAnswers = true;
