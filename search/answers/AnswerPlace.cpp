@@ -137,8 +137,8 @@ bool PrepareOwnFolder(const AnswerPlace& place, std::string& reason) {
 }
 
 std::string KeptElsewhereNotice(const AnswerPlace& place) {
-    return "le dossier « " + place.workFolder + " » n'accepte pas de nouveau fichier : les réponses sont gardées dans « " +
-           place.OwnAnswersFile() + " »";
+    return "le dossier « " + place.workFolder +
+           " » n'accepte pas de nouveau fichier : les réponses sont gardées dans « " + place.OwnAnswersFile() + " »";
 }
 
 }  // namespace talvane

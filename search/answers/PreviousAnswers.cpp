@@ -40,12 +40,14 @@ PreviousAnswers Read(const std::string& file, std::string notice = {}) { return 
 // "par l'utilisateur b.martin, le 14/03/2025 à 09:05": who last wrote the file, and when.
 std::string ReplacedBy(const struct stat& answers) {
     const std::string who = answers.st_uid == ::geteuid() ? "vous-même (une autre fenêtre ou un autre programme)"
-                                                           : "l'utilisateur " + OwnerName(answers.st_uid);
+                                                          : "l'utilisateur " + OwnerName(answers.st_uid);
     return "par " + who + ", " + FrenchDateAndTime(answers.st_mtim.tv_sec);
 }
 
 PreviousAnswers Refused(const struct stat& answers) {
-    return {true, {}, {},
+    return {true,
+            {},
+            {},
             std::string("« ") + kPreviousAnswersFile +
                 " » ne contient pas les réponses de votre dernière recherche : il a été écrit " + ReplacedBy(answers) +
                 ". Refaites la recherche dans les Diagnostics ou les Actes avant de l'affiner"};

@@ -156,11 +156,12 @@ TEST_P(TeamFolderTest, InASharedFolderEachCoderNarrowsTheirOwnAnswers) {
     narrowed = Talvane(*b_, folder, {"--reponses", "CHEVILLE"});
     EXPECT_EQ(narrowed.status, 2);
     EXPECT_EQ(narrowed.out, "");
-    const std::regex refusal("talvane cherche : « OUT\\.CSV » ne contient pas les réponses de votre dernière "
-                             "recherche : il a été écrit par l'utilisateur " +
-                             a_->name +
-                             ", le [0-9]{2}/[0-9]{2}/[0-9]{4} à [0-9]{2}:[0-9]{2}\\. Refaites la recherche dans les "
-                             "Diagnostics ou les Actes avant de l'affiner\\.\n");
+    const std::regex refusal(
+        "talvane cherche : « OUT\\.CSV » ne contient pas les réponses de votre dernière "
+        "recherche : il a été écrit par l'utilisateur " +
+        a_->name +
+        ", le [0-9]{2}/[0-9]{2}/[0-9]{4} à [0-9]{2}:[0-9]{2}\\. Refaites la recherche dans les "
+        "Diagnostics ou les Actes avant de l'affiner\\.\n");
     EXPECT_TRUE(std::regex_match(narrowed.err, refusal)) << narrowed.err;
     // --base OUT.CSV still reads that file as named, whoever wrote it, as far as its rights allow.
     narrowed = Talvane(*b_, folder, {"--base", "OUT.CSV", "CHEVILLE"});

@@ -104,8 +104,7 @@ public:
     // Runs `command` as the account in `folder`, with this umask and the environment of a plain
     // session (HOME, LOGNAME, PATH and `environment`); its output is kept whole.
     static AccountRun Run(const TestAccount& account, mode_t umask, const std::string& folder,
-                          const std::vector<std::string>& command,
-                          const std::vector<std::string>& environment = {}) {
+                          const std::vector<std::string>& command, const std::vector<std::string>& environment = {}) {
         AccountRun run;
         char outName[] = "/tmp/talvane-run-out.XXXXXX";
         char errName[] = "/tmp/talvane-run-err.XXXXXX";
@@ -155,7 +154,8 @@ private:
         for (std::string line; std::getline(passwd, line);) {
             if (!line.starts_with(kAccountPrefix)) continue;
             const std::string name = line.substr(0, line.find(':'));
-            const pid_t maker = static_cast<pid_t>(std::atol(name.c_str() + std::char_traits<char>::length(kAccountPrefix)));
+            const pid_t maker =
+                static_cast<pid_t>(std::atol(name.c_str() + std::char_traits<char>::length(kAccountPrefix)));
             if (maker > 0 && ::kill(maker, 0) != 0 && errno == ESRCH) gone.push_back(name);
         }
         for (const std::string& name : gone) RunQuietly({"userdel", name});

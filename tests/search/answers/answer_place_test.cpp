@@ -78,7 +78,7 @@ TEST(AnswerPlaceTest, OneFolderPerWorkingFolderNamedFromItsPath) {
 }
 
 TEST(AnswerPlaceTest, OnlyRefusedRightsAndReadOnlyMediaSendTheAnswersElsewhere) {
-    const std::pair<int, bool> cases[] = {{EACCES, true}, {EPERM, true},   {EROFS, true},   {EISDIR, false},
+    const std::pair<int, bool> cases[] = {{EACCES, true},  {EPERM, true},   {EROFS, true},   {EISDIR, false},
                                           {ENOSPC, false}, {ENOENT, false}, {EDQUOT, false}, {EIO, false}};
     for (const auto& [error, refuses] : cases) EXPECT_EQ(RefusesNewFiles(error), refuses) << "errno " << error;
 }
@@ -156,9 +156,10 @@ TEST_F(OwnFolderTest, ALinkOrAFileInTheFoldersPlaceIsRefusedWithItsName) {
 
 TEST_F(OwnFolderTest, KeptElsewhereNoticeNamesBothFolders) {
     const AnswerPlace place = PlaceOf("/srv/bases", StateFolder());
-    EXPECT_EQ(KeptElsewhereNotice(place), "le dossier « /srv/bases » n'accepte pas de nouveau fichier : les réponses "
-                                          "sont gardées dans « " +
-                                              place.ownFolder + "/OUT.CSV »");
+    EXPECT_EQ(KeptElsewhereNotice(place),
+              "le dossier « /srv/bases » n'accepte pas de nouveau fichier : les réponses "
+              "sont gardées dans « " +
+                  place.ownFolder + "/OUT.CSV »");
 }
 
 }  // namespace

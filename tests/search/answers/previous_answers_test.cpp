@@ -133,17 +133,19 @@ std::time_t March14At0905() {
     return std::mktime(&local);
 }
 
-TEST(FrenchDateAndTimeTest, DayMonthYearAndTime) { EXPECT_EQ(FrenchDateAndTime(March14At0905()), "le 14/03/2025 à 09:05"); }
+TEST(FrenchDateAndTimeTest, DayMonthYearAndTime) {
+    EXPECT_EQ(FrenchDateAndTime(March14At0905()), "le 14/03/2025 à 09:05");
+}
 
 // One situation of the working folder and the user's folder when a narrowing starts.
 struct NarrowingCase {
     const char* name;
     void (*arrange)(const AnswerPlace&);
-    bool othersFile;        // "OUT.CSV" is then given to another user: only root can
-    bool dated;             // "OUT.CSV" is then dated 14/03/2025 09:05, for the sentence to name
+    bool othersFile;  // "OUT.CSV" is then given to another user: only root can
+    bool dated;       // "OUT.CSV" is then dated 14/03/2025 09:05, for the sentence to name
     bool refused;
-    const char* file;       // "OUT.CSV", or "own" for the user's folder's OUT.CSV
-    const char* says;       // part of the notice or of the refusal; empty: no notice
+    const char* file;  // "OUT.CSV", or "own" for the user's folder's OUT.CSV
+    const char* says;  // part of the notice or of the refusal; empty: no notice
 };
 
 constexpr const char* kMine = "S72;FRACTURE DU FEMUR\r\n";
@@ -200,7 +202,6 @@ TEST_P(NarrowingTest, ReadsOnlyThisUsersLastAnswers) {
         EXPECT_EQ(ReadFile(previous.file), kMine);
     }
 }
-
 
 void NoAnswers(const AnswerPlace&) {}
 void OwnAnswersWithoutReceipt(const AnswerPlace&) { WriteFile("OUT.CSV", kMine); }

@@ -57,7 +57,8 @@ private slots:
     }
     void cleanupTestCase() {
         QDir::setCurrent(previous_);
-        if (own_.isValid()) QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (own_.isValid())
+            QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void searchAndNarrowInAReadOnlyFolder() {
