@@ -102,7 +102,8 @@ public:
     }
 
     // Runs `command` as the account in `folder`, with this umask and the environment of a plain
-    // session (HOME, LOGNAME, PATH and `environment`); its output is kept whole.
+    // session (HOME, LOGNAME, PATH, the sanitizers' settings and `environment`); its output is
+    // kept whole.
     static AccountRun Run(const TestAccount& account, mode_t umask, const std::string& folder,
                           const std::vector<std::string>& command, const std::vector<std::string>& environment = {}) {
         AccountRun run;
@@ -117,7 +118,12 @@ public:
             ::dup2(err, STDERR_FILENO);
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             ::umask(umask);
+            // The sanitizers' settings of the run hold for the program it runs.
+            std::vector<std::string> kept;
+            for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+                if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
             ::clearenv();
+            for (std::string& setting : kept) ::putenv(setting.data());
             ::setenv("HOME", account.home.c_str(), 1);
             ::setenv("LOGNAME", account.name.c_str(), 1);
             ::setenv("USER", account.name.c_str(), 1);
