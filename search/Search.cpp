@@ -78,13 +78,16 @@ bool LostUnderTheAnswers(const AnswerFile& answers, BlockSource& blocks) {
 // search is not made.
 bool BeginAnswers(AnswerFile& answers, const AnswerPlace& place, AnswerReceipt& receipt, SearchOutcome& outcome) {
     std::string ignored;
-    if (answers.Begin(kPreviousAnswersFile)) {
+    if (!place.othersAnswersStay && answers.Begin(kPreviousAnswersFile)) {
         outcome.answersFile = kPreviousAnswersFile;
         if (place.shared && PrepareOwnFolder(place, ignored)) answers.KeepCopyIn(place.OwnAnswersFile());
         return true;
     }
-    const int refusal = answers.ErrorNumber();
-    const std::string reason = answers.Error();
+    const int refusal = place.othersAnswersStay ? EPERM : answers.ErrorNumber();
+    const std::string reason = place.othersAnswersStay
+                                   ? std::string("« OUT.CSV » est à un autre utilisateur, dans un dossier où chacun "
+                                                 "ne peut remplacer que ses propres fichiers")
+                                   : answers.Error();
     if (RefusesNewFiles(refusal) && PrepareOwnFolder(place, ignored) &&
         answers.Begin(place.OwnAnswersFile(), /*privateFile=*/true)) {
         receipt.where = AnswerReceipt::Where::OwnFolder;

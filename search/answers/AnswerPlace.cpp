@@ -100,8 +100,15 @@ AnswerPlace PlaceOf(const std::string& realFolder, const std::string& stateFolde
     place.workFolder = realFolder;
     place.ownFolder = Joined(stateFolder, PathHash(realFolder));
     struct stat folder {};
-    place.shared = ::stat(realFolder.c_str(), &folder) == 0 &&
-                   (folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0);
+    if (::stat(realFolder.c_str(), &folder) != 0) return place;
+    const uid_t user = ::geteuid();
+    place.shared = folder.st_uid != user || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    // In a sticky folder only the file's owner, the folder's owner or root may rename over a
+    // file: the kernel's rule, asked before writing anything rather than found out at the end.
+    struct stat answers {};
+    place.othersAnswersStay = (folder.st_mode & S_ISVTX) != 0 && user != 0 && folder.st_uid != user &&
+                              ::lstat(Joined(realFolder, kPreviousAnswersFile).c_str(), &answers) == 0 &&
+                              answers.st_uid != user;
     return place;
 }
 

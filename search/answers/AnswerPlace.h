@@ -19,6 +19,10 @@ struct AnswerPlace {
     // Others may change the working folder's files: it is not this user's own, or its group or
     // anyone may write in it. A store there also keeps a private copy in ownFolder.
     bool shared = false;
+    // The folder lets each user replace only their own files (its sticky bit, as /tmp has) and
+    // its "OUT.CSV" is another user's: a new "OUT.CSV" could be written there but never renamed
+    // over that one, so the answers go to the user's folder as where the folder refuses them.
+    bool othersAnswersStay = false;
 
     bool Known() const { return !ownFolder.empty(); }
     // The answers kept in the user's folder: those of a folder that refused them, or the private

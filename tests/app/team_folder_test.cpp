@@ -173,6 +173,24 @@ TEST_P(TeamFolderTest, InASharedFolderEachCoderNarrowsTheirOwnAnswers) {
     }
 }
 
+TEST_P(TeamFolderTest, InAStickySharedFolderTheSecondCodersAnswersGoToTheirOwnFolder) {
+    // As /tmp: anyone may write, but only a file's owner may replace it. B cannot rename over A's
+    // OUT.CSV, so B's answers are kept in B's folder from the start instead of failing at the end.
+    const std::string folder = Folder("equipe", 01777);
+    ASSERT_EQ(Talvane(*a_, folder, {"--stocker", "FRACTURE"}).status, 0);
+    const AccountRun stored = Talvane(*b_, folder, {"--stocker", "LUXATION"});
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_NE(stored.err.find(b_->home + "/.local/state/talvane/"), std::string::npos) << stored.err;
+
+    AccountRun narrowed = Talvane(*b_, folder, {"--reponses", "CHEVILLE"});
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+    EXPECT_EQ(narrowed.out, kLuxationAnkle);
+    narrowed = Talvane(*a_, folder, {"--reponses", "CHEVILLE"});
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+    EXPECT_EQ(narrowed.out, kFractureAnkle);
+    EXPECT_EQ(narrowed.err, "");
+}
+
 TEST_P(TeamFolderTest, AnOldOutCsvOfAnotherCoderIsNeverNarrowed) {
     const std::string folder = Folder("equipe", 0777);
     // B's answers, from before receipts: B's own file, and no receipt of A's.
