@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "AnswerPlace.h"
 #include "BaseSelection.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "LineParts.h"
 #include "LineRules.h"
 #include "LineRuns.h"
+#include "PreviousAnswers.h"
 #include "Search.h"
 #include "StandardOutput.h"
 #include "TerminalText.h"
@@ -44,6 +46,10 @@ constexpr const char* kUsage =
     "Options :\n"
     "  --base FICHIER   la base à lire (par défaut CIM97.CSV, les diagnostics)\n"
     "  --actes          lit CDAM97.CSV, les actes\n"
+    "  --reponses       cherche parmi les réponses de votre dernière recherche enregistrée\n"
+    "                   (--stocker ou la fenêtre), là où elles sont gardées, comme « Les\n"
+    "                   Réponses déja affichées » ; refusé quand OUT.CSV a été remplacé par\n"
+    "                   quelqu'un d'autre depuis (--base OUT.CSV lit ce fichier tel quel)\n"
     "  --synonyme T4 [T5 [T6]]\n"
     "                   le synonyme et ses deux termes facultatifs\n"
     "  --sans-accents   ignore les accents, la casse et les signes typographiques, comme\n"
@@ -57,7 +63,8 @@ constexpr const char* kUsage =
     "  --cp1252         écrit en Windows-1252, comme les bases, au lieu d'UTF-8\n"
     "  --stocker        garde aussi les réponses dans OUT.CSV, comme la fenêtre (sinon OUT.CSV\n"
     "                   n'est jamais touché) ; une base lue qui s'appelle OUT.CSV n'est\n"
-    "                   jamais réécrite\n"
+    "                   jamais réécrite. Dans un dossier en lecture seule, les réponses\n"
+    "                   sont gardées dans ~/.local/state/talvane (la sortie d'erreur le dit)\n"
     "  -h, --aide, --help\n"
     "                   affiche cette aide\n"
     "\n"
@@ -74,6 +81,8 @@ struct LookupOptions {
     bool baseLinesOnly = false;
     bool cp1252 = false;
     bool store = false;
+    bool previousAnswers = false;  // --reponses: the base is chosen by PreviousAnswers
+    bool baseNamed = false;        // --base or --actes
     bool ignoreAccents = false;
     bool help = false;
 };
@@ -98,6 +107,7 @@ bool LookupOptions::*FlagNamed(std::string_view argument) {
         {"--lignes", &LookupOptions::baseLinesOnly},
         {"--cp1252", &LookupOptions::cp1252},
         {"--stocker", &LookupOptions::store},
+        {"--reponses", &LookupOptions::previousAnswers},
         {"--sans-accents", &LookupOptions::ignoreAccents},
     };
     for (const auto& [name, flag] : kFlags)
@@ -120,8 +130,10 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
             } else if (argument == "--base") {
                 if (++i >= argc || *argv[i] == '\0') return Complain("--base attend un nom de fichier."), false;
                 options.base = argv[i];
+                options.baseNamed = true;
             } else if (argument == "--actes") {
                 options.base = talvane::kProceduresFile;
+                options.baseNamed = true;
             } else if (argument == "--synonyme") {
                 inSynonym = true;
             } else if (bool LookupOptions::*const flag = FlagNamed(argument)) {
@@ -138,6 +150,8 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
                    false;
         (inSynonym ? synonymTerms : mainTerms).push_back(std::move(term));
     }
+    if (options.previousAnswers && options.baseNamed)
+        return Complain("--reponses choisit lui-même le fichier lu : il ne va ni avec --base ni avec --actes."), false;
     if (options.help || options.baseLinesOnly) return true;
     if (mainTerms.size() > 3 || synonymTerms.size() > 3)
         return Complain("trois termes au plus avant --synonyme, et trois après."), false;
@@ -311,6 +325,14 @@ int RunLookup(int argc, char* argv[]) {
     if (!Parse(argc, argv, options)) return kError;
     if (options.help) return talvane::WriteWholeOutput(kUsage);
 
+    if (options.previousAnswers) {
+        // The window's rule for « Les Réponses déja affichées »: only this user's own answers.
+        const talvane::PreviousAnswers previous = talvane::ChoosePreviousAnswers(talvane::PlaceOfCurrentFolder());
+        if (previous.refused) return Complain(previous.refusal + "."), kError;
+        if (!previous.notice.empty()) Complain(previous.notice + ".");
+        options.base = previous.file;
+    }
+
     const ClosedOutputRule closedOutput;
     Output out;
     if (options.baseLinesOnly) {
@@ -343,6 +365,7 @@ int RunLookup(int argc, char* argv[]) {
                                              : "erreur de lecture de",
                          failure.fileName, failure.reason);
     }
+    if (!outcome.keptElsewhere.empty()) Complain(outcome.keptElsewhere + ".");
     if (options.countOnly) out.Write(std::to_string(outcome.matches) + "\n");
     if (!out.Flush()) {
         closedOutput.EndIfReaderGone(out);

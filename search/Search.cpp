@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "AnswerFile.h"
+#include "AnswerPlace.h"
+#include "AnswerReceipt.h"
 #include "FileIo.h"
 
 namespace talvane {
@@ -71,6 +73,32 @@ bool LostUnderTheAnswers(const AnswerFile& answers, BlockSource& blocks) {
     return blocks.Failed();
 }
 
+// Readies the answers in the working folder, else, when it refuses a new file, in the user's
+// folder for it. When neither can take them, the working folder's refusal is the failure: the
+// search is not made.
+bool BeginAnswers(AnswerFile& answers, const AnswerPlace& place, AnswerReceipt& receipt, SearchOutcome& outcome) {
+    std::string ignored;
+    if (!place.othersAnswersStay && answers.Begin(kPreviousAnswersFile)) {
+        outcome.answersFile = kPreviousAnswersFile;
+        if (place.shared && PrepareOwnFolder(place, ignored)) answers.KeepCopyIn(place.OwnAnswersFile());
+        return true;
+    }
+    const int refusal = place.othersAnswersStay ? EPERM : answers.ErrorNumber();
+    const std::string reason = place.othersAnswersStay
+                                   ? std::string("« OUT.CSV » est à un autre utilisateur, dans un dossier où chacun "
+                                                 "ne peut remplacer que ses propres fichiers")
+                                   : answers.Error();
+    if (RefusesNewFiles(refusal) && PrepareOwnFolder(place, ignored) &&
+        answers.Begin(place.OwnAnswersFile(), /*privateFile=*/true)) {
+        receipt.where = AnswerReceipt::Where::OwnFolder;
+        outcome.answersFile = place.OwnAnswersFile();
+        outcome.keptElsewhere = KeptElsewhereNotice(place);
+        return true;
+    }
+    outcome.failure = Failure(SearchFailure::File::Answers, true, kPreviousAnswersFile, refusal, reason);
+    return false;
+}
+
 }  // namespace
 
 bool StoresAnswers(const SearchRequest& request) {
@@ -87,11 +115,9 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
     }
     const bool storing = StoresAnswers(request);
     AnswerFile answers;
-    if (storing && !answers.Begin(kPreviousAnswersFile)) {
-        outcome.failure =
-            Failure(SearchFailure::File::Answers, true, kPreviousAnswersFile, answers.ErrorNumber(), answers.Error());
-        return outcome;
-    }
+    const AnswerPlace place = storing ? PlaceOfCurrentFolder() : AnswerPlace();
+    AnswerReceipt receipt;
+    if (storing && !BeginAnswers(answers, place, receipt, outcome)) return outcome;
 
     const MatchRule rule(SearchTerms::FromFields(request.fields), request.folding);
     StoringConsumer storingConsumer(consumer, storing ? &answers : nullptr);
@@ -135,12 +161,17 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
                 outcome.failure = Failure(SearchFailure::File::Source, false, request.sourceFile,
                                           source.blocks->ErrorNumber(), source.blocks->Error());
             } else {
-                outcome.failure = Failure(SearchFailure::File::Answers, false, kPreviousAnswersFile,
+                outcome.failure = Failure(SearchFailure::File::Answers, false, outcome.answersFile,
                                           answers.ErrorNumber(), answers.Error());
             }
             return outcome;
         }
         outcome.answersStored = true;
+        // Without it, a narrowing reads only an "OUT.CSV" of this user's, as before receipts.
+        receipt.answers = answers.Written();
+        receipt.copy = answers.CopyWritten();
+        std::string ignored;
+        if (PrepareOwnFolder(place, ignored)) WriteReceipt(place, receipt);
     }
     return outcome;
 }

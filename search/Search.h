@@ -47,6 +47,11 @@ struct SearchOutcome {
     std::int64_t matches = 0;  // handed to the consumer
     bool stopped = false;      // the consumer stopped the search: no answer, nothing stored
     bool answersStored = false;
+    // Where the answers were stored: "OUT.CSV" in the working folder, or, when that folder
+    // refuses a new file, the user's own folder for it (AnswerPlace).
+    std::string answersFile;
+    // That sentence, in French, when they went to the user's folder; empty otherwise.
+    std::string keptElsewhere;
     SearchFailure failure;
 };
 
@@ -54,7 +59,10 @@ struct SearchOutcome {
 // when storing, the answers beside it), tells the consumer LinesRead(0) once both are open, hands
 // every matching line to the consumer in file order,
 // then stores the answers whole, or leaves the previous ones as they were when the search failed
-// or the consumer stopped it.
+// or the consumer stopped it. A working folder that refuses a new "OUT.CSV" (EACCES, EPERM,
+// EROFS) has the answers kept in the user's own folder for it; a shared one has them copied
+// there too. After each store the receipt of what was written is kept there, for the narrowing
+// that follows (PreviousAnswers).
 SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer);
 
 }  // namespace talvane

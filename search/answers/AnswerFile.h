@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "AnswerReceipt.h"
 #include "LineRuns.h"
 #include "ReplacedFile.h"
 #include "Scan.h"
@@ -21,7 +24,13 @@ class AnswerFile {
 public:
     // Readies the new answers for `fileName`. False when they cannot be written there (a folder
     // without write access, a read-only medium, a folder in the file's place); Error() tells why.
-    bool Begin(const std::string& fileName);
+    // A private file is 0600 whatever it replaces and whatever the umask: the answers kept in the
+    // user's own folder.
+    bool Begin(const std::string& fileName, bool privateFile = false);
+    // Commit also writes the answers, private, in place of `fileName` (the copy a shared folder's
+    // answers keep in the user's folder): put in place only once the answers are. A copy that
+    // fails leaves the answers stored; CopyWritten() then tells none.
+    void KeepCopyIn(const std::string& fileName) { copyName_ = fileName; }
     // The lines given to Append from now on may be views into content.bytes, held until Commit or
     // Abandon: they are written from there.
     void Keep(const KeptContent& content);
@@ -36,6 +45,10 @@ public:
     // Drops the new answers; the previous ones stay as they were.
     void Abandon();
 
+    // After a Commit that succeeded: the file the answers made, and the copy's when one was made.
+    const FileIdentity& Written() const { return written_; }
+    const std::optional<FileIdentity>& CopyWritten() const { return copyWritten_; }
+
     // Why the last step failed, in French.
     const std::string& Error() const { return file_.Error(); }
     int ErrorNumber() const { return file_.ErrorNumber(); }
@@ -43,10 +56,14 @@ public:
 private:
     bool Flush();
     void StartWriteback();
+    std::unique_ptr<ReplacedFile> WriteCopy();
 
     ReplacedFile file_;
     LineRuns runs_;
     std::size_t writebackFrom_ = 0;  // the answers before this offset are on their way to the disk
+    std::string copyName_;
+    FileIdentity written_;
+    std::optional<FileIdentity> copyWritten_;
 };
 
 }  // namespace talvane

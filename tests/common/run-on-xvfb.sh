@@ -77,6 +77,7 @@ export DISPLAY=":$number"
 # A clean session: no desktop's settings pick another theme, nothing is written to the home folder.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION QT_STYLE_OVERRIDE WAYLAND_DISPLAY
 export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
+export XDG_STATE_HOME="$scratch/state"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &

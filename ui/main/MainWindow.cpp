@@ -99,6 +99,7 @@ public:
     void WarnTooMany() override { window_.WarnTooMany(); }
     void ReadyRows(std::int32_t count) override { window_.ReadyRows(count); }
     void Finish(std::int32_t count) override { window_.Finish(count); }
+    void AnswersKeptElsewhere(const std::string& notice) override { window_.TellAnswersKeptElsewhere(notice); }
     void ShowFailure(const talvane::SearchFailure& failure) override { window_.ShowSearchFailure(failure); }
 
 private:
@@ -517,7 +518,6 @@ void TForm1::RB3Click() {
 void TForm1::BFindClick() {
     if (ending_ || searching_) return;
     searching_ = true;
-    suggestions_->SearchStarted();
     const talvane::QueryFields fields = QueryFieldBytes();
     // The rows of this search show its terms.
     const talvane::Folding folding = ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None;
@@ -527,6 +527,11 @@ void TForm1::BFindClick() {
     ui_->RTextLong->SetHighlighter(highlighter);
     talvane::SearchRequest request;
     request.sourceFile = state_.CurrentSourceFile;
+    if (request.sourceFile == talvane::kPreviousAnswersFile && !ChooseNarrowingSource(request.sourceFile)) {
+        searching_ = false;
+        return;
+    }
+    suggestions_->SearchStarted(request.sourceFile);
     request.fields = fields;
     request.folding = folding;
     request.storeAnswers = true;
@@ -895,8 +900,7 @@ void TForm1::Finish(std::int32_t count) {
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
     suggestions_->SearchFinished(count, QueryFieldBytes(),
-                                 ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None,
-                                 state_.CurrentSourceFile);
+                                 ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None);
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {

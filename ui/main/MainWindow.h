@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -179,6 +180,11 @@ private:
     void ReadyRows(std::int32_t count);
     void Finish(std::int32_t count);
     void ShowSearchFailure(const talvane::SearchFailure& failure);
+    // The answers a narrowing reads, in place of "OUT.CSV" (WindowAnswers.cpp): false, the box
+    // said, when they are refused.
+    bool ChooseNarrowingSource(std::string& sourceFile);
+    // Says in the status bar where the answers went, the first time for this folder.
+    void TellAnswersKeptElsewhere(const std::string& notice);
 
     // The controls, by the names of the window description (Trouve1, Grid1, ...).
     std::unique_ptr<Ui::TForm1> ui_;
@@ -199,6 +205,7 @@ private:
     QSize outerSize_ = kDescribedWindowSize;  // the size the window starts with, frame included
     QMargins frame_;                          // the window's frame in its normal state
     bool frameFitted_ = false;                // frame_ is this run's, or the last run's for a maximised start
+    QStringList foldersToldOfAnswers_;        // working folders whose answers' place the status bar told
 };
 
 extern TForm1* Form1;

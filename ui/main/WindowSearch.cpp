@@ -108,6 +108,7 @@ void RunWindowSearch(SearchState& state, const SearchRequest& request, SearchDis
         return display.ShowFailure(outcome.failure);
     }
     state.ResultCount = grid.Rows();
+    if (!outcome.keptElsewhere.empty()) display.AnswersKeptElsewhere(outcome.keptElsewhere);
     display.Finish(state.ResultCount);
 }
 

@@ -42,6 +42,9 @@ public:
     virtual void ReadyRows(std::int32_t count) { (void)count; }
     // The search is over: shows the count, sets the row count, brings the result page forward.
     virtual void Finish(std::int32_t count) = 0;
+    // The answers of the search that just ended went to the user's own folder, the working folder
+    // refusing them: `notice` says where (SearchOutcome::keptElsewhere). Told before Finish.
+    virtual void AnswersKeptElsewhere(const std::string& notice) { (void)notice; }
     // The search failed (see SearchFailure): the rows shown are no answer, Finish is not called.
     virtual void ShowFailure(const SearchFailure& failure) = 0;
 };

@@ -85,19 +85,22 @@ void WindowSuggestions::SourceChosen(const std::string& fileName) {
     base_->Choose(InWorkingFolder(fileName));
 }
 
-void WindowSuggestions::SearchStarted() {
+void WindowSuggestions::SearchStarted(const std::string& sourceFile) {
     ++searchGeneration_;
+    searched_ = sourceFile;
+    // The answers a narrowing reads may be kept elsewhere than the working folder's OUT.CSV:
+    // completion follows the file read.
+    if (answersChosen_) answers_->Choose(InWorkingFolder(sourceFile));
     bar_->Hide();
     for (WordCompletion* completion : completions_) completion->SetEnabled(false);
 }
 
-void WindowSuggestions::SearchFinished(std::int32_t count, const QueryFields& fields, Folding folding,
-                                       const std::string& sourceFile) {
+void WindowSuggestions::SearchFinished(std::int32_t count, const QueryFields& fields, Folding folding) {
     if (count != 0) return;
     NothingFoundQuestion question;
     question.fields = fields;
     question.folding = folding;
-    question.sourceFile = InWorkingFolder(sourceFile);
+    question.sourceFile = InWorkingFolder(searched_);
     question.workingFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     VocabularyCache* cache = answersChosen_ ? answers_ : base_;
     if (cache->FileName() == question.sourceFile) {

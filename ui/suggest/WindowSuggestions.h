@@ -54,10 +54,11 @@ public:
     // A source was chosen: a base (CIM97.CSV, CDAM97.CSV) with its button, or the previous
     // answers (OUT.CSV), by its name in the working folder. What was on show goes.
     void SourceChosen(const std::string& fileName);
-    // A search starts: what the last one offered goes, completion is off until it ends.
-    void SearchStarted();
-    // A search over `sourceFile` with these fields found `count` answers, now on show.
-    void SearchFinished(std::int32_t count, const QueryFields& fields, Folding folding, const std::string& sourceFile);
+    // A search of `sourceFile` starts (for a narrowing, the answers file it reads): what the last
+    // one offered goes, completion is off until it ends.
+    void SearchStarted(const std::string& sourceFile);
+    // That search with these fields found `count` answers, now on show.
+    void SearchFinished(std::int32_t count, const QueryFields& fields, Folding folding);
     // The search has ended, well or not: completion is on again.
     void SearchEnded();
     // The query was cleared (Effacer).
@@ -88,6 +89,7 @@ private:
     VocabularyCache* base_ = nullptr;     // the base last chosen with its button
     VocabularyCache* answers_ = nullptr;  // OUT.CSV, while it is the source
     std::string baseFile_;                // that base's name in the working folder
+    std::string searched_;                // the file the last search read
     bool answersChosen_ = false;
     SuggestionBar* bar_ = nullptr;
     CodePlaceLine* codePlace_ = nullptr;
