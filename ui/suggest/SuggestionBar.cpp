@@ -80,7 +80,8 @@ SuggestionBar::SuggestionBar(const Surroundings& around) : QObject(around.page),
 }
 
 void SuggestionBar::Show(const std::vector<Suggestion>& suggestions) {
-    suggestions_.assign(suggestions.begin(), suggestions.begin() + std::min(suggestions.size(), buttons_.size()));
+    suggestions_ = suggestions;
+    if (suggestions_.size() > buttons_.size()) suggestions_.resize(buttons_.size());
     if (suggestions_.empty()) return Hide();
     for (std::size_t i = 0; i < suggestions_.size(); ++i) {
         const QString shown = FromCp1252(suggestions_[i].shown);

@@ -7,7 +7,7 @@ namespace talvane {
 namespace {
 
 struct Built {
-    FileIdentity identity;
+    std::optional<FileIdentity> identity;
     std::optional<BaseVocabulary> vocabulary;
 };
 
@@ -24,7 +24,7 @@ void VocabularyCache::Choose(const std::string& fileName) {
 void VocabularyCache::Forget() {
     fileName_.clear();
     vocabulary_.reset();
-    builtFrom_ = {};
+    builtFrom_.reset();
     building_ = false;
     ++generation_;
 }
@@ -48,7 +48,7 @@ void VocabularyCache::Build() {
             // The identity is taken first: a file changed while it is read is built again.
             Built built{IdentityOf(fileName), std::nullopt};
             std::string reason;
-            if (built.identity.exists) built.vocabulary = BaseVocabulary::FromFile(fileName, reason);
+            if (built.identity) built.vocabulary = BaseVocabulary::FromFile(fileName, reason);
             return built;
         },
         [this, generation](std::optional<Built> built) {

@@ -13,9 +13,9 @@ namespace talvane {
 
 // The vocabulary of one chosen file, built on a worker thread so that choosing a base never
 // waits (a base of two million lines takes a while), and kept while the file stays as it was
-// when the build began (its FileIdentity). Asked for after the file changed on disk, it starts
-// building again and has nothing to give until that build is done. A file that cannot be read
-// gives no vocabulary until it changes.
+// when the build began (its FileIdentity: device, inode, size and time). Asked for after the file changed on disk, it
+// starts building again and has nothing to give until that build is done. A file that cannot be read gives no
+// vocabulary until it changes.
 class VocabularyCache : public QObject {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ private:
 
     BackgroundWork work_;
     std::string fileName_;
-    FileIdentity builtFrom_;
+    std::optional<FileIdentity> builtFrom_;  // of the file when the build held began; nothing: none there
     std::optional<BaseVocabulary> vocabulary_;
     bool building_ = false;
     int generation_ = 0;  // of the build whose result is awaited; older results are dropped
