@@ -33,7 +33,8 @@ namespace {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
+                 "usage: %s [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] "
+                 "[--talvane PROGRAM]\n"
                  "       %s --window-process --dir FOLDER --searches N [--no-thp] [--term TERM]\n",
                  program, program);
     return 2;

@@ -57,9 +57,9 @@ bool LooksLikeCode(std::string_view text) {
 
 // The small words a label's form leaves out when its words fill a group's fields.
 bool IsSmallWord(std::string_view word) {
-    static constexpr std::array<std::string_view, 19> kSmallWords = {
-        "DE", "DU", "DES", "D", "LA", "LE", "LES", "L", "ET", "A", "AU", "AUX", "EN", "PAR", "SUR", "AVEC", "SANS",
-        "UN", "UNE"};
+    static constexpr std::array<std::string_view, 19> kSmallWords = {"DE",  "DU",   "DES",  "D",  "LA",  "LE", "LES",
+                                                                     "L",   "ET",   "A",    "AU", "AUX", "EN", "PAR",
+                                                                     "SUR", "AVEC", "SANS", "UN", "UNE"};
     return std::find(kSmallWords.begin(), kSmallWords.end(), word) != kSmallWords.end();
 }
 

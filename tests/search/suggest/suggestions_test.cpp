@@ -47,7 +47,9 @@ struct Offered {
     bool operator==(const Offered&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Offered& o) { return out << "{" << o.shown << " | " << o.reason << "}"; }
+std::ostream& operator<<(std::ostream& out, const Offered& o) {
+    return out << "{" << o.shown << " | " << o.reason << "}";
+}
 
 std::vector<Offered> Suggest(const std::string& base, const QueryFields& fields, std::size_t limit = 4) {
     static const Abbreviations kStarter = Abbreviations::Starter();
@@ -98,13 +100,21 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
          {"IDM"},
          {{"INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
           {"INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
-        {"abbreviation, the second form found", &diagnoses, {"BPCO"},
+        {"abbreviation, the second form found",
+         &diagnoses,
+         {"BPCO"},
          {{"MALADIE + PULMONAIRE + OBSTRUCTIVE", "BPCO : maladie pulmonaire obstructive chronique"}}},
-        {"abbreviation of an act", &acts, {"PTH"},
+        {"abbreviation of an act",
+         &acts,
+         {"PTH"},
          {{"PROTHESE + TOTALE + COXOFEMORALE", "PTH : prothèse totale coxofémorale"}}},
-        {"abbreviation beside another term", &diagnoses, {"IDM", "AIGU"},
+        {"abbreviation beside another term",
+         &diagnoses,
+         {"IDM", "AIGU"},
          {{"INFARCTUS DU MYOCARDE + AIGU", "IDM : infarctus du myocarde"}}},
-        {"abbreviation in the synonym group", &diagnoses, {"FRACTURE", "HEMORRAGIE", "", "IDM"},
+        {"abbreviation in the synonym group",
+         &diagnoses,
+         {"FRACTURE", "HEMORRAGIE", "", "IDM"},
          {{"FRACTURE + HEMORRAGIE ou INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
           {"FRACTURE + HEMORRAGIE ou INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
         {"right words never together", &diagnoses, {"HEMORRAGIE", "FEMUR"}, {}},
@@ -142,10 +152,8 @@ TEST(SuggestionsTest, TheLimitAndTheTriesAreKept) {
 TEST(SuggestionsTest, NoDuplicateAndNeverTheQueryItself) {
     const BaseVocabulary v = BaseVocabulary::FromContent(kUndottedBase);
     const Abbreviations starter = Abbreviations::Starter();
-    for (const QueryFields& fields : std::vector<QueryFields>{{"FRACTURES"},
-                                                              {"FRACTRUES", "FEMMURS"},
-                                                              {"fractures", "FRACTURES"},
-                                                              {"S72.0", "FRACTRUE", "", "IDM"}}) {
+    for (const QueryFields& fields : std::vector<QueryFields>{
+             {"FRACTURES"}, {"FRACTRUES", "FEMMURS"}, {"fractures", "FRACTURES"}, {"S72.0", "FRACTRUE", "", "IDM"}}) {
         SuggestionRequest request;
         request.fields = fields;
         request.limit = 20;
@@ -175,9 +183,12 @@ TEST(SuggestionsTest, KindsAndFields) {
 }
 
 TEST(SuggestionsTest, AccentsKeptForABaseWrittenWithThem) {
-    const std::string base = "I64;ACCIDENT VASCULAIRE C\xC9R\xC9" "BRAL\r\n";
-    EXPECT_EQ(Suggest(base, {"AVC"}),
-              (std::vector<Offered>{{"ACCIDENT + VASCULAIRE + C\xC9R\xC9" "BRAL", "AVC : accident vasculaire cérébral"}}));
+    const std::string base =
+        "I64;ACCIDENT VASCULAIRE C\xC9R\xC9"
+        "BRAL\r\n";
+    EXPECT_EQ(Suggest(base, {"AVC"}), (std::vector<Offered>{{"ACCIDENT + VASCULAIRE + C\xC9R\xC9"
+                                                             "BRAL",
+                                                             "AVC : accident vasculaire cérébral"}}));
 }
 
 class FirstMatchProbeTest : public testing::InTempDir {};
@@ -190,8 +201,12 @@ TEST_F(FirstMatchProbeTest, TheProgramsSearchStopsAtTheFirstMatch) {
     EXPECT_FALSE(probe({"FRACTRUE"}));
     EXPECT_FALSE(probe({"HEMORRAGIE", "FEMUR"}));
     const auto folded = FirstMatchProbe("CIM.CSV", Folding::Accents);
-    EXPECT_TRUE(folded({"C\xC9R\xC9" "BRAL"}));
-    EXPECT_FALSE(FirstMatchProbe("CIM.CSV", Folding::None)({"C\xC9R\xC9" "BRAL"}));
+    EXPECT_TRUE(
+        folded({"C\xC9R\xC9"
+                "BRAL"}));
+    EXPECT_FALSE(
+        FirstMatchProbe("CIM.CSV", Folding::None)({"C\xC9R\xC9"
+                                                   "BRAL"}));
     // Nothing is stored, and a source that cannot be read finds nothing.
     EXPECT_FALSE(std::filesystem::exists("OUT.CSV"));
     EXPECT_FALSE(FirstMatchProbe("ABSENTE.CSV", Folding::None)({"FRACTURE"}));
