@@ -1,10 +1,11 @@
 // Benchmark of Talvane as a user feels it.
 //
-//   talvane_bench [--processes] [--window] [--in-process] [--runs N] [--dir FOLDER] [--talvane PROGRAM]
+//   talvane_bench [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] [--talvane PROGRAM]
 //
 // --processes: the command-line look-up as whole processes against wc, grep and ripgrep.
 // --window: the real window on the X display in DISPLAY (xcb), a fresh process per sample.
 // --in-process: warm calls of the search core, named as such.
+// --suggestions: the suggestions' rows of the in-process figures alone.
 // With none of them, all three. The synthetic bases are written into FOLDER (default: a new
 // folder under /tmp) when they are not there yet; PROGRAM defaults to the talvane built beside
 // this program.
@@ -25,13 +26,15 @@
 #include "BenchWindow.h"
 #include "InProcess.h"
 #include "ProcessBench.h"
+#include "SuggestBench.h"
 #include "SyntheticBase.h"
 
 namespace {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--processes] [--window] [--in-process] [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
+                 "usage: %s [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] "
+                 "[--talvane PROGRAM]\n"
                  "       %s --window-process --dir FOLDER --searches N [--no-thp] [--term TERM]\n",
                  program, program);
     return 2;
@@ -42,6 +45,7 @@ int Usage(const char* program) {
 int main(int argc, char** argv) {
     int runs = 9, searches = 2;
     bool processes = false, window = false, inProcess = false, windowProcess = false, noThp = false;
+    bool suggestions = false;
     std::string dir, talvane, term = talvane::bench::kCommonTerm;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
             window = true;
         else if (arg == "--in-process")
             inProcess = true;
+        else if (arg == "--suggestions")
+            suggestions = true;
         else if (arg == "--window-process")
             windowProcess = true;
         else if (arg == "--no-thp")
@@ -82,6 +88,10 @@ int main(int argc, char** argv) {
         dir = (std::filesystem::temp_directory_path() / ("talvane-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     dir = std::filesystem::canonical(dir).string();
+    if (suggestions) {
+        talvane::bench::RunSuggestionRows(dir, runs);
+        if (!processes && !window && !inProcess) return 0;
+    }
     if (!processes && !window && !inProcess) processes = window = inProcess = true;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
