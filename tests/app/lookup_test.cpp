@@ -10,29 +10,14 @@
 
 #include "Cp1252.h"
 #include "LineParts.h"
+#include "LookupProcess.h"
 #include "RecordingSink.h"
 
 namespace talvane {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program in the working folder with the arguments (shell-quoted by the caller).
-Outcome Talvane(const std::string& arguments) {
-    const std::string command = std::string("'") + TALVANE_PROGRAM + "' " + arguments + " > lookup.out 2> lookup.err";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::ReadFile("lookup.out");
-    run.err = testing::ReadFile("lookup.err");
-    std::filesystem::remove("lookup.out");
-    std::filesystem::remove("lookup.err");
-    return run;
-}
+using testing::Outcome;
+using testing::Talvane;
 
 struct LookupCase {
     const char* name;
