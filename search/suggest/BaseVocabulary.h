@@ -27,8 +27,8 @@ struct CodeLabel {
 // without reading the base again.
 //
 // A word is a run of letters (a-z, A-Z and the accented letters of Windows-1252), raised to upper
-// case; every other byte (space, digit, apostrophe, hyphen, punctuation) ends it. Words of one
-// letter are not kept. The code is the line's text before its first ';', trimmed; lines without
+// case; every other byte (space, digit, apostrophe, hyphen, punctuation, NUL) ends it. Words of
+// one letter are not kept, nor runs of more than 64 letters (no word a user types). The code is the line's text before its first ';', trimmed; lines without
 // ';' or with an empty code give words but no code. Lines follow the bases' line rules.
 class BaseVocabulary {
 public:
@@ -60,12 +60,18 @@ public:
     // Whether most of the base's codes that are longer than three characters write a dot after
     // their category (S72.0) rather than none (S720).
     bool WritesCodesWithDot() const;
+    // Whether some word of the base holds an accented letter: a base written without accents
+    // (the published lists' usual form) is offered words without them.
+    bool WritesAccents() const;
 
     // Bytes held, for the benchmark's figures.
     std::size_t MemoryBytes() const;
 
-private:
+    // The look-up structures the suggestions share (BaseVocabularyData.h); null when empty.
     struct Data;
+    const Data* Shared() const { return data_.get(); }
+
+private:
     std::shared_ptr<const Data> data_;
 };
 

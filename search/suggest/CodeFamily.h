@@ -24,8 +24,13 @@ struct CodeFamily {
 
 CodeFamily FamilyOf(const BaseVocabulary& vocabulary, std::string_view code, std::size_t subCodeLimit = 20);
 
-// The code without its dot (S72.0 -> S720), or the code as it is when it has none.
+// The code without its dot (S72.0 -> S720), or the code as it is when it has none; every dot
+// goes.
 std::string_view::size_type DotlessLength(std::string_view code);
 std::string DotlessCode(std::string_view code);
+
+// Whether some code of the base begins, both read without their dot, with `code` (S72.0 begins
+// S720, S7200 and S72.00; S720 itself too).
+bool SomeCodeBeginsWith(const BaseVocabulary& vocabulary, std::string_view code);
 
 }  // namespace talvane

@@ -34,6 +34,7 @@ struct SuggestionRequest {
     std::size_t limit = 4;
     // Whether a query finds at least one line of the source searched: each suggestion is tried
     // before it is offered, so that none leads to nothing. Called at most `limit` + 8 times.
+    // Left empty, every candidate is taken as it comes.
     std::function<bool(const QueryFields&)> findsSomething;
 };
 
