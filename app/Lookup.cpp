@@ -78,7 +78,7 @@ constexpr const char* kUsage =
     "Exemples :\n"
     "  talvane cherche FRACTRUE     rien de trouvé ; propose : talvane cherche FRACTURE\n"
     "  talvane cherche S72.0        dans une base qui écrit S720 ; propose : talvane cherche S720\n"
-    "  talvane cherche AVC          propose : talvane cherche 'ACCIDENT VASCULAIRE CEREBRAL'\n"
+    "  talvane cherche AVC          propose : talvane cherche ACCIDENT VASCULAIRE CEREBRAL\n"
     "  talvane cherche --categorie COL FEMUR\n"
     "                               # S72;fracture du femur\n"
     "                               S72.0;fracture du col du femur\n"

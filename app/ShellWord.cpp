@@ -52,9 +52,10 @@ std::string AnsiCQuoted(std::string_view word) {
 }  // namespace
 
 std::string ShellWord(std::string_view word) {
-    if (!word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return PlainByte(static_cast<unsigned char>(c)); }))
-        return std::string(word);
     if (HoldsControl(word)) return AnsiCQuoted(word);
+    if (!word.empty() &&
+        std::all_of(word.begin(), word.end(), [](char c) { return PlainByte(static_cast<unsigned char>(c)); }))
+        return std::string(word);
     std::string quoted = "'";
     for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";

@@ -26,7 +26,7 @@ bool StartsAnOption(const std::vector<std::string>& terms) {
 
 void AppendTerms(std::string& command, const std::vector<std::string>& terms) {
     if (StartsAnOption(terms)) command += " --";
-    for (const std::string& term : terms) command += " " + ShellWord(cp1252::ToUtf8(term));
+    for (const std::string& term : terms) command.append(" ").append(ShellWord(cp1252::ToUtf8(term)));
 }
 
 }  // namespace
@@ -35,12 +35,12 @@ std::string SuggestedCommand(const LookupScope& scope, const QueryFields& fields
     const std::vector<std::string> main = GroupTerms(fields, 0), synonym = GroupTerms(fields, 3);
     if ((main.empty() && synonym.empty()) || (StartsAnOption(main) && !synonym.empty())) return {};
     std::string command = "talvane";
-    for (const std::string& word : scope.launcherWords) command += " " + ShellWord(word);
+    for (const std::string& word : scope.launcherWords) command.append(" ").append(ShellWord(word));
     command += " cherche";
     if (scope.base == kProceduresFile)
         command += " --actes";
     else if (scope.base != kDiagnosticsFile)
-        command += " --base " + ShellWord(scope.base);
+        command.append(" --base ").append(ShellWord(scope.base));
     if (scope.ignoreAccents) command += " --sans-accents";
     AppendTerms(command, main);
     if (!synonym.empty()) {

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermEncodingTest,
 TEST_F(LookupTest, HelpDescribesTheOptions) {
     const Outcome run = Talvane("cherche --aide");
     EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker", "--sans-accents"})
+    for (const char* option : {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker",
+                               "--sans-accents", "--categorie"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -339,7 +339,9 @@ TEST_F(LookupTest, NothingFoundWithAccentsSuggestsTheTermsWithout) {
     const Outcome run = Talvane("cherche 'épaule' 'luxation'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "talvane cherche : les bases sont écrites sans accents : essayez EPAULE (ou --sans-accents).\n");
+    EXPECT_EQ(run.err,
+              "talvane cherche : les bases sont écrites sans accents : essayez EPAULE (ou --sans-accents).\n"
+              "talvane cherche : essayez : talvane cherche EPAULE LUXATION (orthographe de la base)\n");
     EXPECT_EQ(Talvane("cherche --sans-accents 'épaule' 'luxation'").out, "S43;luxation de l'epaule\n");
     EXPECT_EQ(Talvane("cherche ZZZ").err, "") << "no accent, no advice";
 }

@@ -45,20 +45,23 @@ TEST_P(ShellWordTest, IsWrittenSoAndReadBackAsTheSameWord) {
 
 using namespace std::string_literals;
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, ShellWordTest,
-    ::testing::Values(ShellWordCase{"CodeAsItIs", "S72.0", "S72.0"},
-                      ShellWordCase{"PathAsItIs", "../bases/CIM-10_2025.csv", "../bases/CIM-10_2025.csv"},
-                      ShellWordCase{"Utf8LettersAsTheyAre", "F\xC3\x89MUR", "F\xC3\x89MUR"},
-                      ShellWordCase{"SpacesQuoted", "FRACTURE DU COL", "'FRACTURE DU COL'"},
-                      ShellWordCase{"ApostropheClosesAndReopens", "L'EPAULE", "'L'\\''EPAULE'"},
-                      ShellWordCase{"EmptyWordQuoted", "", "''"},
-                      ShellWordCase{"ExpansionsQuoted", "$HOME*?[a]~`x`", "'$HOME*?[a]~`x`'"},
-                      ShellWordCase{"CommentSignQuoted", "#1", "'#1'"},
-                      ShellWordCase{"ControlCharacterEscaped", "A\x01" "B'\\", "$'A\\x01B\\'\\\\'"},
-                      ShellWordCase{"C1ControlEscapedByItsBytes", "A\xC2\x81", "$'A\\xC2\\x81'"},
-                      ShellWordCase{"TabAndLineEndEscaped", "A\tB\n", "$'A\\x09B\\x0A'"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, ShellWordTest,
+                         ::testing::Values(ShellWordCase{"CodeAsItIs", "S72.0", "S72.0"},
+                                           ShellWordCase{"PathAsItIs", "../bases/CIM-10_2025.csv",
+                                                         "../bases/CIM-10_2025.csv"},
+                                           ShellWordCase{"Utf8LettersAsTheyAre", "F\xC3\x89MUR", "F\xC3\x89MUR"},
+                                           ShellWordCase{"SpacesQuoted", "FRACTURE DU COL", "'FRACTURE DU COL'"},
+                                           ShellWordCase{"ApostropheClosesAndReopens", "L'EPAULE", "'L'\\''EPAULE'"},
+                                           ShellWordCase{"EmptyWordQuoted", "", "''"},
+                                           ShellWordCase{"ExpansionsQuoted", "$HOME*?[a]~`x`", "'$HOME*?[a]~`x`'"},
+                                           ShellWordCase{"CommentSignQuoted", "#1", "'#1'"},
+                                           ShellWordCase{"ControlCharacterEscaped",
+                                                         "A\x01"
+                                                         "B'\\",
+                                                         "$'A\\x01B\\'\\\\'"},
+                                           ShellWordCase{"C1ControlEscapedByItsBytes", "A\xC2\x81", "$'A\\xC2\\x81'"},
+                                           ShellWordCase{"TabAndLineEndEscaped", "A\tB\n", "$'A\\x09B\\x0A'"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct CommandCase {
     const char* name;
@@ -97,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{}, "CIM97.CSV", false},
                     {"COL", "", "", "LUXATION", "EPAULE", ""},
                     "talvane cherche COL --synonyme LUXATION EPAULE"},
-        CommandCase{"SynonymAlone", {{}, "CIM97.CSV", false}, {"", "", "", "EPAULE"}, "talvane cherche --synonyme EPAULE"},
+        CommandCase{
+            "SynonymAlone", {{}, "CIM97.CSV", false}, {"", "", "", "EPAULE"}, "talvane cherche --synonyme EPAULE"},
         CommandCase{"GroupWithoutFirstTermTakesNoPart",
                     {{}, "CIM97.CSV", false},
                     {"", "COL", "", "EPAULE"},
@@ -108,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{}, "CIM97.CSV", false},
                     {"COL", "", "", "-1"},
                     "talvane cherche COL --synonyme -- -1"},
-        CommandCase{"MainTermLikeAnOptionBeforeASynonymCannotBeSaid",
-                    {{}, "CIM97.CSV", false},
-                    {"-1", "", "", "COL"},
-                    ""},
+        CommandCase{
+            "MainTermLikeAnOptionBeforeASynonymCannotBeSaid", {{}, "CIM97.CSV", false}, {"-1", "", "", "COL"}, ""},
         CommandCase{"NoGroup", {{}, "CIM97.CSV", false}, {}, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
