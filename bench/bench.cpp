@@ -1,8 +1,10 @@
 // Benchmark of Talvane as a user feels it.
 //
 //   talvane_bench [--processes] [--window] [--in-process] [--runs N] [--dir FOLDER] [--talvane PROGRAM]
+//   talvane_bench --nothing-found [--runs N] [--dir FOLDER] [--talvane PROGRAM]
 //
 // --processes: the command-line look-up as whole processes against wc, grep and ripgrep.
+// --nothing-found: of those, only the look-ups that find nothing, with and without suggestions.
 // --window: the real window on the X display in DISPLAY (xcb), a fresh process per sample.
 // --in-process: warm calls of the search core, named as such.
 // With none of them, all three. The synthetic bases are written into FOLDER (default: a new
@@ -32,8 +34,9 @@ namespace {
 int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--processes] [--window] [--in-process] [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
+                 "       %s --nothing-found [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
                  "       %s --window-process --dir FOLDER --searches N [--no-thp] [--term TERM]\n",
-                 program, program);
+                 program, program, program);
     return 2;
 }
 
@@ -42,6 +45,7 @@ int Usage(const char* program) {
 int main(int argc, char** argv) {
     int runs = 9, searches = 2;
     bool processes = false, window = false, inProcess = false, windowProcess = false, noThp = false;
+    bool nothingFound = false;
     std::string dir, talvane, term = talvane::bench::kCommonTerm;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
             window = true;
         else if (arg == "--in-process")
             inProcess = true;
+        else if (arg == "--nothing-found")
+            nothingFound = true;
         else if (arg == "--window-process")
             windowProcess = true;
         else if (arg == "--no-thp")
@@ -82,8 +88,10 @@ int main(int argc, char** argv) {
         dir = (std::filesystem::temp_directory_path() / ("talvane-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     dir = std::filesystem::canonical(dir).string();
-    if (!processes && !window && !inProcess) processes = window = inProcess = true;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (nothingFound && !processes && !window && !inProcess)
+        return talvane::bench::RunNothingFoundBenchmark({talvane, dir, runs});
+    if (!processes && !window && !inProcess) processes = window = inProcess = true;
 
     int status = 0;
     if (processes) status = std::max(status, talvane::bench::RunProcessBenchmark({talvane, dir, runs}));
