@@ -14,6 +14,7 @@
 #include "Process.h"
 #include "ResultGridModel.h"
 #include "Stats.h"
+#include "SuggestBench.h"
 #include "SyntheticBase.h"
 #include "WindowSearch.h"
 
@@ -132,6 +133,8 @@ int RunInProcessBenchmark(const std::string& folder, int runs) {
     }
     PrintRow("window search, half the lines, OUT.CSV (in process)", ours, "LC_ALL=C grep -F > file", theirs);
     std::printf("  peak resident memory %.0f MiB\n", peak);
+
+    RunSuggestionRows(folder, runs);
     return 0;
 }
 

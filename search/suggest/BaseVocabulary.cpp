@@ -6,7 +6,7 @@
 
 #include "BaseVocabularyData.h"
 #include "BlockSource.h"
-#include "CodeFamily.h"
+#include "DotlessOrder.h"
 #include "Cp1252.h"
 #include "LineParts.h"
 #include "LineRules.h"
@@ -20,56 +20,79 @@ namespace {
 
 using suggest::kLongestWord;
 
+constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+
 // A table of distinct keys by open addressing, the keys held by the caller's entries: the
 // building of a vocabulary looks each word and each code up once, so the look-up is kept to a
-// hash, a probe or two and one comparison.
+// hash, a probe or two and one comparison, in slots small enough to stay in the cache.
 class KeyTable {
 public:
     KeyTable() : slots_(1024) {}
 
     // The index given to `key` when it was first added, or `fresh` (recorded for it) when the
-    // table did not hold it; `keyOf(index)` gives an entry's key.
+    // table did not hold it. `hash` is HashBytes(key); `keyOf(index)` gives an entry's key.
     template <typename KeyOf>
     std::uint32_t FindOrAdd(std::string_view key, std::uint64_t hash, std::uint32_t fresh, const KeyOf& keyOf) {
-        std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (slot.index == kEmpty) {
-                slot = {hash, fresh};
-                if (++used_ * 2 > slots_.size()) Grow();
+                // Grown before the new key goes in: the entries are all there to be hashed again.
+                if (++used_ * 2 > slots_.size()) {
+                    Grow(keyOf);
+                    Place(hash, {tag, fresh});
+                } else {
+                    slot = {tag, fresh};
+                }
                 return fresh;
             }
-            if (slot.hash == hash && keyOf(slot.index) == key) return slot.index;
+            if (slot.tag == tag && keyOf(slot.index) == key) return slot.index;
         }
     }
 
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t tag = 0;  // the hash's high half
         std::uint32_t index = kEmpty;
     };
 
-    void Grow() {
-        std::vector<Slot> larger(slots_.size() * 2);
-        const std::size_t mask = larger.size() - 1;
-        for (const Slot& slot : slots_) {
-            if (slot.index == kEmpty) continue;
-            std::size_t i = slot.hash & mask;
-            while (larger[i].index != kEmpty) i = (i + 1) & mask;
-            larger[i] = slot;
-        }
-        slots_ = std::move(larger);
+    template <typename KeyOf>
+    void Grow(const KeyOf& keyOf);
+    void Place(std::uint64_t hash, Slot slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
 
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
 
+// FNV-1a over the bytes, then mixed as MurmurHash3 ends: the table takes the low bits.
+constexpr std::uint64_t kHashSeed = 0xCBF29CE484222325ULL;
+constexpr std::uint64_t kHashPrime = 0x100000001B3ULL;
+
+std::uint64_t Mixed(std::uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    return hash ^ (hash >> 33);
+}
+
 std::uint64_t HashBytes(std::string_view bytes) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ bytes.size();
-    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-    return h ^ (h >> 29);
+    std::uint64_t hash = kHashSeed;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
+    return Mixed(hash);
+}
+
+template <typename KeyOf>
+void KeyTable::Grow(const KeyOf& keyOf) {
+    std::vector<Slot> smaller(slots_.size() * 2);
+    std::swap(smaller, slots_);
+    for (const Slot& slot : smaller)
+        if (slot.index != kEmpty) Place(HashBytes(keyOf(slot.index)), slot);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -96,9 +119,11 @@ public:
 
     std::shared_ptr<const BaseVocabulary::Data> Finish() {
         auto data = std::make_shared<BaseVocabulary::Data>();
-        std::sort(words_.begin(), words_.end(),
-                  [](const WordCount& a, const WordCount& b) { return a.word < b.word; });
-        data->words = std::move(words_);
+        std::vector<std::uint32_t> order(words_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return WordAt(a) < WordAt(b); });
+        data->words.reserve(order.size());
+        for (const std::uint32_t i : order) data->words.push_back({std::string(WordAt(i)), words_[i].count});
         data->codes = std::move(codes_);
         data->Index();
         return data;
@@ -109,58 +134,92 @@ private:
         std::string_view code, label;
         SplitLine(line, code, label);
         code = Trimmed(code);
-        if (!code.empty()) {
-            const auto fresh = static_cast<std::uint32_t>(codes_.size());
-            const std::uint32_t found = codeTable_.FindOrAdd(
-                code, HashBytes(code), fresh, [this](std::uint32_t i) -> std::string_view { return codes_[i].code; });
-            if (found == fresh) codes_.push_back({std::string(code), std::string(label)});
-        }
+        if (!code.empty() && IsNewCode(code)) codes_.push_back({std::string(code), std::string(label)});
         AddWords(label);
     }
 
-    void AddWords(std::string_view label) {
-        std::size_t i = 0;
-        const std::size_t n = label.size();
-        while (i < n) {
-            while (i < n && !suggest::IsWordLetter(static_cast<unsigned char>(label[i]))) ++i;
-            std::size_t length = 0;
-            while (i < n && suggest::IsWordLetter(static_cast<unsigned char>(label[i]))) {
-                if (length < kLongestWord)
-                    word_[length] = static_cast<char>(suggest::UpperLetter(static_cast<unsigned char>(label[i])));
-                ++length;
-                ++i;
+    auto CodeOf() const {
+        return [this](std::uint32_t i) -> std::string_view { return codes_[i].code; };
+    }
+
+    // Whether no earlier line gave this code. A base written in the order of its codes needs no
+    // look-up: a code that comes after every earlier one in the dotless order is new. From the
+    // first code out of that order on, the codes are looked up in a table.
+    bool IsNewCode(std::string_view code) {
+        if (inOrder_) {
+            if (codes_.empty() || CodeBefore(codes_.back().code, code)) return true;
+            inOrder_ = false;
+            for (std::size_t i = 0; i < codes_.size(); ++i) {
+                const std::string& known = codes_[i].code;
+                codeTable_.FindOrAdd(known, HashBytes(known), static_cast<std::uint32_t>(i), CodeOf());
             }
-            if (length >= 2 && length <= kLongestWord) AddWord(std::string_view(word_, length));
+        }
+        const auto fresh = static_cast<std::uint32_t>(codes_.size());
+        return codeTable_.FindOrAdd(code, HashBytes(code), fresh, CodeOf()) == fresh;
+    }
+
+    void AddWords(std::string_view label) {
+        const auto* p = reinterpret_cast<const unsigned char*>(label.data());
+        const unsigned char* const end = p + label.size();
+        while (p < end) {
+            while (p < end && !suggest::IsWordLetter(*p)) ++p;
+            const unsigned char* const start = p;
+            std::uint64_t hash = kHashSeed;
+            while (p < end && suggest::IsWordLetter(*p)) {
+                const unsigned char raised = suggest::UpperLetter(*p);
+                const auto length = static_cast<std::size_t>(p - start);
+                if (length < kLongestWord) word_[length] = static_cast<char>(raised);
+                hash = (hash ^ raised) * kHashPrime;
+                ++p;
+            }
+            const auto length = static_cast<std::size_t>(p - start);
+            if (length >= 2 && length <= kLongestWord) AddWord(std::string_view(word_, length), hash);
         }
     }
 
-    void AddWord(std::string_view word) {
+    void AddWord(std::string_view word, std::uint64_t hash) {
         const auto fresh = static_cast<std::uint32_t>(words_.size());
-        const std::uint32_t found = wordTable_.FindOrAdd(
-            word, HashBytes(word), fresh, [this](std::uint32_t i) -> std::string_view { return words_[i].word; });
-        if (found == fresh)
-            words_.push_back({std::string(word), 1});
-        else
+        const std::uint32_t found =
+            wordTable_.FindOrAdd(word, Mixed(hash), fresh, [this](std::uint32_t i) { return WordAt(i); });
+        if (found == fresh) {
+            words_.push_back({static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), 1});
+            wordBytes_ += word;
+        } else {
             ++words_[found].count;
+        }
     }
 
-    std::vector<WordCount> words_;
+    std::string_view WordAt(std::uint32_t i) const {
+        return {wordBytes_.data() + words_[i].offset, words_[i].length};
+    }
+
+    // The words met so far, their bytes one after the other in wordBytes_: a look-up reads few
+    // cache lines.
+    struct WordEntry {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::int64_t count;
+    };
+    std::vector<WordEntry> words_;
+    std::string wordBytes_;
     std::vector<CodeLabel> codes_;
     KeyTable wordTable_;
     KeyTable codeTable_;
+    // Whether `a` comes before `b` read without their dots, and as written when those are equal:
+    // the order a base's codes usually follow (S72, S72.0, S72.00, S72.1).
+    static bool CodeBefore(std::string_view a, std::string_view b) {
+        const int order = suggest::CompareDotless(a, b);
+        return order != 0 ? order < 0 : a < b;
+    }
+
+    bool inOrder_ = true;  // every code so far came after the one before in the dotless order
     char word_[kLongestWord];
 };
 
 std::shared_ptr<const BaseVocabulary::Data> FromBlocks(BlockSource& source) {
     VocabularyBuilder builder;
-    const std::optional<std::string_view> lasting = source.LastingContent();
     std::string_view block;
-    while (source.NextBlock(block)) {
-        builder.AddBlock(block);
-        // What was read is copied into the vocabulary: the pages of a mapped base go back, so
-        // that a large base costs no more than its words and codes.
-        if (lasting) source.Release(static_cast<std::size_t>(block.data() - lasting->data()), block.size());
-    }
+    while (source.NextBlock(block)) builder.AddBlock(block);
     return builder.Finish();
 }
 
@@ -169,7 +228,7 @@ std::shared_ptr<const BaseVocabulary::Data> FromBlocks(BlockSource& source) {
 void BaseVocabulary::Data::Index() {
     spellingKeys.reserve(words.size());
     for (const WordCount& w : words) {
-        spellingKeys.push_back({suggest::SpellingLetterSet(w.word), static_cast<std::uint32_t>(w.word.size())});
+        spellingKeys.push_back(suggest::SpellingKeyOf(w.word));
         if (!accents && cp1252::HasAccentedLetter(w.word)) accents = true;
     }
     std::size_t joinedSize = 0;
@@ -180,11 +239,9 @@ void BaseVocabulary::Data::Index() {
         joined += '\n';
     }
 
-    dotless.reserve(codes.size());
     std::size_t withDot = 0, withoutDot = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::string& code = codes[i].code;
-        dotless.push_back({DotlessCode(code), static_cast<std::uint32_t>(i)});
+    for (const CodeLabel& entry : codes) {
+        const std::string& code = entry.code;
         if (code.size() > 3) {
             if (code[3] == '.')
                 ++withDot;
@@ -193,17 +250,45 @@ void BaseVocabulary::Data::Index() {
         }
     }
     withCodeDots = withDot > withoutDot;
-    std::sort(dotless.begin(), dotless.end(), [](const DotlessEntry& a, const DotlessEntry& b) {
-        return a.dotless != b.dotless ? a.dotless < b.dotless : a.index < b.index;
-    });
+
+    byDotless.resize(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) byDotless[i] = static_cast<std::uint32_t>(i);
+    auto before = [this](std::uint32_t a, std::uint32_t b) {
+        const int order = suggest::CompareDotless(codes[a].code, codes[b].code);
+        return order != 0 ? order < 0 : a < b;
+    };
+    // A base is most often written in the order of its codes already.
+    if (!std::is_sorted(byDotless.begin(), byDotless.end(), before)) {
+        // Sorted by the first eight dotless bytes as one number first, most codes being no longer.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            std::uint64_t key = 0;
+            int taken = 0;
+            for (const char c : codes[i].code) {
+                if (c == '.') continue;
+                if (taken++ == 8) break;
+                key = key << 8 | static_cast<unsigned char>(c);
+            }
+            if (taken < 8) key <<= 8 * (8 - taken);
+            keyed[i] = {key, static_cast<std::uint32_t>(i)};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first < b.first;
+            return before(a.second, b.second);
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) byDotless[i] = keyed[i].second;
+    }
 }
 
-std::pair<std::size_t, std::size_t> BaseVocabulary::Data::DotlessRange(std::string_view prefix) const {
-    const auto first = std::lower_bound(dotless.begin(), dotless.end(), prefix,
-                                        [](const DotlessEntry& e, std::string_view key) { return e.dotless < key; });
-    const auto last = std::partition_point(
-        first, dotless.end(), [prefix](const DotlessEntry& e) { return std::string_view(e.dotless).starts_with(prefix); });
-    return {static_cast<std::size_t>(first - dotless.begin()), static_cast<std::size_t>(last - dotless.begin())};
+std::pair<std::size_t, std::size_t> BaseVocabulary::Data::DotlessRange(std::string_view prefix, bool whole) const {
+    const auto first = std::partition_point(byDotless.begin(), byDotless.end(), [&](std::uint32_t i) {
+        return suggest::CompareDotless(codes[i].code, prefix) < 0;
+    });
+    const auto last = std::partition_point(first, byDotless.end(), [&](std::uint32_t i) {
+        return whole ? suggest::CompareDotless(codes[i].code, prefix) == 0
+                     : suggest::DotlessStartsWith(codes[i].code, prefix);
+    });
+    return {static_cast<std::size_t>(first - byDotless.begin()), static_cast<std::size_t>(last - byDotless.begin())};
 }
 
 BaseVocabulary BaseVocabulary::FromContent(std::string_view content) {
@@ -214,7 +299,13 @@ BaseVocabulary BaseVocabulary::FromContent(std::string_view content) {
 }
 
 std::optional<BaseVocabulary> BaseVocabulary::FromFile(const std::string& fileName, std::string& reason) {
-    OpenedSource opened = OpenBlockSource(fileName);
+    // Read through one buffer, not mapped: what is read is copied into the vocabulary, so a base
+    // of any size costs its words and codes and one block; filling a fresh mapping page by page
+    // also costs more than reading the same bytes.
+    SourceSettings reading;
+    reading.blockSize = kReadBlockSize;
+    reading.access = SourceSettings::Access::ReadOnly;
+    OpenedSource opened = OpenBlockSource(fileName, reading);
     if (!opened.blocks) {
         reason = "impossible de lire « " + fileName + " » : " + opened.reason;
         return std::nullopt;
@@ -284,12 +375,10 @@ std::span<const CodeLabel> BaseVocabulary::Codes() const {
 
 const CodeLabel* BaseVocabulary::FindCode(std::string_view code) const {
     if (!data_) return nullptr;
-    const std::string dotless = DotlessCode(code);
-    const auto& index = data_->dotless;
-    auto it = std::lower_bound(index.begin(), index.end(), std::string_view(dotless),
-                               [](const Data::DotlessEntry& e, std::string_view key) { return e.dotless < key; });
-    for (; it != index.end() && it->dotless == dotless; ++it) {
-        const CodeLabel& entry = data_->codes[it->index];
+    // Among the codes of one dotless form (S72.0 and S720 in a mixed base), the one written so.
+    const auto [first, last] = data_->DotlessRange(code, true);
+    for (std::size_t i = first; i < last; ++i) {
+        const CodeLabel& entry = data_->ByDotless(i);
         if (entry.code == code) return &entry;
     }
     return nullptr;
@@ -307,8 +396,8 @@ std::size_t BaseVocabulary::MemoryBytes() const {
     for (const WordCount& w : data_->words) bytes += heap(w.word);
     bytes += data_->codes.capacity() * sizeof(CodeLabel);
     for (const CodeLabel& c : data_->codes) bytes += heap(c.code) + heap(c.label);
-    bytes += data_->dotless.capacity() * sizeof(Data::DotlessEntry);
-    for (const Data::DotlessEntry& e : data_->dotless) bytes += heap(e.dotless);
+    bytes += data_->byDotless.capacity() * sizeof(std::uint32_t);
+    bytes += data_->spellingKeys.capacity() * sizeof(suggest::SpellingKey);
     return bytes;
 }
 

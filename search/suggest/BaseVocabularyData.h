@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseVocabulary.h"
+#include "SpellingFilter.h"
 
 namespace talvane {
 
@@ -16,28 +17,22 @@ struct BaseVocabulary::Data {
     // inside some word when it stands in this text.
     std::string joined;
     // For each word in the same order, what the spelling's cheap filter compares first.
-    struct SpellingKey {
-        std::uint32_t letters = 0;  // SpellingLetterSet of the word
-        std::uint32_t length = 0;
-    };
-    std::vector<SpellingKey> spellingKeys;
+    std::vector<suggest::SpellingKey> spellingKeys;
     bool accents = false;  // some word holds an accented letter
 
     std::vector<CodeLabel> codes;  // in the base's order, each once
-    // The codes by their dotless form, then in the base's order: a code's category and its
-    // sub-codes are found by binary search.
-    struct DotlessEntry {
-        std::string dotless;
-        std::uint32_t index = 0;  // into codes
-    };
-    std::vector<DotlessEntry> dotless;
+    // The positions in `codes` by the codes' dotless form (suggest::CompareDotless), then in the
+    // base's order: a code's category and its sub-codes are found by binary search.
+    std::vector<std::uint32_t> byDotless;
     bool withCodeDots = false;
 
     // Builds what follows from the words and codes: the joined words, the spelling keys, the
     // dotless order and the two flags.
     void Index();
-    // The first and past-the-last entries of `dotless` whose form begins with `prefix`.
-    std::pair<std::size_t, std::size_t> DotlessRange(std::string_view prefix) const;
+    // The entries [first, last) of `byDotless` whose code read without dots begins with `prefix`
+    // read so; with `whole`, those equal to it.
+    std::pair<std::size_t, std::size_t> DotlessRange(std::string_view prefix, bool whole = false) const;
+    const CodeLabel& ByDotless(std::size_t i) const { return codes[byDotless[i]]; }
 };
 
 }  // namespace talvane

@@ -21,7 +21,7 @@ std::string DotlessCode(std::string_view code) {
 bool SomeCodeBeginsWith(const BaseVocabulary& vocabulary, std::string_view code) {
     const BaseVocabulary::Data* data = vocabulary.Shared();
     if (data == nullptr) return false;
-    const auto [first, last] = data->DotlessRange(DotlessCode(code));
+    const auto [first, last] = data->DotlessRange(code);
     return first != last;
 }
 
@@ -30,25 +30,19 @@ CodeFamily FamilyOf(const BaseVocabulary& vocabulary, std::string_view code, std
     const BaseVocabulary::Data* data = vocabulary.Shared();
     if (data == nullptr) return family;
     const std::string dotless = DotlessCode(code);
-    const auto& index = data->dotless;
 
     // The category: the longest proper beginning, three characters at least, that is a code;
     // among codes of one dotless form, the first in the base's order (the order's tie-break).
     for (std::size_t length = dotless.size(); length-- > 3 && family.category == nullptr;) {
-        const std::string_view head(dotless.data(), length);
-        const auto it = std::lower_bound(index.begin(), index.end(), head,
-                                         [](const BaseVocabulary::Data::DotlessEntry& e, std::string_view key) {
-                                             return e.dotless < key;
-                                         });
-        if (it != index.end() && it->dotless == head) family.category = &data->codes[it->index];
+        const auto [first, last] = data->DotlessRange(std::string_view(dotless.data(), length), true);
+        if (first != last) family.category = &data->ByDotless(first);
     }
 
     // The sub-codes: the longer forms that begin with this one, then put back in the base's order.
-    auto [first, last] = data->DotlessRange(dotless);
-    while (first != last && index[first].dotless.size() == dotless.size()) ++first;
-    std::vector<std::uint32_t> positions;
-    positions.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) positions.push_back(index[i].index);
+    const std::size_t longer = data->DotlessRange(dotless, true).second;
+    const std::size_t last = data->DotlessRange(dotless).second;
+    std::vector<std::uint32_t> positions(data->byDotless.begin() + static_cast<std::ptrdiff_t>(longer),
+                                         data->byDotless.begin() + static_cast<std::ptrdiff_t>(last));
     family.subCodeCount = positions.size();
     const std::size_t kept = std::min(subCodeLimit, positions.size());
     std::partial_sort(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(kept), positions.end());

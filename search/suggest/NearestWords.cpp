@@ -1,6 +1,7 @@
 #include "NearestWords.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -18,19 +19,23 @@ constexpr int kEdit = 10;
 constexpr int kSlip = 3;    // a doubled or undoubled letter, PH for F, an H
 constexpr int kAccent = 2;  // an accented letter for its plain one
 
-int SubstitutionCost(char a, char b) {
-    if (a == b) return 0;
-    const auto fa = cp1252::FoldLetter(static_cast<unsigned char>(a));
-    const auto fb = cp1252::FoldLetter(static_cast<unsigned char>(b));
-    return fa == fb ? kAccent : kEdit;
-}
+// The bytes with their accents taken off, looked up without a call in the distance's loops.
+struct FoldTable {
+    std::array<unsigned char, 256> folded{};
+    FoldTable() {
+        for (unsigned b = 0; b < 256; ++b) folded[b] = cp1252::FoldLetter(static_cast<unsigned char>(b));
+    }
+};
+const FoldTable kFold;
 
 // The weighted distance by rows of typed letters, three rows kept (`rows` holds 3 * (m + 1)
 // ints): a row and the two before it, for the swaps and PH, which reach two rows back. Stops as
 // soon as two rows in a row lie wholly beyond `cap`: no later cell can come back under it, and
 // the result is then some value above `cap`.
-int Distance(std::string_view typed, std::string_view word, int cap, int* rows) {
-    const std::size_t n = typed.size(), m = word.size();
+int Distance(std::string_view typedWord, std::string_view word, int cap, int* rows) {
+    const auto* typed = reinterpret_cast<const unsigned char*>(typedWord.data());
+    const auto* w = reinterpret_cast<const unsigned char*>(word.data());
+    const std::size_t n = typedWord.size(), m = word.size();
     const std::size_t width = m + 1;
     int* twoBack = rows;
     int* back = rows + width;
@@ -39,31 +44,36 @@ int Distance(std::string_view typed, std::string_view word, int cap, int* rows) 
     // Row 0: the word's letters inserted one after the other.
     back[0] = 0;
     for (std::size_t j = 1; j <= m; ++j) {
-        const char c = word[j - 1];
+        const unsigned char c = w[j - 1];
         const bool cheap = c == 'H' || (n > 0 && typed[0] == c);
         back[j] = back[j - 1] + (cheap ? kSlip : kEdit);
     }
     int backMinimum = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        const char t = typed[i - 1];
-        // Deleting typed[i - 1] before word[j]: a slip when it is an H or stands beside the same
-        // letter of the word (word[j - 1] or word[j]).
-        auto deletion = [&](std::size_t j) {
-            const bool cheap = t == 'H' || (j >= 1 && word[j - 1] == t) || (j < m && word[j] == t);
-            return cheap ? kSlip : kEdit;
-        };
-        row[0] = back[0] + deletion(0);
+        const unsigned char t = typed[i - 1];
+        const unsigned char tFolded = kFold.folded[t];
+        const bool hasNext = i < n;
+        const unsigned char next = hasNext ? typed[i] : 0;
+        const unsigned char before = i >= 2 ? typed[i - 2] : 0;
+        const bool tIsH = t == 'H';
+        // Deleting t before word[j] is a slip when t is an H or stands beside the same letter
+        // of the word (word[j - 1] or word[j]).
+        row[0] = back[0] + ((tIsH || (m > 0 && w[0] == t)) ? kSlip : kEdit);
         int rowMinimum = row[0];
         for (std::size_t j = 1; j <= m; ++j) {
-            const char w = word[j - 1];
-            const bool cheapInsertion = w == 'H' || t == w || (i < n && typed[i] == w);
-            int best = back[j - 1] + SubstitutionCost(t, w);
-            best = std::min(best, back[j] + deletion(j));
+            const unsigned char c = w[j - 1];
+            const int substitution = c == t ? 0 : (kFold.folded[c] == tFolded ? kAccent : kEdit);
+            const bool cheapDeletion = tIsH || c == t || (j < m && w[j] == t);
+            const bool cheapInsertion = c == 'H' || c == t || (hasNext && next == c);
+            int best = back[j - 1] + substitution;
+            best = std::min(best, back[j] + (cheapDeletion ? kSlip : kEdit));
             best = std::min(best, row[j - 1] + (cheapInsertion ? kSlip : kEdit));
-            if (i >= 2 && j >= 2 && t == word[j - 2] && typed[i - 2] == w && t != w)
-                best = std::min(best, twoBack[j - 2] + kEdit);
-            if (i >= 2 && typed[i - 2] == 'P' && t == 'H' && w == 'F') best = std::min(best, twoBack[j - 1] + kSlip);
-            if (j >= 2 && t == 'F' && word[j - 2] == 'P' && w == 'H') best = std::min(best, back[j - 2] + kSlip);
+            if (j >= 2) {
+                const unsigned char previous = w[j - 2];
+                if (i >= 2 && t == previous && before == c && t != c) best = std::min(best, twoBack[j - 2] + kEdit);
+                if (t == 'F' && previous == 'P' && c == 'H') best = std::min(best, back[j - 2] + kSlip);
+            }
+            if (before == 'P' && tIsH && c == 'F') best = std::min(best, twoBack[j - 1] + kSlip);
             row[j] = best;
             rowMinimum = std::min(rowMinimum, best);
         }
@@ -96,8 +106,7 @@ std::vector<WordCount> NearestWords(const BaseVocabulary& vocabulary, std::strin
     if (data == nullptr || limit == 0 || typed.empty() || typed.size() > suggest::kLongestWord) return out;
     const std::string raised = suggest::UpperWord(typed);
     const int cap = AllowedDistance(raised.size());
-    const std::uint32_t letters = suggest::SpellingLetterSet(raised);
-    const auto length = static_cast<int>(raised.size());
+    const suggest::SpellingKey typedKey = suggest::SpellingKeyOf(raised);
 
     struct Near {
         int distance;
@@ -107,10 +116,7 @@ std::vector<WordCount> NearestWords(const BaseVocabulary& vocabulary, std::strin
     int rows[3 * (suggest::kLongestWord + 1)];
     const auto& keys = data->spellingKeys;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        // Each letter more or fewer costs a slip at least; a letter of one word the other
-        // lacks costs an edit.
-        if (kSlip * std::abs(static_cast<int>(keys[i].length) - length) > cap) continue;
-        if (suggest::LeastDistanceForSets(keys[i].letters, letters) > cap) continue;
+        if (suggest::LeastDistance(keys[i], typedKey) > cap) continue;
         const std::string& word = data->words[i].word;
         if (word == raised) continue;
         const int distance = Distance(raised, word, cap, rows);

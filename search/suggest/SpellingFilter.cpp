@@ -1,27 +1,31 @@
 #include "SpellingFilter.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "Cp1252.h"
 
 namespace talvane::suggest {
 
-std::uint32_t SpellingLetterSet(std::string_view word) {
-    std::uint32_t set = 0;
+SpellingKey SpellingKeyOf(std::string_view word) {
+    SpellingKey key;
     for (const char c : word) {
         const unsigned char folded = cp1252::FoldLetter(static_cast<unsigned char>(c));
         if (folded == 'H') continue;
+        ++key.length;
         if (folded >= 'A' && folded <= 'Z')
-            set |= std::uint32_t{1} << (folded == 'F' ? 'P' - 'A' : folded - 'A');
+            key.letters |= std::uint32_t{1} << (folded == 'F' ? 'P' - 'A' : folded - 'A');
         else
-            set |= std::uint32_t{1} << 31;
+            key.letters |= std::uint32_t{1} << 31;
     }
-    return set;
+    return key;
 }
 
-int LeastDistanceForSets(std::uint32_t a, std::uint32_t b) {
-    const int differing = std::popcount(a ^ b);
-    return 10 * ((differing + 1) / 2);
+int LeastDistance(const SpellingKey& a, const SpellingKey& b) {
+    const int edits = std::max(std::popcount(a.letters & ~b.letters), std::popcount(b.letters & ~a.letters));
+    const int lengthGap = a.length > b.length ? static_cast<int>(a.length - b.length)
+                                              : static_cast<int>(b.length - a.length);
+    return 10 * edits + 3 * std::max(0, lengthGap - edits);
 }
 
 }  // namespace talvane::suggest
