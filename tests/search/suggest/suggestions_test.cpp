@@ -76,6 +76,8 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
         std::vector<Offered> offered;
     };
     const std::string dotted = kDottedBase;
+    // AVEC is one slip away from AVC, and COU from CUO: neither is offered as a spelling.
+    const std::string withAvec = std::string(kUndottedBase) + "R51;CEPHALEE AVEC RAIDEUR DU COU\r\n";
     const std::vector<Case> cases = {
         {"code typed with a dot", &diagnoses, {"S72.0"}, {{"S720", "le code s'écrit sans point dans la base"}}},
         {"code typed without dot", &dotted, {"S720"}, {{"S72.0", "le code s'écrit avec un point dans la base"}}},
@@ -95,6 +97,10 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
          {"AVC"},
          {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
           {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+        {"an abbreviation is never respelt", &withAvec, {"AVC"},
+         {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
+          {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+        {"a word of three letters is never respelt", &withAvec, {"CUO", "RAIDEUR"}, {}},
         {"abbreviation, small words left out",
          &diagnoses,
          {"IDM"},
