@@ -1,10 +1,9 @@
 #include "RecentQueriesPopup.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -23,13 +22,6 @@ constexpr int kVisibleRows = 10;
 
 bool IsAltArrow(const QKeyEvent& key, Qt::Key arrow) {
     return key.key() == arrow && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
-}
-
-// A completion list of the field, or any other popup, is open: its keys are its own.
-bool AnotherPopupOpen(const QLineEdit& field) {
-    const QCompleter* completer = field.completer();
-    if (completer != nullptr && completer->popup() != nullptr && completer->popup()->isVisible()) return true;
-    return QApplication::activePopupWidget() != nullptr;
 }
 
 }  // namespace
@@ -88,8 +80,10 @@ bool RecentQueriesPopup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field == nullptr || !fields_.contains(field)) return false;
-    if (!IsAltArrow(*static_cast<QKeyEvent*>(event), Qt::Key_Down) || AnotherPopupOpen(*field)) return false;
-    // Claimed at the override step, so that no shortcut takes it; opened when the key arrives.
+    if (!IsAltArrow(*static_cast<QKeyEvent*>(event), Qt::Key_Down)) return false;
+    // An open popup (a field's completion list) gets the keys before the field, so this list only
+    // opens while none is. Claimed at the override step, so that no shortcut takes it; opened when
+    // the key arrives.
     event->accept();
     if (event->type() == QEvent::KeyPress) {
         QSettings settings = WindowSettings();
@@ -106,6 +100,15 @@ void RecentQueriesPopup::keyPressEvent(QKeyEvent* event) {
         IsAltArrow(*event, Qt::Key_Up) || IsAltArrow(*event, Qt::Key_Down))
         return hide();
     QListWidget::keyPressEvent(event);
+}
+
+bool RecentQueriesPopup::event(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        hide();
+        return true;
+    }
+    return QListWidget::event(event);
 }
 
 void RecentQueriesPopup::Choose(const QListWidgetItem* item) {

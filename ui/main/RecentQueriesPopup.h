@@ -14,7 +14,8 @@ namespace talvane {
 // window's settings, newest first and the newest highlighted (an empty list shows « Aucune
 // recherche récente », which cannot be chosen). Up and Down move, Enter or a click chooses,
 // Escape, Alt+Up, Alt+Down, Tab or a click elsewhere close it and choose nothing. While another
-// popup is open (a field's completion list), Alt+Down is left to it.
+// popup is open (a field's completion list), Qt gives it the keys, Alt+Down included: the field
+// never sees them, and this list does not open over it.
 class RecentQueriesPopup : public QListWidget {
     Q_OBJECT
 
@@ -31,6 +32,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A press outside the list closes it: a scroll area leaves the presses it gets itself (and not
+    // through its viewport) to no one, where a plain popup would close.
+    bool event(QEvent* event) override;
 
 private:
     void Choose(const QListWidgetItem* item);
