@@ -141,6 +141,14 @@ void TestRecentQueriesXcb::altDownListsChoosesAndCloses() {
     QCOMPARE(Fields(*form), QStringList(6, QString()));
     QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
     QTRY_COMPARE(QApplication::focusWidget(), trouve1);
+    // So do Alt+Up and Alt+Down again, as in a combo box.
+    for (const char* closing : {"alt+Up", "alt+Down"}) {
+        QVERIFY(Keys({QStringLiteral("alt+Down")}));
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(Keys({QString::fromLatin1(closing)}));
+        QTRY_VERIFY(!popup->isVisible());
+    }
+    QCOMPARE(Fields(*form), QStringList(6, QString()));
 
     // Down and Enter choose the older search: its fields, its base counted, no search.
     const QByteArray answers = WorkFolder::ReadBytes("OUT.CSV");
