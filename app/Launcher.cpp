@@ -175,7 +175,9 @@ int main(int argc, char* argv[]) {
             return talvane::RunImport(argc - start, argv + start, callerFolder);
         if (line.command == talvane::kCompareCommand) return talvane::RunCompare(argc - start, argv + start);
         if (line.command == talvane::kRestoreCommand) return talvane::RunRestore(argc - start, argv + start);
-        return talvane::RunLookup(argc - start, argv + start);
+        // The words before the command choose the working folder: a suggested command repeats them.
+        const std::vector<std::string> launcherWords(arguments.begin(), arguments.begin() + start - 2);
+        return talvane::RunLookup(argc - start, argv + start, launcherWords);
     }
     return ExecWindow(windowProgram, argv[0], {});
 }

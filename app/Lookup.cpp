@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,11 +16,14 @@
 
 #include "AnswerPlace.h"
 #include "BaseSelection.h"
+#include "BaseVocabulary.h"
+#include "CategoryHeadings.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "LineParts.h"
 #include "LineRules.h"
 #include "LineRuns.h"
+#include "LookupSuggestions.h"
 #include "PreviousAnswers.h"
 #include "Search.h"
 #include "StandardOutput.h"
@@ -60,6 +64,10 @@ constexpr const char* kUsage =
     "  --compte         n'écrit que le nombre de lignes trouvées\n"
     "  --lignes         n'écrit que le nombre de lignes de la base, comptées comme la fenêtre\n"
     "                   les compte, sans chercher\n"
+    "  --categorie      écrit au-dessus des réponses la ligne de leur catégorie (S72 pour\n"
+    "                   S72.0), précédée de « # » et sous la même forme qu'elles, une fois\n"
+    "                   par suite de réponses de la même catégorie ; pas avec --compte\n"
+    "                   ni --lignes\n"
     "  --cp1252         écrit en Windows-1252, comme les bases, au lieu d'UTF-8\n"
     "  --stocker        garde aussi les réponses dans OUT.CSV, comme la fenêtre (sinon OUT.CSV\n"
     "                   n'est jamais touché) ; une base lue qui s'appelle OUT.CSV n'est\n"
@@ -67,6 +75,20 @@ constexpr const char* kUsage =
     "                   sont gardées dans ~/.local/state/talvane (la sortie d'erreur le dit)\n"
     "  -h, --aide, --help\n"
     "                   affiche cette aide\n"
+    "\n"
+    "Quand rien n'est trouvé, la sortie d'erreur propose au plus quatre commandes à essayer,\n"
+    "chacune vérifiée sur la base : le code écrit comme la base l'écrit (avec ou sans point),\n"
+    "un mot corrigé comme la base l'écrit, un pluriel mis au singulier, une abréviation\n"
+    "développée (celles du programme, puis les lignes ABREVIATION;FORME DEVELOPPEE des\n"
+    "fichiers ABREVIATIONS.CSV de ~/.config/talvane et du dossier de travail).\n"
+    "\n"
+    "Exemples :\n"
+    "  talvane cherche FRACTRUE     rien de trouvé ; propose : talvane cherche FRACTURE\n"
+    "  talvane cherche S72.0        dans une base qui écrit S720 ; propose : talvane cherche S720\n"
+    "  talvane cherche AVC          propose : talvane cherche ACCIDENT VASCULAIRE CEREBRAL\n"
+    "  talvane cherche --categorie COL FEMUR\n"
+    "                               # S72;fracture du femur\n"
+    "                               S72.0;fracture du col du femur\n"
     "\n"
     "Code de retour : 0 quand des lignes sont trouvées, 1 quand aucune, 2 en cas d'erreur.\n"
     "Quand le lecteur de la sortie s'arrête avant la fin (| head), la recherche s'arrête\n"
@@ -84,6 +106,7 @@ struct LookupOptions {
     bool previousAnswers = false;  // --reponses: the base is chosen by PreviousAnswers
     bool baseNamed = false;        // --base or --actes
     bool ignoreAccents = false;
+    bool categories = false;
     bool help = false;
 };
 
@@ -109,6 +132,7 @@ bool LookupOptions::*FlagNamed(std::string_view argument) {
         {"--stocker", &LookupOptions::store},
         {"--reponses", &LookupOptions::previousAnswers},
         {"--sans-accents", &LookupOptions::ignoreAccents},
+        {"--categorie", &LookupOptions::categories},
     };
     for (const auto& [name, flag] : kFlags)
         if (argument == name) return flag;
@@ -152,7 +176,12 @@ bool Parse(int argc, char* argv[], LookupOptions& options) {
     }
     if (options.previousAnswers && options.baseNamed)
         return Complain("--reponses choisit lui-même le fichier lu : il ne va ni avec --base ni avec --actes."), false;
-    if (options.help || options.baseLinesOnly) return true;
+    if (options.help) return true;
+    if (options.categories && (options.countOnly || options.baseLinesOnly))
+        return Complain(std::string("--categorie écrit la catégorie au-dessus des réponses : elle ne va pas avec ") +
+                        (options.countOnly ? "--compte" : "--lignes") + ", qui n'écrit pas de réponse."),
+               false;
+    if (options.baseLinesOnly) return true;
     if (mainTerms.size() > 3 || synonymTerms.size() > 3)
         return Complain("trois termes au plus avant --synonyme, et trois après."), false;
     if (mainTerms.empty() && synonymTerms.empty())
@@ -220,11 +249,43 @@ private:
     talvane::LineRuns runs_;
 };
 
+// The categories of --categorie: the base's vocabulary, read whole when the first answer comes
+// (a look-up that finds nothing needs none, and a base that cannot be opened is told by the
+// search as without the option).
+class AnswerCategories {
+public:
+    explicit AnswerCategories(const std::string& base) : base_(base) {}
+
+    // The category to write above the answer of `code`, or nullptr; false when the base's
+    // vocabulary cannot be read (Failure says why).
+    bool Before(std::string_view code, const talvane::CodeLabel*& category) {
+        if (!headings_) {
+            if (!failure_.empty()) return false;
+            vocabulary_ = talvane::BaseVocabulary::FromFile(base_, failure_);
+            if (!vocabulary_) return false;
+            headings_.emplace(*vocabulary_);
+        }
+        category = headings_->Before(code);
+        return true;
+    }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    const std::string& base_;
+    std::optional<talvane::BaseVocabulary> vocabulary_;
+    std::optional<talvane::CategoryHeadings> headings_;
+    std::string failure_;
+};
+
 class PrintingConsumer : public talvane::ScanConsumer {
 public:
     // storing: the search goes on for the answers it stores once the output's reader is gone.
-    PrintingConsumer(const LookupOptions& options, Output& out, bool storing)
-        : options_(options), out_(out), storing_(storing) {}
+    // categories: with --categorie, else nullptr.
+    PrintingConsumer(const LookupOptions& options, Output& out, bool storing, AnswerCategories* categories)
+        : options_(options), out_(out), storing_(storing), categories_(categories) {}
+
+    // Whether the search stopped because the categories could not be read.
+    bool CategoriesFailed() const { return categoriesFailed_; }
 
     void ContentKept(const talvane::KeptContent& content) override { out_.Keep(content); }
     bool Matched(const talvane::Match& match) override { return Print(match); }
@@ -247,6 +308,14 @@ private:
         if (out_.ReaderGone()) return storing_;
         if (options_.countOnly) return true;
         const bool utf8 = !options_.cp1252;
+        if (categories_) {
+            const talvane::CodeLabel* category = nullptr;
+            if (!categories_->Before(match.code, category)) {
+                categoriesFailed_ = true;
+                return false;
+            }
+            if (category) PrintCategory(*category, utf8);
+        }
         if (options_.raw) {
             // Raw lines end as in the bases and in OUT.CSV: the output is itself a base. ASCII is
             // the same in both encodings: only the other lines need converting.
@@ -262,6 +331,16 @@ private:
         return true;
     }
 
+    // "# " then the category in the answers' own form, so that a script can skip the line.
+    void PrintCategory(const talvane::CodeLabel& category, bool utf8) {
+        out_.Write("# ");
+        if (!options_.raw) return out_.WriteCodeAndLabel(category.code, category.label, utf8);
+        out_.WriteShown(category.code, /*lower=*/false, utf8);
+        out_.Write(";");
+        out_.WriteShown(category.label, /*lower=*/false, utf8);
+        out_.Write(talvane::lines::kWrittenLineEnd);
+    }
+
     static bool IsAscii(std::string_view text) {
         return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
     }
@@ -269,6 +348,8 @@ private:
     const LookupOptions& options_;
     Output& out_;
     bool storing_;
+    AnswerCategories* categories_;
+    bool categoriesFailed_ = false;
 };
 
 int FileError(const std::string& what, const std::string& file, const std::string& reason) {
@@ -320,7 +401,7 @@ void SuggestWithoutAccents(const talvane::QueryFields& fields) {
 
 }  // namespace
 
-int RunLookup(int argc, char* argv[]) {
+int RunLookup(int argc, char* argv[], const std::vector<std::string>& launcherWords) {
     LookupOptions options;
     if (!Parse(argc, argv, options)) return kError;
     if (options.help) return talvane::WriteWholeOutput(kUsage);
@@ -356,7 +437,8 @@ int RunLookup(int argc, char* argv[]) {
         Complain("la base « " + Shown(options.base) +
                  " » porte le nom des réponses : elles ne sont pas enregistrées, une recherche dans les "
                  "réponses ne les réécrit jamais.");
-    PrintingConsumer consumer(options, out, storing);
+    AnswerCategories categories(options.base);
+    PrintingConsumer consumer(options, out, storing, options.categories ? &categories : nullptr);
     const talvane::SearchOutcome outcome = talvane::Search(request, consumer);
     if (const talvane::SearchFailure& failure = outcome.failure) {
         const bool answers = failure.file == talvane::SearchFailure::File::Answers;
@@ -366,6 +448,11 @@ int RunLookup(int argc, char* argv[]) {
                          failure.fileName, failure.reason);
     }
     if (!outcome.keptElsewhere.empty()) Complain(outcome.keptElsewhere + ".");
+    if (consumer.CategoriesFailed()) {
+        // Read when the first answer came: nothing was printed.
+        Complain("les catégories des réponses ne peuvent pas être écrites : " + categories.Failure() + ".");
+        return kError;
+    }
     if (options.countOnly) out.Write(std::to_string(outcome.matches) + "\n");
     if (!out.Flush()) {
         closedOutput.EndIfReaderGone(out);
@@ -375,8 +462,13 @@ int RunLookup(int argc, char* argv[]) {
             return FileError("erreur de lecture de", options.base, talvane::kShrunkWhileReadReason);
         return OutputError(out);
     }
-    if (outcome.matches == 0 && !options.ignoreAccents) SuggestWithoutAccents(options.fields);
-    return outcome.matches > 0 ? kFound : kNothingFound;
+    if (outcome.matches > 0) return kFound;
+    if (!options.ignoreAccents) SuggestWithoutAccents(options.fields);
+    const NothingFoundAdvice advice =
+        AdviseAfterNothingFound({launcherWords, options.base, options.ignoreAccents, options.previousAnswers}, options.fields);
+    for (const std::string& unreadable : advice.unreadableFiles) Complain(unreadable + ".");
+    for (const std::string& line : advice.tries) Complain(line);
+    return kNothingFound;
 }
 
 }  // namespace talvane

@@ -30,11 +30,12 @@ std::vector<char*> Environment(bool cLocale) {
     return env;
 }
 
-pid_t Spawn(const Command& command, int in, int out) {
+pid_t Spawn(const Command& command, int in, int out, int err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
     if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
     // Every other descriptor this process holds is close-on-exec.
     std::vector<char*> argv;
     for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -52,7 +53,7 @@ pid_t Spawn(const Command& command, int in, int out) {
 
 }  // namespace
 
-JobResult RunJob(const Job& job) {
+JobResult RunJob(const Job& job, const std::string& errors) {
     JobResult result;
     const char* outputPath = job.output.empty() ? "/dev/null" : job.output.c_str();
     const int output = ::open(outputPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -61,6 +62,8 @@ JobResult RunJob(const Job& job) {
         result.failed = true;
         return result;
     }
+    const int error = errors.empty() ? -1 : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!errors.empty() && error < 0) std::perror(errors.c_str());
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> pids;
     int in = -1;
@@ -72,7 +75,7 @@ JobResult RunJob(const Job& job) {
             result.failed = true;
             break;
         }
-        const pid_t pid = Spawn(job.stages[i], in, last ? output : pipeEnds[1]);
+        const pid_t pid = Spawn(job.stages[i], in, last ? output : pipeEnds[1], last ? error : -1);
         if (in >= 0) ::close(in);
         if (!last) ::close(pipeEnds[1]);
         in = last ? -1 : pipeEnds[0];
@@ -84,6 +87,7 @@ JobResult RunJob(const Job& job) {
     }
     if (in >= 0) ::close(in);
     ::close(output);
+    if (error >= 0) ::close(error);
     for (const pid_t pid : pids) {
         int status = 0;
         struct rusage usage {};
@@ -127,7 +131,7 @@ JobResult RunForked(const Command& command, const std::string& output) {
     return result;
 }
 
-int StartProcess(const Command& command) { return Spawn(command, -1, -1); }
+int StartProcess(const Command& command) { return Spawn(command, -1, -1, -1); }
 
 bool WaitProcess(int pid) {
     int status = 0;

@@ -25,8 +25,9 @@ struct JobResult {
     long peakKiB = 0;     // the largest peak resident memory of its stages
 };
 
-// Starts every stage directly (posix_spawn, no shell) and waits for all of them.
-JobResult RunJob(const Job& job);
+// Starts every stage directly (posix_spawn, no shell) and waits for all of them. The last
+// stage's standard error goes into the file `errors` when it is named.
+JobResult RunJob(const Job& job, const std::string& errors = {});
 
 // Runs one program as RunJob does, but started by fork and exec: its peak memory is then its
 // own, whereas a program spawned by vfork (posix_spawn) counts its parent's peak as its own.

@@ -247,6 +247,54 @@ void RunTable(const std::string& heading, const std::vector<Case>& cases, int ru
     }
 }
 
+// A look-up that finds nothing and has something to suggest (a misspelt word: the base's
+// vocabulary built, the candidates tried by searches of their own) against one that finds
+// nothing and has nothing to suggest (the vocabulary built all the same), and against a look-up
+// that finds a handful of lines (the scan alone, as a zero-result look-up cost before it
+// suggested anything): whole processes, run in turn, the order turned round every other run.
+void NothingFoundTable(const ProcessBenchOptions& options, const std::vector<std::pair<std::string, int>>& bases) {
+    constexpr const char* kMisspelt = "FRACTRUE";
+    constexpr const char* kNothingNear = "ZZZZ";
+    std::printf(
+        "\nNothing found, whole processes: \"talvane cherche %s\" (suggestions made; standard error into a file)\n"
+        "against \"talvane cherche %s\" (found nothing, nothing to suggest) and \"talvane cherche --compte %s\"\n"
+        "(the scan alone); median of %d runs, run in turn, the order turned round every other run; the bases in\n"
+        "the page cache; the ratio is the median of the run-by-run ratios of the first two\n",
+        kMisspelt, kNothingNear, kRareTerm, options.runs);
+    std::printf("%-40s %12s %12s %7s %12s\n", "base", "suggest ms", "plain ms", "ratio", "scan ms");
+    const auto out = [&](const std::string& name) { return options.folder + "/" + name; };
+    for (const auto& [base, lines] : bases) {
+        ReadThrough(base);
+        const std::string said = out("suggest.err"), plainSaid = out("plain.err");
+        const std::vector<std::pair<Job, std::string>> jobs = {
+            {{{Talvane(options.talvane, {"--base", base, kMisspelt})}, out("suggest.out")}, said},
+            {{{Talvane(options.talvane, {"--base", base, kNothingNear})}, out("plain.out")}, plainSaid},
+            {{{Talvane(options.talvane, {"--base", base, "--compte", kRareTerm})}, out("scan.out")}, {}}};
+        std::vector<std::vector<double>> times(jobs.size());
+        std::vector<double> ratios;
+        for (int i = 0; i < options.runs; ++i) {
+            std::vector<double> run(jobs.size());
+            for (std::size_t k = 0; k < jobs.size(); ++k) {
+                const std::size_t which = i % 2 == 0 ? k : jobs.size() - 1 - k;
+                run[which] = RunJob(jobs[which].first, jobs[which].second).ms;
+            }
+            for (std::size_t k = 0; k < jobs.size(); ++k) times[k].push_back(run[k]);
+            ratios.push_back(run[0] / run[1]);
+        }
+        char name[128];
+        std::snprintf(name, sizeof name, "%s (%s lines, %.1f MiB)", std::filesystem::path(base).filename().c_str(),
+                      Thousands(lines).c_str(), MiB(base));
+        std::printf("%-40s %12.1f %12.1f %7.2f %12.1f\n", name, Median(times[0]), Median(times[1]), Median(ratios),
+                    Median(times[2]));
+        const std::string suggested = ReadFile(said), plainSuggested = ReadFile(plainSaid);
+        if (suggested.find("essayez : talvane cherche") == std::string::npos || !plainSuggested.empty())
+            std::printf("  WARNING, not the runs meant: %s said \"%s\", %s \"%s\"\n", kMisspelt, suggested.c_str(),
+                        kNothingNear, plainSuggested.c_str());
+        else
+            std::printf("  %s", suggested.c_str());
+    }
+}
+
 // One line of 200 MB, with accented letters, printed in UTF-8: the peak memory of the look-up
 // against the line's size (the mapped line counts once it is read).
 void LongLinePeak(const ProcessBenchOptions& options) {
@@ -342,7 +390,19 @@ int RunProcessBenchmark(const ProcessBenchOptions& options) {
                   "Bases %s and %s: %s lines each, %.1f and %.1f MiB, codes unique, in the page cache", oldBase.c_str(),
                   newBase.c_str(), Thousands(kComparedLines).c_str(), MiB(oldBase), MiB(newBase));
     RunTable(heading, CompareCases(options.talvane, oldBase, newBase, options.folder), options.runs, {});
+
+    RunNothingFoundBenchmark(options);
     LongLinePeak(options);
+    return 0;
+}
+
+// Only the table of look-ups that find nothing, on the largest synthetic base of a real list's
+// shape and on one of a real list's size.
+int RunNothingFoundBenchmark(const ProcessBenchOptions& options) {
+    const std::string base1 = options.folder + "/base1x.csv", small = options.folder + "/base50k.csv";
+    if (!std::filesystem::exists(base1)) WriteBase(base1, kBaseLines);
+    if (!std::filesystem::exists(small)) WriteBase(small, kSmallBaseLines);
+    NothingFoundTable(options, {{base1, kBaseLines}, {small, kSmallBaseLines}});
     return 0;
 }
 

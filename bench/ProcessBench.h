@@ -16,4 +16,8 @@ struct ProcessBenchOptions {
 // exit status.
 int RunProcessBenchmark(const ProcessBenchOptions& options);
 
+// Of those, only the table of look-ups that find nothing: with suggestions to make, with none,
+// and the scan alone. Returns the exit status.
+int RunNothingFoundBenchmark(const ProcessBenchOptions& options);
+
 }  // namespace talvane::bench

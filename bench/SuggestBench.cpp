@@ -31,9 +31,9 @@ constexpr int kDistinctWords = 12'000;
 constexpr int kCallsPerSample = 1000;
 
 std::vector<std::string> MadeUpWords(std::mt19937& random) {
-    static const char* const kSyllables[] = {"BA", "CO", "DI", "FE", "GA", "LO", "MU", "NE", "PA", "RI", "SE",
-                                             "TO", "VU", "CHO", "PHA", "TRI", "STO", "GRA", "PLE", "BRO",
-                                             "QUE", "LAR", "MEN", "TION", "ITE", "OSE", "AL", "IQUE", "ECT"};
+    static const char* const kSyllables[] = {"BA",  "CO",  "DI",  "FE",   "GA",  "LO",  "MU",  "NE",   "PA",  "RI",
+                                             "SE",  "TO",  "VU",  "CHO",  "PHA", "TRI", "STO", "GRA",  "PLE", "BRO",
+                                             "QUE", "LAR", "MEN", "TION", "ITE", "OSE", "AL",  "IQUE", "ECT"};
     constexpr std::size_t kCount = sizeof(kSyllables) / sizeof(kSyllables[0]);
     std::vector<std::string> words;
     words.reserve(kDistinctWords);

@@ -8,6 +8,8 @@ namespace talvane::bench {
 // The synthetic base: lines shaped like real entries (code ; upper-case label, CR LF, about
 // 60 bytes a line), the same for the same line count.
 inline constexpr int kBaseLines = 2'000'000;
+// A base of a real list's size, for the costs that grow with the base (the suggestions').
+inline constexpr int kSmallBaseLines = 50'000;
 // Every other line holds this word: a search that finds half the lines.
 inline constexpr const char* kCommonTerm = "FRACTURE";
 // One line in 200,000 holds this word: a search that finds a handful of lines.

@@ -1,8 +1,10 @@
 // Benchmark of Talvane as a user feels it.
 //
 //   talvane_bench [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] [--talvane PROGRAM]
+//   talvane_bench --nothing-found [--runs N] [--dir FOLDER] [--talvane PROGRAM]
 //
 // --processes: the command-line look-up as whole processes against wc, grep and ripgrep.
+// --nothing-found: of those, only the look-ups that find nothing, with and without suggestions.
 // --window: the real window on the X display in DISPLAY (xcb), a fresh process per sample.
 // --in-process: warm calls of the search core, named as such.
 // --suggestions: the suggestions' rows of the in-process figures alone.
@@ -33,9 +35,11 @@ namespace {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
+                 "usage: %s [--processes] [--window] [--in-process] [--suggestions] [--runs N] [--dir FOLDER] "
+                 "[--talvane PROGRAM]\n"
+                 "       %s --nothing-found [--runs N] [--dir FOLDER] [--talvane PROGRAM]\n"
                  "       %s --window-process --dir FOLDER --searches N [--no-thp] [--term TERM]\n",
-                 program, program);
+                 program, program, program);
     return 2;
 }
 
@@ -44,7 +48,7 @@ int Usage(const char* program) {
 int main(int argc, char** argv) {
     int runs = 9, searches = 2;
     bool processes = false, window = false, inProcess = false, windowProcess = false, noThp = false;
-    bool suggestions = false;
+    bool nothingFound = false, suggestions = false;
     std::string dir, talvane, term = talvane::bench::kCommonTerm;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
             window = true;
         else if (arg == "--in-process")
             inProcess = true;
+        else if (arg == "--nothing-found")
+            nothingFound = true;
         else if (arg == "--suggestions")
             suggestions = true;
         else if (arg == "--window-process")
@@ -87,12 +93,14 @@ int main(int argc, char** argv) {
         dir = (std::filesystem::temp_directory_path() / ("talvane-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     dir = std::filesystem::canonical(dir).string();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (suggestions) {
         talvane::bench::RunSuggestionRows(dir, runs);
-        if (!processes && !window && !inProcess) return 0;
+        if (!processes && !window && !inProcess && !nothingFound) return 0;
     }
+    if (nothingFound && !processes && !window && !inProcess)
+        return talvane::bench::RunNothingFoundBenchmark({talvane, dir, runs});
     if (!processes && !window && !inProcess) processes = window = inProcess = true;
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     int status = 0;
     if (processes) status = std::max(status, talvane::bench::RunProcessBenchmark({talvane, dir, runs}));

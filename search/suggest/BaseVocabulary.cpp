@@ -6,8 +6,8 @@
 
 #include "BaseVocabularyData.h"
 #include "BlockSource.h"
-#include "DotlessOrder.h"
 #include "Cp1252.h"
+#include "DotlessOrder.h"
 #include "LineParts.h"
 #include "LineRules.h"
 #include "OpenBlockSource.h"
@@ -121,7 +121,8 @@ public:
         auto data = std::make_shared<BaseVocabulary::Data>();
         std::vector<std::uint32_t> order(words_.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return WordAt(a) < WordAt(b); });
+        std::sort(order.begin(), order.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return WordAt(a) < WordAt(b); });
         data->words.reserve(order.size());
         for (const std::uint32_t i : order) data->words.push_back({std::string(WordAt(i)), words_[i].count});
         data->codes = std::move(codes_);
@@ -182,16 +183,15 @@ private:
         const std::uint32_t found =
             wordTable_.FindOrAdd(word, Mixed(hash), fresh, [this](std::uint32_t i) { return WordAt(i); });
         if (found == fresh) {
-            words_.push_back({static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), 1});
+            words_.push_back(
+                {static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), 1});
             wordBytes_ += word;
         } else {
             ++words_[found].count;
         }
     }
 
-    std::string_view WordAt(std::uint32_t i) const {
-        return {wordBytes_.data() + words_[i].offset, words_[i].length};
-    }
+    std::string_view WordAt(std::uint32_t i) const { return {wordBytes_.data() + words_[i].offset, words_[i].length}; }
 
     // The words met so far, their bytes one after the other in wordBytes_: a look-up reads few
     // cache lines.
@@ -213,7 +213,7 @@ private:
     }
 
     bool inOrder_ = true;  // every code so far came after the one before in the dotless order
-    char word_[kLongestWord];
+    char word_[kLongestWord]{};
 };
 
 std::shared_ptr<const BaseVocabulary::Data> FromBlocks(BlockSource& source) {
@@ -266,10 +266,11 @@ void BaseVocabulary::Data::Index() {
             int taken = 0;
             for (const char c : codes[i].code) {
                 if (c == '.') continue;
-                if (taken++ == 8) break;
                 key = key << 8 | static_cast<unsigned char>(c);
+                if (++taken == 8) break;
             }
-            if (taken < 8) key <<= 8 * (8 - taken);
+            // Shorter forms padded with zero bytes: "S72" before "S720". A code of dots alone is 0.
+            if (taken > 0 && taken < 8) key <<= 8 * (8 - taken);
             keyed[i] = {key, static_cast<std::uint32_t>(i)};
         }
         std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
@@ -359,10 +360,9 @@ std::vector<WordCount> BaseVocabulary::WordsStartingWith(std::string_view prefix
     for (auto it = first; it != last; ++it) found.push_back(&*it);
     const std::size_t kept = std::min(limit, found.size());
     // Equal counts keep the byte order: the words are sorted so, and the pointers with them.
-    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(),
-                      [](const WordCount* a, const WordCount* b) {
-                          return a->count != b->count ? a->count > b->count : a < b;
-                      });
+    std::partial_sort(
+        found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(),
+        [](const WordCount* a, const WordCount* b) { return a->count != b->count ? a->count > b->count : a < b; });
     out.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i) out.push_back(*found[i]);
     return out;

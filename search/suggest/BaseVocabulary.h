@@ -28,8 +28,9 @@ struct CodeLabel {
 //
 // A word is a run of letters (a-z, A-Z and the accented letters of Windows-1252), raised to upper
 // case; every other byte (space, digit, apostrophe, hyphen, punctuation, NUL) ends it. Words of
-// one letter are not kept, nor runs of more than 64 letters (no word a user types). The code is the line's text before its first ';', trimmed; lines without
-// ';' or with an empty code give words but no code. Lines follow the bases' line rules.
+// one letter are not kept, nor runs of more than 64 letters (no word a user types). The code is
+// the line's text before its first ';', trimmed; lines without ';' or with an empty code give
+// words but no code. Lines follow the bases' line rules.
 class BaseVocabulary {
 public:
     BaseVocabulary() = default;

@@ -16,9 +16,9 @@ namespace talvane {
 // are the base's codes whose dotless form is longer and begins with the code's dotless form, in
 // the base's order.
 struct CodeFamily {
-    const CodeLabel* category = nullptr;        // nullptr when the base holds none
-    std::vector<const CodeLabel*> subCodes;    // empty when none; at most the limit asked for
-    std::size_t subCodeCount = 0;              // all of them, beyond the limit too
+    const CodeLabel* category = nullptr;     // nullptr when the base holds none
+    std::vector<const CodeLabel*> subCodes;  // empty when none; at most the limit asked for
+    std::size_t subCodeCount = 0;            // all of them, beyond the limit too
     bool Subdivided() const { return subCodeCount > 0; }
 };
 

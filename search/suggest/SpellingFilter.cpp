@@ -23,8 +23,8 @@ SpellingKey SpellingKeyOf(std::string_view word) {
 
 int LeastDistance(const SpellingKey& a, const SpellingKey& b) {
     const int edits = std::max(std::popcount(a.letters & ~b.letters), std::popcount(b.letters & ~a.letters));
-    const int lengthGap = a.length > b.length ? static_cast<int>(a.length - b.length)
-                                              : static_cast<int>(b.length - a.length);
+    const int lengthGap =
+        a.length > b.length ? static_cast<int>(a.length - b.length) : static_cast<int>(b.length - a.length);
     return 10 * edits + 3 * std::max(0, lengthGap - edits);
 }
 

@@ -19,6 +19,8 @@ constexpr std::size_t kFieldsInGroup = 3;
 constexpr std::size_t kSpareTries = 8;
 // The spellings offered for one word, each alone.
 constexpr std::size_t kSpellingsPerWord = 3;
+// The shortest word put right by its spelling.
+constexpr std::size_t kShortestRespelt = 4;
 
 constexpr const char* kWithoutDot = "le code s'écrit sans point dans la base";
 constexpr const char* kWithDot = "le code s'écrit avec un point dans la base";
@@ -57,9 +59,9 @@ bool LooksLikeCode(std::string_view text) {
 
 // The small words a label's form leaves out when its words fill a group's fields.
 bool IsSmallWord(std::string_view word) {
-    static constexpr std::array<std::string_view, 19> kSmallWords = {
-        "DE", "DU", "DES", "D", "LA", "LE", "LES", "L", "ET", "A", "AU", "AUX", "EN", "PAR", "SUR", "AVEC", "SANS",
-        "UN", "UNE"};
+    static constexpr std::array<std::string_view, 19> kSmallWords = {"DE",  "DU",   "DES",  "D",  "LA",  "LE", "LES",
+                                                                     "L",   "ET",   "A",    "AU", "AUX", "EN", "PAR",
+                                                                     "SUR", "AVEC", "SANS", "UN", "UNE"};
     return std::find(kSmallWords.begin(), kSmallWords.end(), word) != kSmallWords.end();
 }
 
@@ -156,7 +158,8 @@ struct WordFix {
     bool singularFirst = false;             // replacements[0] is the word's singular
 };
 
-std::vector<WordFix> FixesOf(const QueryFields& query, const BaseVocabulary& vocabulary) {
+std::vector<WordFix> FixesOf(const QueryFields& query, const BaseVocabulary& vocabulary,
+                             const Abbreviations& abbreviations) {
     std::vector<WordFix> fixes;
     for (std::size_t f = 0; f < query.size(); ++f) {
         const std::string& field = query[f];
@@ -177,7 +180,11 @@ std::vector<WordFix> FixesOf(const QueryFields& query, const BaseVocabulary& voc
                     }
                 }
             }
-            if (!vocabulary.InsideSomeWord(word)) {
+            // A known abbreviation is spelled out, never respelt (AVC is no slip for AVEC), and a
+            // word of fewer letters than kShortestRespelt is more likely a code or an abbreviation
+            // of the user's own than a slip.
+            if (word.size() >= kShortestRespelt && abbreviations.FormsOf(word).empty() &&
+                !vocabulary.InsideSomeWord(word)) {
                 for (WordCount& near : NearestWords(vocabulary, word, kSpellingsPerWord))
                     if (std::find(fix.replacements.begin(), fix.replacements.end(), near.word) ==
                         fix.replacements.end())
@@ -201,8 +208,9 @@ QueryFields WithFixes(const QueryFields& query, const std::vector<WordFix>& fixe
     return fields;
 }
 
-void AddSpellings(const QueryFields& query, const BaseVocabulary& vocabulary, std::vector<Suggestion>& out) {
-    const std::vector<WordFix> fixes = FixesOf(query, vocabulary);
+void AddSpellings(const QueryFields& query, const BaseVocabulary& vocabulary, const Abbreviations& abbreviations,
+                  std::vector<Suggestion>& out) {
+    const std::vector<WordFix> fixes = FixesOf(query, vocabulary, abbreviations);
     if (fixes.empty()) return;
     auto reasonFor = [](bool singular) { return singular ? kSingular : kBaseSpelling; };
 
@@ -246,7 +254,7 @@ std::vector<Suggestion> SuggestQueries(const SuggestionRequest& request, const B
     std::vector<Suggestion> candidates;
     AddCodeForms(query, vocabulary, candidates);
     AddAbbreviations(query, vocabulary, abbreviations, candidates);
-    AddSpellings(query, vocabulary, candidates);
+    AddSpellings(query, vocabulary, abbreviations, candidates);
 
     std::vector<QueryFields> seen{query};
     std::size_t tries = 0;

@@ -42,8 +42,9 @@ struct SuggestionRequest {
 // that findsSomething accepted, none equal to the query or to another. Candidates, in this order:
 // the code forms of a field that looks like a code; the abbreviations spelled out; every field's
 // misspelt and plural words put right together; then each field put right alone. A word is put
-// right only when it stands in no word of the base (a part of a word is no misspelling) or is a
-// plural whose singular the base holds. Empty when nothing can be suggested.
+// right only when it stands in no word of the base (a part of a word is no misspelling), has four
+// letters at least and is no known abbreviation (AVC is spelled out, never respelt AVEC), or when
+// it is a plural whose singular the base holds. Empty when nothing can be suggested.
 std::vector<Suggestion> SuggestQueries(const SuggestionRequest& request, const BaseVocabulary& vocabulary,
                                        const Abbreviations& abbreviations);
 

@@ -1,5 +1,7 @@
 #include "WordLetters.h"
 
+#include <algorithm>
+
 namespace talvane::suggest {
 
 std::string UpperWord(std::string_view text) {
@@ -15,10 +17,8 @@ std::string LowerWord(std::string_view text) {
 }
 
 bool AllWordLetters(std::string_view text) {
-    if (text.empty()) return false;
-    for (const char c : text)
-        if (!kLetters.letter[static_cast<unsigned char>(c)]) return false;
-    return true;
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return kLetters.letter[static_cast<unsigned char>(c)]; });
 }
 
 }  // namespace talvane::suggest

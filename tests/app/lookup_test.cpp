@@ -10,29 +10,14 @@
 
 #include "Cp1252.h"
 #include "LineParts.h"
+#include "LookupProcess.h"
 #include "RecordingSink.h"
 
 namespace talvane {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program in the working folder with the arguments (shell-quoted by the caller).
-Outcome Talvane(const std::string& arguments) {
-    const std::string command = std::string("'") + TALVANE_PROGRAM + "' " + arguments + " > lookup.out 2> lookup.err";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::ReadFile("lookup.out");
-    run.err = testing::ReadFile("lookup.err");
-    std::filesystem::remove("lookup.out");
-    std::filesystem::remove("lookup.err");
-    return run;
-}
+using testing::Outcome;
+using testing::Talvane;
 
 struct LookupCase {
     const char* name;
@@ -148,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TermEncodingTest,
 TEST_F(LookupTest, HelpDescribesTheOptions) {
     const Outcome run = Talvane("cherche --aide");
     EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker", "--sans-accents"})
+    for (const char* option : {"--base", "--actes", "--synonyme", "--compte", "--lignes", "--cp1252", "--stocker",
+                               "--sans-accents", "--categorie"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -354,7 +339,9 @@ TEST_F(LookupTest, NothingFoundWithAccentsSuggestsTheTermsWithout) {
     const Outcome run = Talvane("cherche 'épaule' 'luxation'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "talvane cherche : les bases sont écrites sans accents : essayez EPAULE (ou --sans-accents).\n");
+    EXPECT_EQ(run.err,
+              "talvane cherche : les bases sont écrites sans accents : essayez EPAULE (ou --sans-accents).\n"
+              "talvane cherche : essayez : talvane cherche EPAULE LUXATION (orthographe de la base)\n");
     EXPECT_EQ(Talvane("cherche --sans-accents 'épaule' 'luxation'").out, "S43;luxation de l'epaule\n");
     EXPECT_EQ(Talvane("cherche ZZZ").err, "") << "no accent, no advice";
 }

@@ -49,6 +49,8 @@
 #include "Printing.h"
 #include "QuestionsBox.h"
 #include "RecentFolders.h"
+#include "RecentQueriesMenu.h"
+#include "RecentQueriesPopup.h"
 #include "RememberedGeometry.h"
 #include "Report.h"
 #include "RestoreDialog.h"
@@ -307,12 +309,18 @@ void TForm1::WireHandlers() {
     connect(ui_->OuvrirDossier1, &QAction::triggered, this, &TForm1::OuvrirDossier1Click);
     connect(ui_->ChangerDossier1, &QAction::triggered, this, &TForm1::ChangerDossier1Click);
     connect(ui_->DossiersRecents1, &QMenu::aboutToShow, this, &TForm1::DossiersRecents1Show);
+    connect(new RecentQueriesMenu(ui_->RecherchesRecentes1), &RecentQueriesMenu::Chosen, this,
+            &TForm1::ChooseRecentQuery);
+    const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
+    connect(new RecentQueriesPopup(QList<QLineEdit*>(edits.begin(), edits.end()), this), &RecentQueriesPopup::Chosen,
+            this, &TForm1::ChooseRecentQuery);
     connect(ui_->Importerunebase1, &QAction::triggered, this, &TForm1::Importerunebase1Click);
     connect(ui_->Modifierunebase1, &QAction::triggered, this, &TForm1::Modifierunebase1Click);
     connect(ui_->Restaurerunebase1, &QAction::triggered, this, &TForm1::Restaurerunebase1Click);
     connect(ui_->BModifierBase, &QPushButton::clicked, this, &TForm1::Modifierunebase1Click);
     // The entry that opens the submenu gives the submenu's hint.
     ui_->DossiersRecents1->menuAction()->setStatusTip(ui_->DossiersRecents1->statusTip());
+    ui_->RecherchesRecentes1->menuAction()->setStatusTip(ui_->RecherchesRecentes1->statusTip());
 
     // A selection step runs only when its button becomes the selected one. Only the selected
     // base button is a stop of the Tab key, in its own place of the keyboard order; the others
@@ -679,6 +687,19 @@ void TForm1::DossiersRecents1Show() {
         ui_->DossiersRecents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
 }
 
+void TForm1::ChooseRecentQuery(const talvane::RecentQuery& query) {
+    if (ending_ || searching_) return;
+    const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) edits[i]->setText(query.fields[i]);
+    ShowPage(ui_->TabSheet1);
+    QRadioButton* base = query.base == talvane::QueryBase::Procedures        ? ui_->RB2
+                         : query.base == talvane::QueryBase::PreviousAnswers ? ui_->RB3
+                                                                             : ui_->RB1;
+    // Its selection step runs as after a click; a base already selected stays as it is.
+    base->setChecked(true);
+    ui_->Trouve1->setFocus();
+}
+
 void TForm1::Importerunebase1Click() {
     if (ending_) return;
     TFImport assistant(this);
@@ -899,8 +920,23 @@ void TForm1::Finish(std::int32_t count) {
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
+    RememberSearch(count);
     suggestions_->SearchFinished(count, QueryFieldBytes(),
                                  ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None);
+}
+
+void TForm1::RememberSearch(std::int32_t count) {
+    talvane::RecentQuery query;
+    const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) query.fields[i] = edits[i]->text();
+    query.base = state_.CurrentSourceFile == talvane::kProceduresFile        ? talvane::QueryBase::Procedures
+                 : state_.CurrentSourceFile == talvane::kPreviousAnswersFile ? talvane::QueryBase::PreviousAnswers
+                                                                             : talvane::QueryBase::Diagnostics;
+    query.count = count;
+    QSettings settings = talvane::WindowSettings();
+    talvane::RecentQueries recent = talvane::RecentQueries::Load(settings);
+    recent.Add(query);
+    recent.Save(settings);
 }
 
 void TForm1::ShowSearchFailure(const talvane::SearchFailure& failure) {

@@ -16,6 +16,7 @@
 #include "BaseSelection.h"
 #include "LabelHighlight.h"
 #include "MessageBox.h"
+#include "RecentQueries.h"
 #include "ResultGridModel.h"
 #include "ResultGridView.h"
 #include "Search.h"
@@ -107,6 +108,10 @@ public slots:
     void OuvrirDossier1Click();
     void ChangerDossier1Click();
     void DossiersRecents1Show();
+    // A recent search chosen from the menu or Alt+Down: its six fields and its base selected (as
+    // a click on its base button selects it), the query page in front with the focus in Trouve1.
+    // It does not search: Enter does.
+    void ChooseRecentQuery(const talvane::RecentQuery& query);
     void Importerunebase1Click();
     void Modifierunebase1Click();
     void Restaurerunebase1Click();
@@ -179,6 +184,8 @@ private:
     void WarnTooMany();
     void ReadyRows(std::int32_t count);
     void Finish(std::int32_t count);
+    // A search that ended with `count` answers heads the recent searches.
+    void RememberSearch(std::int32_t count);
     void ShowSearchFailure(const talvane::SearchFailure& failure);
     // The answers a narrowing reads, in place of "OUT.CSV" (WindowAnswers.cpp): false, the box
     // said, when they are refused.

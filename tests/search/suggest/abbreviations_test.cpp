@@ -19,18 +19,20 @@ TEST(AbbreviationsTest, LinesOfAList) {
     Abbreviations list;
     list.AddContent(
         "\xEF\xBB\xBF# Liste du service\r\n"
-        "AVC;accident vasculaire c\xC3\xA9r\xC3\xA9" "bral\r\n"   // UTF-8
-        " idm ; Infarctus du myocarde \n"                         // LF, blanks, lower case
-        "PTH;PROTH\xC8SE TOTALE DE HANCHE\r\n"                   // Windows-1252
+        "AVC;accident vasculaire c\xC3\xA9r\xC3\xA9"
+        "bral\r\n"                              // UTF-8
+        " idm ; Infarctus du myocarde \n"       // LF, blanks, lower case
+        "PTH;PROTH\xC8SE TOTALE DE HANCHE\r\n"  // Windows-1252
         "PTH;PROTHESE TOTALE COXOFEMORALE\r\n"
-        "PTH;PROTH\xC8SE TOTALE DE HANCHE\r\n"                   // twice: once
+        "PTH;PROTH\xC8SE TOTALE DE HANCHE\r\n"  // twice: once
         "\r\n"
         "  # commentaire\r\n"
         "SANS POINT-VIRGULE\r\n"
         ";FORME SANS ABREVIATION\r\n"
         "ABREVIATION SANS FORME;\r\n"
-        "XYZ;\xE2\x82\xAC\xF0\x9F\x98\x80 HORS DU JEU\r\n");     // a character Windows-1252 lacks
-    EXPECT_EQ(list.FormsOf("AVC"), Forms{"ACCIDENT VASCULAIRE C\xC9R\xC9" "BRAL"});
+        "XYZ;\xE2\x82\xAC\xF0\x9F\x98\x80 HORS DU JEU\r\n");  // a character Windows-1252 lacks
+    EXPECT_EQ(list.FormsOf("AVC"), Forms{"ACCIDENT VASCULAIRE C\xC9R\xC9"
+                                         "BRAL"});
     EXPECT_EQ(list.FormsOf("IDM"), Forms{"INFARCTUS DU MYOCARDE"});
     EXPECT_EQ(list.FormsOf(" idm "), Forms{"INFARCTUS DU MYOCARDE"});
     EXPECT_EQ(list.FormsOf("PTH"), (Forms{"PROTH\xC8SE TOTALE DE HANCHE", "PROTHESE TOTALE COXOFEMORALE"}));
@@ -44,9 +46,9 @@ TEST(AbbreviationsTest, LinesOfAList) {
 TEST(AbbreviationsTest, TheStarterListSpellsOutTheCommonOnes) {
     const Abbreviations starter = Abbreviations::Starter();
     EXPECT_GE(starter.Size(), 120U);
-    for (const char* abbreviation : {"AVC", "AIT", "IDM", "SCA", "BPCO", "HTA", "IRC", "IRA", "ICC", "EP", "TVP",
-                                     "FA", "DT1", "DT2", "PTH", "PTG", "PTE", "RGO", "MICI", "SEP", "VIH", "IST",
-                                     "IVG", "IMG", "ACR", "OAP", "HTAP", "SDRA", "BAV"}) {
+    for (const char* abbreviation :
+         {"AVC", "AIT", "IDM", "SCA",  "BPCO", "HTA", "IRC", "IRA", "ICC", "EP",  "TVP", "FA",   "DT1",  "DT2", "PTH",
+          "PTG", "PTE", "RGO", "MICI", "SEP",  "VIH", "IST", "IVG", "IMG", "ACR", "OAP", "HTAP", "SDRA", "BAV"}) {
         EXPECT_FALSE(starter.FormsOf(abbreviation).empty()) << abbreviation;
     }
     EXPECT_EQ(starter.FormsOf("IDM").front(), "INFARCTUS DU MYOCARDE");
@@ -86,7 +88,8 @@ TEST_F(AbbreviationFileTest, FilesThatCannotBeReadSayWhy) {
     for (const Case c : {
              Case{"ABREVIATIONS.CSV",
                   "impossible de lire la liste d'abréviations « ABREVIATIONS.CSV » : c'est un dossier, pas un fichier"},
-             Case{"ENORME.CSV", "la liste d'abréviations « ENORME.CSV » est trop grande pour en être une (plus de 4 Mio)"},
+             Case{"ENORME.CSV",
+                  "la liste d'abréviations « ENORME.CSV » est trop grande pour en être une (plus de 4 Mio)"},
          }) {
         Abbreviations list;
         std::string reason;

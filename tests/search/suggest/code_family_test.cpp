@@ -12,7 +12,7 @@ namespace {
 
 struct FamilyCase {
     const char* code;
-    const char* category;                // "" when none
+    const char* category;               // "" when none
     std::vector<std::string> subCodes;  // in the base's order
 };
 
@@ -62,12 +62,11 @@ TEST(CodeFamilyTest, DottedAndMixedCodes) {
 }
 
 TEST(CodeFamilyTest, ActsWithoutFamily) {
-    ExpectFamilies(BaseVocabulary::FromContent(testing::kActsBase),
-                   {
-                       {"HMFC004", "", {}},
-                       {"NEKA020", "", {}},
-                       {"NEKA", "", {"NEKA020", "NEKA012"}},
-                   });
+    ExpectFamilies(BaseVocabulary::FromContent(testing::kActsBase), {
+                                                                        {"HMFC004", "", {}},
+                                                                        {"NEKA020", "", {}},
+                                                                        {"NEKA", "", {"NEKA020", "NEKA012"}},
+                                                                    });
 }
 
 TEST(CodeFamilyTest, SubCodesBeyondTheLimitAreCounted) {

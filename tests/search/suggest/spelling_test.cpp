@@ -63,18 +63,18 @@ TEST(SpellingTest, FrenchSlipsCostLessThanAnEdit) {
     };
     for (const Case c : {
              Case{"FRACTURE", "FRACTURE", 0},
-             Case{"FRACTRUE", "FRACTURE", 10},           // two neighbours swapped
-             Case{"HEMORAGIE", "HEMORRAGIE", 3},         // a letter undoubled
-             Case{"APENDICITE", "APPENDICITE", 3},       //
-             Case{"FEMMUR", "FEMUR", 3},                 // a letter doubled
+             Case{"FRACTRUE", "FRACTURE", 10},                // two neighbours swapped
+             Case{"HEMORAGIE", "HEMORRAGIE", 3},              // a letter undoubled
+             Case{"APENDICITE", "APPENDICITE", 3},            //
+             Case{"FEMMUR", "FEMUR", 3},                      // a letter doubled
              Case{"COLECYSTECTOMIE", "CHOLECYSTECTOMIE", 3},  // an H left out
-             Case{"FLEBITE", "PHLEBITE", 3},             // F for PH
-             Case{"PHRACTURE", "FRACTURE", 3},           // PH for F
-             Case{"F\xC9MUR", "FEMUR", 2},               // an accent
+             Case{"FLEBITE", "PHLEBITE", 3},                  // F for PH
+             Case{"PHRACTURE", "FRACTURE", 3},                // PH for F
+             Case{"F\xC9MUR", "FEMUR", 2},                    // an accent
              Case{"FEMUR", "F\xC9MUR", 2},
-             Case{"FEMOR", "FEMUR", 10},                 // a substitution
-             Case{"FEMR", "FEMUR", 10},                  // a letter left out, no slip
-             Case{"ABA", "AA", 10},                      // a letter beside no same letter
+             Case{"FEMOR", "FEMUR", 10},  // a substitution
+             Case{"FEMR", "FEMUR", 10},   // a letter left out, no slip
+             Case{"ABA", "AA", 10},       // a letter beside no same letter
              Case{"", "FEMUR", 50},
              Case{"FEMUR", "", 50},
          }) {
@@ -98,10 +98,18 @@ std::string Mistyped(std::string word, std::mt19937& random) {
     for (int k = 0; k < changes && !word.empty(); ++k) {
         const std::size_t at = random() % word.size();
         switch (random() % 5) {
-            case 0: word.insert(at, 1, word[at]); break;
-            case 1: word.erase(at, 1); break;
-            case 2: word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), 'H'); break;
-            case 3: word[at] = "AEFHPRST"[random() % 8]; break;
+            case 0:
+                word.insert(at, 1, word[at]);
+                break;
+            case 1:
+                word.erase(at, 1);
+                break;
+            case 2:
+                word.insert(word.begin() + static_cast<std::ptrdiff_t>(at), 'H');
+                break;
+            case 3:
+                word[at] = "AEFHPRST"[random() % 8];
+                break;
             default:
                 if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
                 break;
@@ -137,12 +145,12 @@ TEST(SpellingTest, NearestWordsAgreeWithABruteForceSearch) {
         const BaseVocabulary v = BaseVocabulary::FromContent(content);
         for (int probe = 0; probe < 50; ++probe) {
             const auto& words = v.Words();
-            std::string typed = probe % 3 == 0 ? RandomWord(random, 1, 12)
-                                               : Mistyped(words[random() % words.size()].word, random);
+            std::string typed =
+                probe % 3 == 0 ? RandomWord(random, 1, 12) : Mistyped(words[random() % words.size()].word, random);
             if (typed.empty()) typed.push_back('H');  // an empty word has none: see below
             const std::size_t limit = 1 + random() % 6;
             struct Scored {
-                int distance;
+                int distance = 0;
                 WordCount word;
             };
             std::vector<Scored> expected;
@@ -170,10 +178,10 @@ TEST(SpellingTest, NearestWordsOfTheExamples) {
         const char* typed;
         const char* nearest;  // "" when none
     };
-    for (const Case c : {Case{"FRACTRUE", "FRACTURE"}, Case{"HEMORAGIE", "HEMORRAGIE"},
-                         Case{"APENDICITE", "APPENDICITE"}, Case{"FEMMUR", "FEMUR"},
-                         Case{"COLECYSTECTOMIE", "CHOLECYSTECTOMIE"}, Case{"fractrue", "FRACTURE"},
-                         Case{"XYLOPHAGIE", ""}}) {
+    for (const Case c :
+         {Case{"FRACTRUE", "FRACTURE"}, Case{"HEMORAGIE", "HEMORRAGIE"}, Case{"APENDICITE", "APPENDICITE"},
+          Case{"FEMMUR", "FEMUR"}, Case{"COLECYSTECTOMIE", "CHOLECYSTECTOMIE"}, Case{"fractrue", "FRACTURE"},
+          Case{"XYLOPHAGIE", ""}}) {
         const std::vector<WordCount> found = NearestWords(v, c.typed, 1);
         EXPECT_EQ(found.empty() ? std::string() : found.front().word, c.nearest) << c.typed;
     }

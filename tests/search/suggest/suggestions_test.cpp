@@ -47,7 +47,9 @@ struct Offered {
     bool operator==(const Offered&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Offered& o) { return out << "{" << o.shown << " | " << o.reason << "}"; }
+std::ostream& operator<<(std::ostream& out, const Offered& o) {
+    return out << "{" << o.shown << " | " << o.reason << "}";
+}
 
 std::vector<Offered> Suggest(const std::string& base, const QueryFields& fields, std::size_t limit = 4) {
     static const Abbreviations kStarter = Abbreviations::Starter();
@@ -74,6 +76,8 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
         std::vector<Offered> offered;
     };
     const std::string dotted = kDottedBase;
+    // AVEC is one slip away from AVC, and COU from CUO: neither is offered as a spelling.
+    const std::string withAvec = std::string(kUndottedBase) + "R51;CEPHALEE AVEC RAIDEUR DU COU\r\n";
     const std::vector<Case> cases = {
         {"code typed with a dot", &diagnoses, {"S72.0"}, {{"S720", "le code s'écrit sans point dans la base"}}},
         {"code typed without dot", &dotted, {"S720"}, {{"S72.0", "le code s'écrit avec un point dans la base"}}},
@@ -93,18 +97,30 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
          {"AVC"},
          {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
           {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+        {"an abbreviation is never respelt", &withAvec, {"AVC"},
+         {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
+          {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+        {"a word of three letters is never respelt", &withAvec, {"CUO", "RAIDEUR"}, {}},
         {"abbreviation, small words left out",
          &diagnoses,
          {"IDM"},
          {{"INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
           {"INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
-        {"abbreviation, the second form found", &diagnoses, {"BPCO"},
+        {"abbreviation, the second form found",
+         &diagnoses,
+         {"BPCO"},
          {{"MALADIE + PULMONAIRE + OBSTRUCTIVE", "BPCO : maladie pulmonaire obstructive chronique"}}},
-        {"abbreviation of an act", &acts, {"PTH"},
+        {"abbreviation of an act",
+         &acts,
+         {"PTH"},
          {{"PROTHESE + TOTALE + COXOFEMORALE", "PTH : prothèse totale coxofémorale"}}},
-        {"abbreviation beside another term", &diagnoses, {"IDM", "AIGU"},
+        {"abbreviation beside another term",
+         &diagnoses,
+         {"IDM", "AIGU"},
          {{"INFARCTUS DU MYOCARDE + AIGU", "IDM : infarctus du myocarde"}}},
-        {"abbreviation in the synonym group", &diagnoses, {"FRACTURE", "HEMORRAGIE", "", "IDM"},
+        {"abbreviation in the synonym group",
+         &diagnoses,
+         {"FRACTURE", "HEMORRAGIE", "", "IDM"},
          {{"FRACTURE + HEMORRAGIE ou INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
           {"FRACTURE + HEMORRAGIE ou INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
         {"right words never together", &diagnoses, {"HEMORRAGIE", "FEMUR"}, {}},
@@ -142,10 +158,8 @@ TEST(SuggestionsTest, TheLimitAndTheTriesAreKept) {
 TEST(SuggestionsTest, NoDuplicateAndNeverTheQueryItself) {
     const BaseVocabulary v = BaseVocabulary::FromContent(kUndottedBase);
     const Abbreviations starter = Abbreviations::Starter();
-    for (const QueryFields& fields : std::vector<QueryFields>{{"FRACTURES"},
-                                                              {"FRACTRUES", "FEMMURS"},
-                                                              {"fractures", "FRACTURES"},
-                                                              {"S72.0", "FRACTRUE", "", "IDM"}}) {
+    for (const QueryFields& fields : std::vector<QueryFields>{
+             {"FRACTURES"}, {"FRACTRUES", "FEMMURS"}, {"fractures", "FRACTURES"}, {"S72.0", "FRACTRUE", "", "IDM"}}) {
         SuggestionRequest request;
         request.fields = fields;
         request.limit = 20;
@@ -175,9 +189,12 @@ TEST(SuggestionsTest, KindsAndFields) {
 }
 
 TEST(SuggestionsTest, AccentsKeptForABaseWrittenWithThem) {
-    const std::string base = "I64;ACCIDENT VASCULAIRE C\xC9R\xC9" "BRAL\r\n";
-    EXPECT_EQ(Suggest(base, {"AVC"}),
-              (std::vector<Offered>{{"ACCIDENT + VASCULAIRE + C\xC9R\xC9" "BRAL", "AVC : accident vasculaire cérébral"}}));
+    const std::string base =
+        "I64;ACCIDENT VASCULAIRE C\xC9R\xC9"
+        "BRAL\r\n";
+    EXPECT_EQ(Suggest(base, {"AVC"}), (std::vector<Offered>{{"ACCIDENT + VASCULAIRE + C\xC9R\xC9"
+                                                             "BRAL",
+                                                             "AVC : accident vasculaire cérébral"}}));
 }
 
 class FirstMatchProbeTest : public testing::InTempDir {};
@@ -190,8 +207,12 @@ TEST_F(FirstMatchProbeTest, TheProgramsSearchStopsAtTheFirstMatch) {
     EXPECT_FALSE(probe({"FRACTRUE"}));
     EXPECT_FALSE(probe({"HEMORRAGIE", "FEMUR"}));
     const auto folded = FirstMatchProbe("CIM.CSV", Folding::Accents);
-    EXPECT_TRUE(folded({"C\xC9R\xC9" "BRAL"}));
-    EXPECT_FALSE(FirstMatchProbe("CIM.CSV", Folding::None)({"C\xC9R\xC9" "BRAL"}));
+    EXPECT_TRUE(
+        folded({"C\xC9R\xC9"
+                "BRAL"}));
+    EXPECT_FALSE(
+        FirstMatchProbe("CIM.CSV", Folding::None)({"C\xC9R\xC9"
+                                                   "BRAL"}));
     // Nothing is stored, and a source that cannot be read finds nothing.
     EXPECT_FALSE(std::filesystem::exists("OUT.CSV"));
     EXPECT_FALSE(FirstMatchProbe("ABSENTE.CSV", Folding::None)({"FRACTURE"}));

@@ -18,6 +18,7 @@ using testing::kUndottedBase;
 
 std::vector<std::string> WordsOf(const std::vector<WordCount>& found) {
     std::vector<std::string> words;
+    words.reserve(found.size());
     for (const WordCount& w : found) words.push_back(w.word + "=" + std::to_string(w.count));
     return words;
 }
@@ -41,8 +42,8 @@ TEST(BaseVocabularyTest, LineRulesOfTheBases) {
     // A CR alone ends a line; an LF alone is content; nothing after a Ctrl-Z is read; NUL bytes
     // and other controls end words; a run of more than 64 letters is no word.
     const std::string longRun(65, 'A');
-    const std::string content = std::string("A1;UN\rA2;DEUX\nTROIS\r\nA3;QUA") + '\0' + "TRE " + longRun +
-                                "\r\nA4;CINQ\x1A\r\nA5;SIX\r\n";
+    const std::string content =
+        std::string("A1;UN\rA2;DEUX\nTROIS\r\nA3;QUA") + '\0' + "TRE " + longRun + "\r\nA4;CINQ\x1A\r\nA5;SIX\r\n";
     const BaseVocabulary v = BaseVocabulary::FromContent(content);
     std::vector<std::string> words;
     for (const WordCount& w : v.Words()) words.push_back(w.word);
@@ -68,8 +69,8 @@ TEST(BaseVocabularyTest, InsideSomeWord) {
 }
 
 TEST(BaseVocabularyTest, CompletionMostFrequentFirstThenBytes) {
-    const BaseVocabulary v = BaseVocabulary::FromContent(
-        "A;FEMUR FEMORAL FEMORAL FERMEE FER FER FER FEMME\r\nB;FEMORAL FIBULA\r\n");
+    const BaseVocabulary v =
+        BaseVocabulary::FromContent("A;FEMUR FEMORAL FEMORAL FERMEE FER FER FER FEMME\r\nB;FEMORAL FIBULA\r\n");
     EXPECT_EQ(WordsOf(v.WordsStartingWith("FE", 10)),
               (std::vector<std::string>{"FEMORAL=3", "FER=3", "FEMME=1", "FEMUR=1", "FERMEE=1"}));
     EXPECT_EQ(WordsOf(v.WordsStartingWith("FE", 2)), (std::vector<std::string>{"FEMORAL=3", "FER=3"}));
@@ -104,7 +105,9 @@ TEST(BaseVocabularyTest, WhetherCodesAreWrittenWithADot) {
 }
 
 TEST(BaseVocabularyTest, EmptyBases) {
-    for (const char* content : {"", "\r\n\r\n", "\x1A" "S72;FRACTURE\r\n"}) {
+    for (const char* content : {"", "\r\n\r\n",
+                                "\x1A"
+                                "S72;FRACTURE\r\n"}) {
         const BaseVocabulary v = BaseVocabulary::FromContent(content);
         EXPECT_TRUE(v.Empty()) << content;
         EXPECT_TRUE(v.Words().empty());
@@ -147,8 +150,9 @@ TEST_F(BaseVocabularyFileTest, FilesThatCannotBeReadSayWhy) {
         const char* file;
         const char* reason;
     };
-    for (const Case c : {Case{"ABSENTE.CSV", "impossible de lire « ABSENTE.CSV » : fichier ou dossier introuvable"},
-                         Case{"DOSSIER.CSV", "impossible de lire « DOSSIER.CSV » : c'est un dossier, pas un fichier"}}) {
+    for (const Case c :
+         {Case{"ABSENTE.CSV", "impossible de lire « ABSENTE.CSV » : fichier ou dossier introuvable"},
+          Case{"DOSSIER.CSV", "impossible de lire « DOSSIER.CSV » : c'est un dossier, pas un fichier"}}) {
         std::string reason;
         EXPECT_FALSE(BaseVocabulary::FromFile(c.file, reason).has_value());
         EXPECT_EQ(reason, c.reason);

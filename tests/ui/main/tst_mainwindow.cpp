@@ -224,6 +224,10 @@ void TestMainWindow::hintOfHighlightedMenuEntry() {
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(),
                  Control<QMenu>(form, "DossiersRecents1")->menuAction());
     QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Revenir à un dossier de bases déjà utilisé"));
+    QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);
+    QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(),
+                 Control<QMenu>(form, "RecherchesRecentes1")->menuAction());
+    QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Reprendre une des vingt dernières recherches"));
     QTest::keyClick(Control<QMenu>(form, "Fichier1"), Qt::Key_Down);  // over the separator
     QTRY_COMPARE(Control<QMenu>(form, "Fichier1")->activeAction(), Control<QAction>(form, "Importerunebase1"));
     QTRY_COMPARE(form.StatusPanelText(2), QStringLiteral("Importer une liste de codes publiée dans une base"));
