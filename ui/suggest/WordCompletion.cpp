@@ -43,6 +43,9 @@ WordCompletion::WordCompletion(QLineEdit* field, VocabularySource vocabulary)
     list->setObjectName(field_->objectName() + QStringLiteral("Completion"));
     list->setAccessibleName(QStringLiteral("Mots de la base qui commencent ainsi"));
     list->setFont(field_->font());
+    // No focus proxy: a window manager may activate the list's window after it has closed, and the
+    // focus would then jump back to this field from wherever Tab had taken it.
+    list->setFocusProxy(nullptr);
     // Seen before the completer's own handling of the list's keys.
     list->installEventFilter(this);
     connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this, &WordCompletion::Take);

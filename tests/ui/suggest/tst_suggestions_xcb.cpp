@@ -62,6 +62,7 @@ private slots:
     void completionWithRealKeys_data();
     void completionWithRealKeys();
     void completionClosedAndEnterSearches();
+    void wholeWordTypedThenTab();
     void subCodesLinkClicked();
     void placesAtBothSizes_data();
     void placesAtBothSizes();
@@ -194,6 +195,22 @@ void TestSuggestionsXcb::completionClosedAndEnterSearches() {
     QVERIFY(!CompletionShown(field));
     QCOMPARE(field->text(), QStringLiteral("HEM"));
     QCOMPARE(ShownCodes(*form), (QStringList{"I61", "I64"}));
+}
+
+// A word typed whole leaves no list behind: Tab goes on to the next field and typing follows it.
+void TestSuggestionsXcb::wholeWordTypedThenTab() {
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    Settle(*form);
+    UpperCaseEdit* field = Control<UpperCaseEdit>(*form, "Trouve1");
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("jambe")}));
+    QVERIFY(Xdo({QStringLiteral("key"), QStringLiteral("Tab")}));
+    QTRY_COMPARE(QApplication::focusWidget(), Control<UpperCaseEdit>(*form, "Trouve2"));
+    QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("col")}));
+    QTRY_COMPARE(Control<UpperCaseEdit>(*form, "Trouve2")->text(), QStringLiteral("COL"));
+    QCOMPARE(field->text(), QStringLiteral("JAMBE"));
+    QVERIFY(!CompletionShown(field));
 }
 
 void TestSuggestionsXcb::subCodesLinkClicked() {
