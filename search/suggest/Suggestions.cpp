@@ -242,6 +242,22 @@ void AddSpellings(const QueryFields& query, const BaseVocabulary& vocabulary, co
     }
 }
 
+// Whether every line `narrower` finds, `wider` finds too: each group that takes part in
+// `narrower` takes part in `wider`, and each of its terms (the defaults filled in) holds the
+// other's term. Offering both would offer nothing more (FRACTURES after FRACTURE).
+bool FindsNoMoreThan(const QueryFields& narrower, const QueryFields& wider) {
+    const SearchTerms narrow = SearchTerms::FromFields(narrower);
+    const SearchTerms wide = SearchTerms::FromFields(wider);
+    const auto within = [](const std::string& inner, const std::string& outer) {
+        return !inner.empty() && outer.find(inner) != std::string::npos;
+    };
+    const bool mainHeld = narrow.T1.empty() || (within(wide.T1, narrow.T1) && within(wide.T2, narrow.T2) &&
+                                                within(wide.T3, narrow.T3));
+    const bool synonymHeld = narrow.T4.empty() || (within(wide.T4, narrow.T4) && within(wide.T5, narrow.T5) &&
+                                                   within(wide.T6, narrow.T6));
+    return mainHeld && synonymHeld;
+}
+
 }  // namespace
 
 std::vector<Suggestion> SuggestQueries(const SuggestionRequest& request, const BaseVocabulary& vocabulary,
@@ -262,6 +278,9 @@ std::vector<Suggestion> SuggestQueries(const SuggestionRequest& request, const B
     for (Suggestion& candidate : candidates) {
         if (offered.size() == request.limit || tries == mostTries) break;
         if (std::find(seen.begin(), seen.end(), candidate.fields) != seen.end()) continue;
+        if (std::any_of(offered.begin(), offered.end(),
+                        [&](const Suggestion& o) { return FindsNoMoreThan(candidate.fields, o.fields); }))
+            continue;
         seen.push_back(candidate.fields);
         ++tries;
         if (request.findsSomething && !request.findsSomething(candidate.fields)) continue;

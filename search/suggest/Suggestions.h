@@ -39,7 +39,8 @@ struct SuggestionRequest {
 };
 
 // The queries to try when `request.fields` found nothing: at most `limit`, best first, each one
-// that findsSomething accepted, none equal to the query or to another. Candidates, in this order:
+// that findsSomething accepted, none equal to the query or to another, and none that could only
+// find lines an earlier one finds (FRACTURES is not offered after FRACTURE). Candidates, in this order:
 // the code forms of a field that looks like a code; the abbreviations spelled out; every field's
 // misspelt and plural words put right together; then each field put right alone. A word is put
 // right only when it stands in no word of the base (a part of a word is no misspelling), has four

@@ -77,6 +77,8 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
     };
     const std::string dotted = kDottedBase;
     // AVEC is one slip away from AVC, and COU from CUO: neither is offered as a spelling.
+    // FRACTURES is as near to FRACTRUE as FRACTURE, but finds only lines FRACTURE finds.
+    const std::string withPlural = std::string(kUndottedBase) + "T02;FRACTURES MULTIPLES\r\n";
     const std::string withAvec = std::string(kUndottedBase) + "R51;CEPHALEE AVEC RAIDEUR DU COU\r\n";
     const std::vector<Case> cases = {
         {"code typed with a dot", &diagnoses, {"S72.0"}, {{"S720", "le code s'écrit sans point dans la base"}}},
@@ -97,6 +99,7 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
          {"AVC"},
          {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
           {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+        {"no offer that finds only what an earlier one finds", &withPlural, {"FRACTRUE"}, {{"FRACTURE", kSpelt}}},
         {"an abbreviation is never respelt", &withAvec, {"AVC"},
          {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
           {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
