@@ -52,7 +52,8 @@ TEST(AbbreviationsTest, TheStarterListSpellsOutTheCommonOnes) {
         EXPECT_FALSE(starter.FormsOf(abbreviation).empty()) << abbreviation;
     }
     EXPECT_EQ(starter.FormsOf("IDM").front(), "INFARCTUS DU MYOCARDE");
-    EXPECT_EQ(starter.FormsOf("PTH"), (Forms{"PROTH\xC8SE TOTALE DE HANCHE", "PROTH\xC8SE TOTALE COXOF\xC9MORALE"}));
+    EXPECT_EQ(starter.FormsOf("PTH"), (Forms{"PROTH\xC8SE TOTALE DE HANCHE", "PROTH\xC8SE TOTALE COXOF\xC9MORALE",
+                                          "ARTHROPLASTIE TOTALE DE HANCHE"}));
 }
 
 class AbbreviationFileTest : public testing::InTempDir {};
