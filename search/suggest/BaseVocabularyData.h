@@ -27,8 +27,9 @@ struct BaseVocabulary::Data {
     bool withCodeDots = false;
 
     // Builds what follows from the words and codes: the joined words, the spelling keys, the
-    // dotless order and the two flags.
-    void Index();
+    // dotless order and the two flags. `dotlessKeys` are the codes' suggest::DotlessKey; with
+    // `codesInOrder`, the codes are known to be in the dotless order already.
+    void Index(const std::vector<std::uint64_t>& dotlessKeys, bool codesInOrder);
     // The entries [first, last) of `byDotless` whose code read without dots begins with `prefix`
     // read so; with `whole`, those equal to it.
     std::pair<std::size_t, std::size_t> DotlessRange(std::string_view prefix, bool whole = false) const;

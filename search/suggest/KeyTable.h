@@ -1,0 +1,122 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace talvane::suggest {
+
+// A table of distinct keys by open addressing, the keys held by the caller's entries and
+// numbered 0, 1, 2... in the order they were added: the building of a vocabulary looks each word
+// and each code up once, so a look-up is kept to a probe or two and one comparison, in slots
+// small enough to stay in the cache. The table keeps each key's hash, so that growing hashes
+// nothing again.
+class KeyTable {
+public:
+    static constexpr std::uint32_t kAbsent = UINT32_MAX;
+
+    KeyTable() : slots_(1024) {}
+
+    // The number of the key of this hash for which `sameKey(number)` holds, or `fresh` when there
+    // is none: then `fresh` is recorded for it, and must be the number of keys the table holds.
+    template <typename SameKey>
+    std::uint32_t FindOrAdd(std::uint64_t hash, std::uint32_t fresh, const SameKey& sameKey) {
+        const std::size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.index == kAbsent) {
+                hashes_.push_back(hash);
+                // Grown before the new key goes in: the keys are all there to be placed again.
+                if (hashes_.size() * 2 > slots_.size()) {
+                    Grow();
+                } else {
+                    slot = {tag, fresh};
+                }
+                return fresh;
+            }
+            if (slot.tag == tag && sameKey(slot.index)) return slot.index;
+        }
+    }
+
+    std::size_t Size() const { return hashes_.size(); }
+    std::uint64_t HashOf(std::uint32_t number) const { return hashes_[number]; }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;  // the hash's high half
+        std::uint32_t index = kAbsent;
+    };
+
+    void Grow() {
+        slots_.assign(slots_.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t number = 0; number < hashes_.size(); ++number) {
+            const std::uint64_t hash = hashes_[number];
+            std::size_t i = hash & mask;
+            while (slots_[i].index != kAbsent) i = (i + 1) & mask;
+            slots_[i] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(number)};
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> hashes_;  // by number
+};
+
+// The hash of a key, eight bytes at a time, ended by the finish of MurmurHash3: the table takes
+// its low bits for the slot and its high half as the tag.
+//
+// HashPadded reads the last eight bytes whole, the bytes past the key left out of the sum: up to
+// seven bytes after the key must be readable. HashBytes reads only the key's bytes and gives the
+// same hash.
+namespace key_hash {
+inline constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ULL;
+
+inline std::uint64_t Load(const char* p) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, p, sizeof chunk);
+    return chunk;
+}
+// The first `bytes` (1 to 7) bytes of a loaded chunk, the others zero, as memcpy of those bytes
+// into a zero chunk leaves them.
+inline std::uint64_t FirstBytes(std::uint64_t chunk, std::size_t bytes) {
+    const std::uint64_t low = (std::uint64_t{1} << (8 * bytes)) - 1;
+    if constexpr (std::endian::native == std::endian::little) return chunk & low;
+    return chunk & ~(~std::uint64_t{0} >> (8 * bytes));
+}
+inline std::uint64_t Step(std::uint64_t hash, std::uint64_t chunk) {
+    hash = (hash ^ chunk) * kStep;
+    return hash ^ (hash >> 32);
+}
+inline std::uint64_t Finish(std::uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    return hash ^ (hash >> 33);
+}
+}  // namespace key_hash
+
+inline std::uint64_t HashPadded(const char* key, std::size_t size) {
+    std::uint64_t hash = size;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) hash = key_hash::Step(hash, key_hash::Load(key + at));
+    if (at < size) hash = key_hash::Step(hash, key_hash::FirstBytes(key_hash::Load(key + at), size - at));
+    return key_hash::Finish(hash);
+}
+
+inline std::uint64_t HashBytes(std::string_view key) {
+    std::uint64_t hash = key.size();
+    std::size_t at = 0;
+    for (; at + 8 <= key.size(); at += 8) hash = key_hash::Step(hash, key_hash::Load(key.data() + at));
+    if (at < key.size()) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, key.data() + at, key.size() - at);
+        hash = key_hash::Step(hash, chunk);
+    }
+    return key_hash::Finish(hash);
+}
+
+}  // namespace talvane::suggest
