@@ -25,9 +25,11 @@ namespace {
 using suggest::kLongestWord;
 
 constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
-// A mapped base is read by one more thread for each this many bytes, up to one a processor: a
-// thread costs tens of microseconds to start.
-constexpr std::size_t kBytesByThread = std::size_t{1} << 20;
+// A base is mapped and read by one thread for each this many bytes, up to one a processor, from
+// two such shares on. A vocabulary costs some nanoseconds a byte to build (a search, a tenth of
+// one), so threads pay for their start (tens of microseconds each) and for the merging of their
+// word tables (each holds most of the base's words) on bases far smaller than a search needs.
+constexpr std::size_t kBytesByThread = std::size_t{512} << 10;
 
 std::shared_ptr<const BaseVocabulary::Data> FromBlocks(BlockSource& source) {
     suggest::VocabularyBuilder builder;
@@ -58,11 +60,11 @@ void BaseVocabulary::Data::Index(const std::vector<std::uint64_t>& dotlessKeys, 
 
     std::size_t withDot = 0, withoutDot = 0;
     for (const CodeLabel& entry : codes) {
-        const std::string& code = entry.code;
+        const std::string_view code = entry.code;
         if (code.size() > 3) {
             if (code[3] == '.')
                 ++withDot;
-            else if (code.find('.') == std::string::npos)
+            else if (code.find('.') == std::string_view::npos)
                 ++withoutDot;
         }
     }
@@ -103,19 +105,18 @@ BaseVocabulary BaseVocabulary::FromContent(std::string_view content) {
 
 std::optional<BaseVocabulary> BaseVocabulary::FromFile(const std::string& fileName, std::string& reason) {
     BaseVocabulary vocabulary;
-    // A large base is mapped and read by several threads, each over a part of it.
     const ParallelSettings parallel;
     const OpenedFile file = OpenBaseFile(fileName);
     if (file.fd < 0) {
         reason = Unreadable(fileName, file.reason);
         return std::nullopt;
     }
-    if (file.size >= parallel.from && parallel.Workers() > 1) {
+    const std::size_t threads = std::min<std::size_t>(parallel.Workers(), file.size / kBytesByThread);
+    if (threads >= 2) {
         MappedFile mapping;
         const bool mapped = mapping.Map(file.fd, file.size);
         ::close(file.fd);
         if (mapped) {
-            const std::size_t threads = std::min<std::size_t>(parallel.Workers(), file.size / kBytesByThread);
             vocabulary.data_ = suggest::VocabularyInParts(mapping.Bytes(), static_cast<unsigned>(threads));
             if (mapping.Shrunk()) {
                 reason = Unreadable(fileName, kShrunkWhileReadReason);
@@ -220,8 +221,7 @@ std::size_t BaseVocabulary::MemoryBytes() const {
     std::size_t bytes = sizeof(Data) + data_->joined.capacity();
     bytes += data_->words.capacity() * sizeof(WordCount);
     for (const WordCount& w : data_->words) bytes += heap(w.word);
-    bytes += data_->codes.capacity() * sizeof(CodeLabel);
-    for (const CodeLabel& c : data_->codes) bytes += heap(c.code) + heap(c.label);
+    bytes += data_->codes.capacity() * sizeof(CodeLabel) + data_->codeText.Held();
     bytes += data_->byDotless.capacity() * sizeof(std::uint32_t);
     bytes += data_->spellingKeys.capacity() * sizeof(suggest::SpellingKey);
     return bytes;

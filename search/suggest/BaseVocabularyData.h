@@ -7,6 +7,7 @@
 
 #include "BaseVocabulary.h"
 #include "SpellingFilter.h"
+#include "TextArena.h"
 
 namespace talvane {
 
@@ -21,6 +22,7 @@ struct BaseVocabulary::Data {
     bool accents = false;  // some word holds an accented letter
 
     std::vector<CodeLabel> codes;  // in the base's order, each once
+    suggest::TextArena codeText;   // the bytes of their codes and labels
     // The positions in `codes` by the codes' dotless form (suggest::CompareDotless), then in the
     // base's order: a code's category and its sub-codes are found by binary search.
     std::vector<std::uint32_t> byDotless;

@@ -99,6 +99,30 @@ inline std::uint64_t Finish(std::uint64_t hash) {
 }
 }  // namespace key_hash
 
+// Whether the `size` bytes at `a` and at `b` are the same, read a few at a time by loads that
+// overlap rather than run past them: the keys compared are mostly short, and a call to memcmp
+// costs more than the comparison.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    auto load4 = [](const char* p) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto load2 = [](const char* p) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (key_hash::Load(a + at) != key_hash::Load(b + at)) return false;
+        return key_hash::Load(a + size - 8) == key_hash::Load(b + size - 8);
+    }
+    if (size >= 4) return load4(a) == load4(b) && load4(a + size - 4) == load4(b + size - 4);
+    if (size >= 2) return load2(a) == load2(b) && load2(a + size - 2) == load2(b + size - 2);
+    return size == 0 || *a == *b;
+}
+
 inline std::uint64_t HashPadded(const char* key, std::size_t size) {
     std::uint64_t hash = size;
     std::size_t at = 0;

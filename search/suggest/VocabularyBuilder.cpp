@@ -45,7 +45,7 @@ void VocabularyBuilder::AddLine(std::string_view line) {
 void VocabularyBuilder::AddCode(std::string_view code, std::string_view label) {
     const std::uint64_t key = DotlessKey(code);
     if (!IsNewCode(code, key)) return;
-    codes_.push_back({std::string(code), std::string(label)});
+    codes_.push_back({HeldText(codeText_.Keep(code)), HeldText(codeText_.Keep(label))});
     keys_.push_back(key);
 }
 
@@ -63,7 +63,7 @@ void VocabularyBuilder::IndexCodes() {
     if (!inOrder_) return;
     inOrder_ = false;
     for (std::size_t i = 0; i < codes_.size(); ++i) {
-        const std::string& known = codes_[i].code;
+        const std::string_view known = codes_[i].code;
         // The codes so far are distinct: each goes in as a new one.
         codeTable_.FindOrAdd(HashBytes(known), static_cast<std::uint32_t>(i), [](std::uint32_t) { return false; });
     }
@@ -73,7 +73,7 @@ void VocabularyBuilder::AddWord(std::string_view word, std::uint64_t hash, std::
     const auto fresh = static_cast<std::uint32_t>(words_.size());
     const std::uint32_t found = wordTable_.FindOrAdd(hash, fresh, [&](std::uint32_t i) {
         return words_[i].length == word.size() &&
-               std::memcmp(wordBytes_.data() + words_[i].offset, word.data(), word.size()) == 0;
+               SameBytes(wordBytes_.data() + words_[i].offset, word.data(), word.size());
     });
     if (found == fresh) {
         words_.push_back(
@@ -92,14 +92,16 @@ void VocabularyBuilder::Append(VocabularyBuilder&& later) {
                          CodeBefore(codes_.back().code, keys_.back(), later.codes_.front().code, later.keys_.front());
     if (inOrder_ && later.inOrder_ && follows) {
         // Both in order, the later part's first code after this one's last: all of them in order.
-        codes_.insert(codes_.end(), std::make_move_iterator(later.codes_.begin()),
-                      std::make_move_iterator(later.codes_.end()));
+        codes_.insert(codes_.end(), later.codes_.begin(), later.codes_.end());
         keys_.insert(keys_.end(), later.keys_.begin(), later.keys_.end());
+        codeText_.Append(std::move(later.codeText_));
         return;
     }
     IndexCodes();
+    // The later part's texts stay where they are: the codes kept from it are views into them.
+    codeText_.Append(std::move(later.codeText_));
     for (std::size_t i = 0; i < later.codes_.size(); ++i) {
-        CodeLabel& entry = later.codes_[i];
+        const CodeLabel& entry = later.codes_[i];
         const auto fresh = static_cast<std::uint32_t>(codes_.size());
         const std::uint32_t found = codeTable_.FindOrAdd(HashBytes(entry.code), fresh,
                                                          [&](std::uint32_t k) { return codes_[k].code == entry.code; });
@@ -118,6 +120,7 @@ std::shared_ptr<const BaseVocabulary::Data> VocabularyBuilder::Finish() {
     for (const std::uint32_t i : order) data->words.push_back({std::string(WordAt(i)), words_[i].count});
     codes_.shrink_to_fit();
     data->codes = std::move(codes_);
+    data->codeText = std::move(codeText_);
     data->Index(keys_, inOrder_);
     return data;
 }

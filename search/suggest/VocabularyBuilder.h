@@ -9,6 +9,7 @@
 #include "BaseVocabularyData.h"
 #include "KeyTable.h"
 #include "LabelWords.h"
+#include "TextArena.h"
 
 namespace talvane::suggest {
 
@@ -46,6 +47,7 @@ private:
     KeyTable wordTable_;
 
     std::vector<CodeLabel> codes_;     // in the base's order, each once
+    TextArena codeText_;               // their bytes
     std::vector<std::uint64_t> keys_;  // their DotlessKey
     KeyTable codeTable_;               // filled once a code came out of order
     // Every code so far came after the one before in the dotless order (CodeBefore): a code that
