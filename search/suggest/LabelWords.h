@@ -26,8 +26,8 @@ public:
     // Reads a label; the words handed out before are gone.
     void Read(std::string_view label);
 
-    // Calls take(word, hash) for each word of the label read, in order: `word` raised, valid
-    // until the next Read, `hash` its HashPadded.
+    // Calls take(word, head, hash) for each word of the label read, in order: `word` raised,
+    // valid until the next Read, with its KeyHead and its hash (HashBytes).
     template <typename Take>
     void ForEachWord(const Take& take) const;
 
@@ -62,7 +62,8 @@ void LabelWords::ForEachWord(const Take& take) const {
         const std::size_t length = end - start;
         if (length >= 2 && length <= kLongestWord) {
             const char* word = raised_.data() + start;
-            take(std::string_view(word, length), HashPadded(word, length));
+            const KeyHead head = HeadPadded(word, length);
+            take(std::string_view(word, length), head, HashPadded(word, length, head));
         }
     }
 }

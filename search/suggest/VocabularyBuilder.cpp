@@ -39,7 +39,8 @@ void VocabularyBuilder::AddLine(std::string_view line) {
     code = Trimmed(code);
     if (!code.empty()) AddCode(code, label);
     labelWords_.Read(label);
-    labelWords_.ForEachWord([this](std::string_view word, std::uint64_t hash) { AddWord(word, hash, 1); });
+    labelWords_.ForEachWord(
+        [this](std::string_view word, const KeyHead& head, std::uint64_t hash) { AddWord(word, head, hash, 1); });
 }
 
 void VocabularyBuilder::AddCode(std::string_view code, std::string_view label) {
@@ -69,15 +70,18 @@ void VocabularyBuilder::IndexCodes() {
     }
 }
 
-void VocabularyBuilder::AddWord(std::string_view word, std::uint64_t hash, std::int64_t count) {
+void VocabularyBuilder::AddWord(std::string_view word, const KeyHead& head, std::uint64_t hash, std::int64_t count) {
     const auto fresh = static_cast<std::uint32_t>(words_.size());
     const std::uint32_t found = wordTable_.FindOrAdd(hash, fresh, [&](std::uint32_t i) {
-        return words_[i].length == word.size() &&
-               SameBytes(wordBytes_.data() + words_[i].offset, word.data(), word.size());
+        const WordEntry& known = words_[i];
+        // Beyond their first 16 bytes, most words have none left to compare.
+        return known.head == head && known.length == word.size() &&
+               (word.size() <= 16 ||
+                SameBytes(wordBytes_.data() + known.offset + 16, word.data() + 16, word.size() - 16));
     });
     if (found == fresh) {
         words_.push_back(
-            {static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), count});
+            {head, static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), count});
         wordBytes_ += word;
     } else {
         words_[found].count += count;
@@ -86,7 +90,7 @@ void VocabularyBuilder::AddWord(std::string_view word, std::uint64_t hash, std::
 
 void VocabularyBuilder::Append(VocabularyBuilder&& later) {
     for (std::uint32_t i = 0; i < later.words_.size(); ++i)
-        AddWord(later.WordAt(i), later.wordTable_.HashOf(i), later.words_[i].count);
+        AddWord(later.WordAt(i), later.words_[i].head, later.wordTable_.HashOf(i), later.words_[i].count);
 
     const bool follows = codes_.empty() || later.codes_.empty() ||
                          CodeBefore(codes_.back().code, keys_.back(), later.codes_.front().code, later.keys_.front());

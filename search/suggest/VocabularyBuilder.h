@@ -31,13 +31,14 @@ private:
     void AddCode(std::string_view code, std::string_view label);
     bool IsNewCode(std::string_view code, std::uint64_t key);
     void IndexCodes();  // from the first code out of order on, the codes are looked up in a table
-    void AddWord(std::string_view word, std::uint64_t hash, std::int64_t count);
+    void AddWord(std::string_view word, const KeyHead& head, std::uint64_t hash, std::int64_t count);
 
     std::string_view WordAt(std::uint32_t i) const { return {wordBytes_.data() + words_[i].offset, words_[i].length}; }
 
     // The words met so far, their bytes one after the other in wordBytes_: a look-up reads few
     // cache lines.
     struct WordEntry {
+        KeyHead head;
         std::uint32_t offset;
         std::uint32_t length;
         std::int64_t count;

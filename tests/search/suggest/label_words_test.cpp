@@ -33,7 +33,8 @@ std::vector<std::string> ReferenceWords(const std::string& label) {
 std::vector<std::string> WordsRead(LabelWords& reader, const std::string& label) {
     std::vector<std::string> words;
     reader.Read(label);
-    reader.ForEachWord([&](std::string_view word, std::uint64_t hash) {
+    reader.ForEachWord([&](std::string_view word, const suggest::KeyHead& head, std::uint64_t hash) {
+        EXPECT_EQ(head, suggest::HeadOf(word)) << word;
         EXPECT_EQ(hash, suggest::HashBytes(word)) << word;
         words.emplace_back(word);
     });

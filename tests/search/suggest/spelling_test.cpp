@@ -133,19 +133,19 @@ TEST(SpellingTest, DistanceAgreesWithTheReference) {
 // H, PH for F, accents), edits, letters beyond A-Z, and for unrelated words.
 TEST(SpellingTest, TheFilterNeverExceedsTheDistance) {
     struct Case {
-        const char* typed;
-        const char* word;
+        std::string typed;
+        std::string word;
     };
-    for (const Case c :
+    for (const Case& c :
          {Case{"FLEBITE", "PHLEBITE"}, Case{"PHPHPH", "FFF"}, Case{"FFF", "PHPHPH"}, Case{"HHHH", ""}, Case{"", "HHHH"},
-          Case{"AAAA", "A"}, Case{"DEME", "OEDEME"}, Case{"ßß", "SS"}, Case{"ÇÀ", "CA"}, Case{"ABAB", "BABA"},
-          Case{"FEMMUR", "FEMUR"}, Case{std::string(64, 'Z').c_str(), "Z"}}) {
+          Case{"AAAA", "A"}, Case{"\x8CUVRE", "OEUVRE"}, Case{"\xDF\xDF", "SS"}, Case{"\xC7\xC0", "CA"},
+          Case{"ABAB", "BABA"}, Case{"FEMMUR", "FEMUR"}, Case{std::string(64, 'Z'), "Z"}}) {
         EXPECT_LE(suggest::LeastDistance(suggest::SpellingKeyOf(c.typed), suggest::SpellingKeyOf(c.word)),
                   ReferenceDistance(c.typed, c.word))
             << c.typed << " " << c.word;
     }
     std::mt19937 random(5150);
-    static const std::string kMore = "AEFHPRSTÉÈßÇZ";
+    static const std::string kMore = "AEFHPRST\xC9\xC8\x8C\xDF\xC7Z";
     for (int i = 0; i < 20000; ++i) {
         std::string word;
         for (std::size_t k = random() % 13; k > 0; --k) word += kMore[random() % kMore.size()];
