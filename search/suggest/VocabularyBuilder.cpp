@@ -102,15 +102,14 @@ void VocabularyBuilder::Append(VocabularyBuilder&& later) {
         return;
     }
     IndexCodes();
-    // The later part's texts stay where they are: the codes kept from it are views into them.
-    codeText_.Append(std::move(later.codeText_));
     for (std::size_t i = 0; i < later.codes_.size(); ++i) {
         const CodeLabel& entry = later.codes_[i];
         const auto fresh = static_cast<std::uint32_t>(codes_.size());
         const std::uint32_t found = codeTable_.FindOrAdd(HashBytes(entry.code), fresh,
                                                          [&](std::uint32_t k) { return codes_[k].code == entry.code; });
         if (found != fresh) continue;
-        codes_.push_back(std::move(entry));
+        // Copied: the later part's own texts go with it, most of its codes being met before.
+        codes_.push_back({HeldText(codeText_.Keep(entry.code)), HeldText(codeText_.Keep(entry.label))});
         keys_.push_back(later.keys_[i]);
     }
 }
