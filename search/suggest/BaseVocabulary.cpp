@@ -4,14 +4,18 @@
 #include <cstring>
 #include <utility>
 
+#include <unistd.h>
+
 #include "BaseVocabularyData.h"
 #include "BlockSource.h"
 #include "Cp1252.h"
 #include "DotlessOrder.h"
-#include "LineParts.h"
-#include "LineRules.h"
+#include "MappedFile.h"
 #include "OpenBlockSource.h"
+#include "ParallelSettings.h"
 #include "SpellingFilter.h"
+#include "VocabularyBuilder.h"
+#include "VocabularyParts.h"
 #include "WordLetters.h"
 
 namespace talvane {
@@ -21,211 +25,26 @@ namespace {
 using suggest::kLongestWord;
 
 constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
-
-// A table of distinct keys by open addressing, the keys held by the caller's entries: the
-// building of a vocabulary looks each word and each code up once, so the look-up is kept to a
-// hash, a probe or two and one comparison, in slots small enough to stay in the cache.
-class KeyTable {
-public:
-    KeyTable() : slots_(1024) {}
-
-    // The index given to `key` when it was first added, or `fresh` (recorded for it) when the
-    // table did not hold it. `hash` is HashBytes(key); `keyOf(index)` gives an entry's key.
-    template <typename KeyOf>
-    std::uint32_t FindOrAdd(std::string_view key, std::uint64_t hash, std::uint32_t fresh, const KeyOf& keyOf) {
-        const std::size_t mask = slots_.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.index == kEmpty) {
-                // Grown before the new key goes in: the entries are all there to be hashed again.
-                if (++used_ * 2 > slots_.size()) {
-                    Grow(keyOf);
-                    Place(hash, {tag, fresh});
-                } else {
-                    slot = {tag, fresh};
-                }
-                return fresh;
-            }
-            if (slot.tag == tag && keyOf(slot.index) == key) return slot.index;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    struct Slot {
-        std::uint32_t tag = 0;  // the hash's high half
-        std::uint32_t index = kEmpty;
-    };
-
-    template <typename KeyOf>
-    void Grow(const KeyOf& keyOf);
-    void Place(std::uint64_t hash, Slot slot) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots_[i].index != kEmpty) i = (i + 1) & mask;
-        slots_[i] = slot;
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
-
-// FNV-1a over the bytes, then mixed as MurmurHash3 ends: the table takes the low bits.
-constexpr std::uint64_t kHashSeed = 0xCBF29CE484222325ULL;
-constexpr std::uint64_t kHashPrime = 0x100000001B3ULL;
-
-std::uint64_t Mixed(std::uint64_t hash) {
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDULL;
-    return hash ^ (hash >> 33);
-}
-
-std::uint64_t HashBytes(std::string_view bytes) {
-    std::uint64_t hash = kHashSeed;
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
-    return Mixed(hash);
-}
-
-template <typename KeyOf>
-void KeyTable::Grow(const KeyOf& keyOf) {
-    std::vector<Slot> smaller(slots_.size() * 2);
-    std::swap(smaller, slots_);
-    for (const Slot& slot : smaller)
-        if (slot.index != kEmpty) Place(HashBytes(keyOf(slot.index)), slot);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// Gathers the words and codes of a base's lines, handed over in blocks of whole lines.
-class VocabularyBuilder {
-public:
-    void AddBlock(std::string_view block) {
-        std::size_t pos = 0;
-        while (pos < block.size()) {
-            const std::size_t end = lines::FindLineEnd(block, pos);
-            const std::size_t lineEnd = end == lines::npos ? block.size() : end;
-            AddLine(block.substr(pos, lineEnd - pos));
-            if (end == lines::npos) break;
-            pos = lines::SkipLineEnd(block, end);
-        }
-    }
-
-    std::shared_ptr<const BaseVocabulary::Data> Finish() {
-        auto data = std::make_shared<BaseVocabulary::Data>();
-        std::vector<std::uint32_t> order(words_.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-        std::sort(order.begin(), order.end(),
-                  [this](std::uint32_t a, std::uint32_t b) { return WordAt(a) < WordAt(b); });
-        data->words.reserve(order.size());
-        for (const std::uint32_t i : order) data->words.push_back({std::string(WordAt(i)), words_[i].count});
-        data->codes = std::move(codes_);
-        data->Index();
-        return data;
-    }
-
-private:
-    void AddLine(std::string_view line) {
-        std::string_view code, label;
-        SplitLine(line, code, label);
-        code = Trimmed(code);
-        if (!code.empty() && IsNewCode(code)) codes_.push_back({std::string(code), std::string(label)});
-        AddWords(label);
-    }
-
-    auto CodeOf() const {
-        return [this](std::uint32_t i) -> std::string_view { return codes_[i].code; };
-    }
-
-    // Whether no earlier line gave this code. A base written in the order of its codes needs no
-    // look-up: a code that comes after every earlier one in the dotless order is new. From the
-    // first code out of that order on, the codes are looked up in a table.
-    bool IsNewCode(std::string_view code) {
-        if (inOrder_) {
-            if (codes_.empty() || CodeBefore(codes_.back().code, code)) return true;
-            inOrder_ = false;
-            for (std::size_t i = 0; i < codes_.size(); ++i) {
-                const std::string& known = codes_[i].code;
-                codeTable_.FindOrAdd(known, HashBytes(known), static_cast<std::uint32_t>(i), CodeOf());
-            }
-        }
-        const auto fresh = static_cast<std::uint32_t>(codes_.size());
-        return codeTable_.FindOrAdd(code, HashBytes(code), fresh, CodeOf()) == fresh;
-    }
-
-    void AddWords(std::string_view label) {
-        const auto* p = reinterpret_cast<const unsigned char*>(label.data());
-        const unsigned char* const end = p + label.size();
-        while (p < end) {
-            while (p < end && !suggest::IsWordLetter(*p)) ++p;
-            const unsigned char* const start = p;
-            std::uint64_t hash = kHashSeed;
-            while (p < end && suggest::IsWordLetter(*p)) {
-                const unsigned char raised = suggest::UpperLetter(*p);
-                const auto length = static_cast<std::size_t>(p - start);
-                if (length < kLongestWord) word_[length] = static_cast<char>(raised);
-                hash = (hash ^ raised) * kHashPrime;
-                ++p;
-            }
-            const auto length = static_cast<std::size_t>(p - start);
-            if (length >= 2 && length <= kLongestWord) AddWord(std::string_view(word_, length), hash);
-        }
-    }
-
-    void AddWord(std::string_view word, std::uint64_t hash) {
-        const auto fresh = static_cast<std::uint32_t>(words_.size());
-        const std::uint32_t found =
-            wordTable_.FindOrAdd(word, Mixed(hash), fresh, [this](std::uint32_t i) { return WordAt(i); });
-        if (found == fresh) {
-            words_.push_back(
-                {static_cast<std::uint32_t>(wordBytes_.size()), static_cast<std::uint32_t>(word.size()), 1});
-            wordBytes_ += word;
-        } else {
-            ++words_[found].count;
-        }
-    }
-
-    std::string_view WordAt(std::uint32_t i) const { return {wordBytes_.data() + words_[i].offset, words_[i].length}; }
-
-    // The words met so far, their bytes one after the other in wordBytes_: a look-up reads few
-    // cache lines.
-    struct WordEntry {
-        std::uint32_t offset;
-        std::uint32_t length;
-        std::int64_t count;
-    };
-    std::vector<WordEntry> words_;
-    std::string wordBytes_;
-    std::vector<CodeLabel> codes_;
-    KeyTable wordTable_;
-    KeyTable codeTable_;
-    // Whether `a` comes before `b` read without their dots, and as written when those are equal:
-    // the order a base's codes usually follow (S72, S72.0, S72.00, S72.1).
-    static bool CodeBefore(std::string_view a, std::string_view b) {
-        const int order = suggest::CompareDotless(a, b);
-        return order != 0 ? order < 0 : a < b;
-    }
-
-    bool inOrder_ = true;  // every code so far came after the one before in the dotless order
-    char word_[kLongestWord]{};
-};
+// A base is mapped and read by one thread for each this many bytes, up to one a processor, from
+// two such shares on. A vocabulary costs some nanoseconds a byte to build (a search, a tenth of
+// one), so threads pay for their start (tens of microseconds each) and for the merging of their
+// word tables (each holds most of the base's words) on bases far smaller than a search needs.
+constexpr std::size_t kBytesByThread = std::size_t{512} << 10;
 
 std::shared_ptr<const BaseVocabulary::Data> FromBlocks(BlockSource& source) {
-    VocabularyBuilder builder;
+    suggest::VocabularyBuilder builder;
     std::string_view block;
-    while (source.NextBlock(block)) builder.AddBlock(block);
+    while (source.NextBlock(block)) builder.AddLines(block);
     return builder.Finish();
+}
+
+std::string Unreadable(const std::string& fileName, const std::string& why) {
+    return "impossible de lire « " + fileName + " » : " + why;
 }
 
 }  // namespace
 
-void BaseVocabulary::Data::Index() {
+void BaseVocabulary::Data::Index(const std::vector<std::uint64_t>& dotlessKeys, bool codesInOrder) {
     spellingKeys.reserve(words.size());
     for (const WordCount& w : words) {
         spellingKeys.push_back(suggest::SpellingKeyOf(w.word));
@@ -241,11 +60,11 @@ void BaseVocabulary::Data::Index() {
 
     std::size_t withDot = 0, withoutDot = 0;
     for (const CodeLabel& entry : codes) {
-        const std::string& code = entry.code;
+        const std::string_view code = entry.code;
         if (code.size() > 3) {
             if (code[3] == '.')
                 ++withDot;
-            else if (code.find('.') == std::string::npos)
+            else if (code.find('.') == std::string_view::npos)
                 ++withoutDot;
         }
     }
@@ -253,32 +72,17 @@ void BaseVocabulary::Data::Index() {
 
     byDotless.resize(codes.size());
     for (std::size_t i = 0; i < codes.size(); ++i) byDotless[i] = static_cast<std::uint32_t>(i);
-    auto before = [this](std::uint32_t a, std::uint32_t b) {
-        const int order = suggest::CompareDotless(codes[a].code, codes[b].code);
-        return order != 0 ? order < 0 : a < b;
-    };
-    // A base is most often written in the order of its codes already.
-    if (!std::is_sorted(byDotless.begin(), byDotless.end(), before)) {
-        // Sorted by the first eight dotless bytes as one number first, most codes being no longer.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(codes.size());
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            std::uint64_t key = 0;
-            int taken = 0;
-            for (const char c : codes[i].code) {
-                if (c == '.') continue;
-                key = key << 8 | static_cast<unsigned char>(c);
-                if (++taken == 8) break;
-            }
-            // Shorter forms padded with zero bytes: "S72" before "S720". A code of dots alone is 0.
-            if (taken > 0 && taken < 8) key <<= 8 * (8 - taken);
-            keyed[i] = {key, static_cast<std::uint32_t>(i)};
-        }
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first) return a.first < b.first;
-            return before(a.second, b.second);
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i) byDotless[i] = keyed[i].second;
-    }
+    // A base is most often written in the order of its codes already: then so is byDotless.
+    if (codesInOrder) return;
+    // Sorted by the keys first, most codes being no longer than eight dotless bytes.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) keyed[i] = {dotlessKeys[i], static_cast<std::uint32_t>(i)};
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        const int order = suggest::CompareDotless(codes[a.second].code, codes[b.second].code);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) byDotless[i] = keyed[i].second;
 }
 
 std::pair<std::size_t, std::size_t> BaseVocabulary::Data::DotlessRange(std::string_view prefix, bool whole) const {
@@ -300,21 +104,44 @@ BaseVocabulary BaseVocabulary::FromContent(std::string_view content) {
 }
 
 std::optional<BaseVocabulary> BaseVocabulary::FromFile(const std::string& fileName, std::string& reason) {
-    // Read through one buffer, not mapped: what is read is copied into the vocabulary, so a base
-    // of any size costs its words and codes and one block; filling a fresh mapping page by page
-    // also costs more than reading the same bytes.
+    BaseVocabulary vocabulary;
+    const ParallelSettings parallel;
+    const OpenedFile file = OpenBaseFile(fileName);
+    if (file.fd < 0) {
+        reason = Unreadable(fileName, file.reason);
+        return std::nullopt;
+    }
+    const std::size_t threads = std::min<std::size_t>(parallel.Workers(), file.size / kBytesByThread);
+    if (threads >= 2) {
+        MappedFile mapping;
+        const bool mapped = mapping.Map(file.fd, file.size);
+        ::close(file.fd);
+        if (mapped) {
+            vocabulary.data_ = suggest::VocabularyInParts(mapping.Bytes(), static_cast<unsigned>(threads));
+            if (mapping.Shrunk()) {
+                reason = Unreadable(fileName, kShrunkWhileReadReason);
+                return std::nullopt;
+            }
+            return vocabulary;
+        }
+    } else {
+        ::close(file.fd);
+    }
+
+    // A smaller one (or one the system would not map) is read through one buffer: what is read is
+    // copied into the vocabulary, so a base of any size costs its words and codes and one block;
+    // filling a fresh mapping page by page also costs more than reading the same bytes.
     SourceSettings reading;
     reading.blockSize = kReadBlockSize;
     reading.access = SourceSettings::Access::ReadOnly;
     OpenedSource opened = OpenBlockSource(fileName, reading);
     if (!opened.blocks) {
-        reason = "impossible de lire « " + fileName + " » : " + opened.reason;
+        reason = Unreadable(fileName, opened.reason);
         return std::nullopt;
     }
-    BaseVocabulary vocabulary;
     vocabulary.data_ = FromBlocks(*opened.blocks);
     if (opened.blocks->Failed()) {
-        reason = "impossible de lire « " + fileName + " » : " + opened.blocks->Error();
+        reason = Unreadable(fileName, opened.blocks->Error());
         return std::nullopt;
     }
     return vocabulary;
@@ -394,8 +221,7 @@ std::size_t BaseVocabulary::MemoryBytes() const {
     std::size_t bytes = sizeof(Data) + data_->joined.capacity();
     bytes += data_->words.capacity() * sizeof(WordCount);
     for (const WordCount& w : data_->words) bytes += heap(w.word);
-    bytes += data_->codes.capacity() * sizeof(CodeLabel);
-    for (const CodeLabel& c : data_->codes) bytes += heap(c.code) + heap(c.label);
+    bytes += data_->codes.capacity() * sizeof(CodeLabel) + data_->codeText.Held();
     bytes += data_->byDotless.capacity() * sizeof(std::uint32_t);
     bytes += data_->spellingKeys.capacity() * sizeof(suggest::SpellingKey);
     return bytes;

@@ -16,10 +16,32 @@ struct WordCount {
     std::int64_t count = 0;
 };
 
+// Bytes a vocabulary holds (a code, a label): a view that stays valid as long as the vocabulary
+// (or a copy of it) does, read as a std::string_view, and copied where a std::string is asked
+// for.
+class HeldText : public std::string_view {
+public:
+    HeldText() = default;
+    explicit HeldText(std::string_view text) : std::string_view(text) {}
+
+    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions): held bytes stand where a string is asked
+    // for
+    operator std::string() const { return {data(), size()}; }
+    friend std::string operator+(const HeldText& text, std::string_view more) {
+        std::string out(text);
+        out += more;
+        return out;
+    }
+    friend std::string operator+(std::string text, const HeldText& more) {
+        text += more;
+        return text;
+    }
+};
+
 // One code of a base and its label, as the line holds them (the label not lowered).
 struct CodeLabel {
-    std::string code;
-    std::string label;
+    HeldText code;
+    HeldText label;
 };
 
 // What the suggestions know of a base: the words of its labels with their counts, and its codes.

@@ -28,4 +28,21 @@ bool DotlessStartsWith(std::string_view code, std::string_view prefix) {
     }
 }
 
+std::uint64_t DotlessKey(std::string_view code) {
+    std::uint64_t key = 0;
+    int taken = 0;
+    for (const char c : code) {
+        if (c == '.') continue;
+        key = key << 8 | static_cast<unsigned char>(c);
+        if (++taken == 8) return key;
+    }
+    return taken == 0 ? 0 : key << (8 * (8 - taken));
+}
+
+bool CodeBefore(std::string_view code, std::uint64_t codeKey, std::string_view other, std::uint64_t otherKey) {
+    if (codeKey != otherKey) return codeKey < otherKey;
+    const int order = CompareDotless(code, other);
+    return order != 0 ? order < 0 : code < other;
+}
+
 }  // namespace talvane::suggest

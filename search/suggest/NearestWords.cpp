@@ -30,8 +30,10 @@ const FoldTable kFold;
 
 // The weighted distance by rows of typed letters, three rows kept (`rows` holds 3 * (m + 1)
 // ints): a row and the two before it, for the swaps and PH, which reach two rows back. Stops as
-// soon as two rows in a row lie wholly beyond `cap`: no later cell can come back under it, and
-// the result is then some value above `cap`.
+// soon as two rows in a row lie wholly beyond `cap`, each cell counted with the least cost of
+// what is left to turn (every step that leaves one more letter on one side than on the other
+// costs 3 at least): no way to the end can come back under it, and the result is then some value
+// above `cap`.
 int Distance(std::string_view typedWord, std::string_view word, int cap, int* rows) {
     const auto* typed = reinterpret_cast<const unsigned char*>(typedWord.data());
     const auto* w = reinterpret_cast<const unsigned char*>(word.data());
@@ -48,6 +50,11 @@ int Distance(std::string_view typedWord, std::string_view word, int cap, int* ro
         const bool cheap = c == 'H' || (n > 0 && typed[0] == c);
         back[j] = back[j - 1] + (cheap ? kSlip : kEdit);
     }
+    // The least cost of the rest from cell (i, j): 3 for each letter the rests differ by.
+    auto rest = [n, m](std::size_t i, std::size_t j) {
+        const auto left = static_cast<std::ptrdiff_t>(n - i) - static_cast<std::ptrdiff_t>(m - j);
+        return 3 * static_cast<int>(left < 0 ? -left : left);
+    };
     int backMinimum = 0;
     for (std::size_t i = 1; i <= n; ++i) {
         const unsigned char t = typed[i - 1];
@@ -59,7 +66,7 @@ int Distance(std::string_view typedWord, std::string_view word, int cap, int* ro
         // Deleting t before word[j] is a slip when t is an H or stands beside the same letter
         // of the word (word[j - 1] or word[j]).
         row[0] = back[0] + ((tIsH || (m > 0 && w[0] == t)) ? kSlip : kEdit);
-        int rowMinimum = row[0];
+        int rowMinimum = row[0] + rest(i, 0);
         for (std::size_t j = 1; j <= m; ++j) {
             const unsigned char c = w[j - 1];
             const int substitution = c == t ? 0 : (kFold.folded[c] == tFolded ? kAccent : kEdit);
@@ -75,7 +82,7 @@ int Distance(std::string_view typedWord, std::string_view word, int cap, int* ro
             }
             if (before == 'P' && tIsH && c == 'F') best = std::min(best, twoBack[j - 1] + kSlip);
             row[j] = best;
-            rowMinimum = std::min(rowMinimum, best);
+            rowMinimum = std::min(rowMinimum, best + rest(i, j));
         }
         if (rowMinimum > cap && backMinimum > cap) return rowMinimum;
         backMinimum = rowMinimum;

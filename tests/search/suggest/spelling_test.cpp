@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "FrenchSingular.h"
 #include "NearestWords.h"
+#include "SpellingFilter.h"
 #include "SuggestFixtures.h"
 
 namespace talvane {
@@ -124,6 +125,34 @@ TEST(SpellingTest, DistanceAgreesWithTheReference) {
         const std::string word = RandomWord(random, 0, 12);
         const std::string typed = i % 2 == 0 ? Mistyped(word, random) : RandomWord(random, 0, 12);
         ASSERT_EQ(SpellingDistance(typed, word), ReferenceDistance(typed, word)) << typed << " " << word;
+    }
+}
+
+// The cheap filter rules a word out only when its distance is beyond the allowed one: its least
+// distance is never above the distance itself, for words that differ by slips (doubled letters,
+// H, PH for F, accents), edits, letters beyond A-Z, and for unrelated words.
+TEST(SpellingTest, TheFilterNeverExceedsTheDistance) {
+    struct Case {
+        std::string typed;
+        std::string word;
+    };
+    for (const Case& c :
+         {Case{"FLEBITE", "PHLEBITE"}, Case{"PHPHPH", "FFF"}, Case{"FFF", "PHPHPH"}, Case{"HHHH", ""}, Case{"", "HHHH"},
+          Case{"AAAA", "A"}, Case{"\x8CUVRE", "OEUVRE"}, Case{"\xDF\xDF", "SS"}, Case{"\xC7\xC0", "CA"},
+          Case{"ABAB", "BABA"}, Case{"FEMMUR", "FEMUR"}, Case{std::string(64, 'Z'), "Z"}}) {
+        EXPECT_LE(suggest::LeastDistance(suggest::SpellingKeyOf(c.typed), suggest::SpellingKeyOf(c.word)),
+                  ReferenceDistance(c.typed, c.word))
+            << c.typed << " " << c.word;
+    }
+    std::mt19937 random(5150);
+    static const std::string kMore = "AEFHPRST\xC9\xC8\x8C\xDF\xC7Z";
+    for (int i = 0; i < 20000; ++i) {
+        std::string word;
+        for (std::size_t k = random() % 13; k > 0; --k) word += kMore[random() % kMore.size()];
+        const std::string typed = i % 3 == 0 ? RandomWord(random, 0, 12) : Mistyped(word, random);
+        ASSERT_LE(suggest::LeastDistance(suggest::SpellingKeyOf(typed), suggest::SpellingKeyOf(word)),
+                  ReferenceDistance(typed, word))
+            << typed << " " << word;
     }
 }
 
