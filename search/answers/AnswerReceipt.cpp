@@ -47,12 +47,6 @@ std::optional<FileIdentity> ReadIdentity(std::string_view text) {
 
 }  // namespace
 
-FileIdentity FileIdentity::Of(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::int64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
 std::optional<AnswerReceipt> ReadReceipt(const AnswerPlace& place) {
     if (!place.Known()) return std::nullopt;
     std::ifstream in(place.ReceiptFile(), std::ios::binary);

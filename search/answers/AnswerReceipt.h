@@ -1,27 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "AnswerPlace.h"
+#include "FileIdentity.h"
 
 namespace talvane {
-
-// Which file a name holds: a file written anew, or replaced by another one, is another file even
-// with the same name and the same size. The time to the nanosecond tells apart two files written
-// in the same second that reused an inode.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;  // since the epoch
-
-    static FileIdentity Of(const struct stat& status);
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // What this user's last store in a working folder wrote: where the answers went and the file they
 // made; in a shared folder, the private copy kept too. Written in the user's own folder for that

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace talvane {
 
 // What tells one content of a file from another without reading it: the file itself (device and
@@ -14,8 +16,9 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    std::int64_t modifiedNs = 0;  // since the epoch
 
+    static FileIdentity Of(const struct stat& status);
     bool operator==(const FileIdentity&) const = default;
 };
 
