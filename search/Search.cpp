@@ -43,6 +43,8 @@ public:
         }
         return answers_ == nullptr || answers_->AppendFound(found);
     }
+    const MatchWriter* Writer() const override { return consumer_.Writer(); }
+    bool NumbersLines() const override { return consumer_.NumbersLines(); }
     bool ConsumerStopped() const { return consumerStopped_; }
 
 private:
