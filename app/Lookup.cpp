@@ -336,6 +336,7 @@ int RunLookup(int argc, char* argv[]) {
     request.fields = options.fields;
     request.folding = options.ignoreAccents ? talvane::Folding::Accents : talvane::Folding::None;
     request.storeAnswers = options.store;
+    request.lastOfProcess = true;
     const bool storing = talvane::StoresAnswers(request);
     if (options.store && !storing)
         Complain("la base « " + Shown(options.base) +

@@ -87,6 +87,14 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
             Failure(SearchFailure::File::Source, true, request.sourceFile, source.errorNumber, source.reason);
         return outcome;
     }
+    // Left to the process's end, however the search ends, when that end comes next.
+    struct LeftToTheEnd {
+        OpenedSource& source;
+        bool leave;
+        ~LeftToTheEnd() {
+            if (leave) (void)source.blocks.release();
+        }
+    } const leftToTheEnd{source, request.lastOfProcess};
     const bool storing = StoresAnswers(request);
     AnswerFile answers;
     if (storing && !answers.Begin(kPreviousAnswersFile)) {
