@@ -23,20 +23,20 @@ namespace {
 // How far back from a piece's nominal end a line end is looked for. Without one there (a line
 // longer than this), the piece runs on to the next nominal end: it never ends inside a line.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
+// A line of a base is rarely shorter than this (a code, ';', a few words, CR LF).
+constexpr std::size_t kShortLine = 32;
 
 // Bytes a worker writes, grown as they fill and kept at their largest.
 class WrittenBytes {
 public:
     void Clear() { size_ = 0; }
+    // At least `capacity` bytes, their pages claimed from the system only as they are written.
+    void Reserve(std::size_t capacity) {
+        if (capacity_ < capacity) Grow(capacity);
+    }
     // Room for `most` more bytes (std::bad_alloc when memory is short).
     char* Room(std::size_t most) {
-        if (capacity_ - size_ < most) {
-            const std::size_t capacity = std::max({capacity_ * 2, size_ + most, kLeast});
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-            std::copy_n(bytes_.get(), size_, larger.get());
-            bytes_ = std::move(larger);
-            capacity_ = capacity;
-        }
+        if (capacity_ - size_ < most) Grow(std::max({capacity_ * 2, size_ + most, kLeast}));
         return bytes_.get() + size_;
     }
     void Used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
@@ -44,6 +44,12 @@ public:
 
 private:
     static constexpr std::size_t kLeast = std::size_t{64} << 10;
+    void Grow(std::size_t capacity) {
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(bytes_.get(), size_, larger.get());
+        bytes_ = std::move(larger);
+        capacity_ = capacity;
+    }
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
@@ -157,13 +163,21 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
                            settings.Workers(content.size()));
     // The slots' memory, and their rooms, are ready before the workers start: the workers only
     // fill them.
+    // The lists and the written bytes have room for a piece of short lines that all match: only
+    // a piece of longer lines, or longer written lines, has them grow on a worker. A worker that
+    // claimed memory would change the process's map (a memory pool of its own, grown a step at a
+    // time), which every other worker's page faults wait for.
+    const MatchWriter* const writer = consumer.Writer();
     std::vector<PieceFindings> findings = KeptFindings::Take(pipeline.Slots());
-    if (settings.reading != PieceReading::InPlace)
-        for (PieceFindings& slot : findings) slot.copy.Ready(std::min(pieceSize + reach, content.size()));
+    const std::size_t nominal = std::min(pieceSize + reach, content.size());
+    for (PieceFindings& slot : findings) {
+        if (settings.reading != PieceReading::InPlace) slot.copy.Ready(nominal);
+        slot.found.reserve(nominal / kShortLine);
+        if (writer != nullptr) slot.written.Reserve(nominal);
+    }
     const bool numbered = consumer.NumbersLines();
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan, numbered));
     PieceReadingChoice choice(settings.reading);
-    const MatchWriter* const writer = consumer.Writer();
 
     // With giveBackRead, the content handed on goes back to the system as the scan goes. Once a
     // slot is taken again, its last piece has been handed on, and so has everything before that
