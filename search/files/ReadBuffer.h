@@ -24,8 +24,8 @@ inline constexpr std::size_t kReadBufferAlignment = 4096;
 
 // `size` bytes (at least 1), left uninitialised; null when memory is short.
 inline ReadBuffer MakeReadBuffer(std::size_t size) {
-    const std::size_t rounded = (std::max<std::size_t>(size, 1) + kReadBufferAlignment - 1) / kReadBufferAlignment *
-                                kReadBufferAlignment;
+    const std::size_t rounded =
+        (std::max<std::size_t>(size, 1) + kReadBufferAlignment - 1) / kReadBufferAlignment * kReadBufferAlignment;
     return ReadBuffer(static_cast<char*>(std::aligned_alloc(kReadBufferAlignment, rounded)));
 }
 

@@ -94,8 +94,8 @@ unsigned UsableProcessors() {
         if (path == "/") path.clear();
         if (controllers.empty()) {
             processors = WithinQuotas(processors, "/sys/fs/cgroup", path, false);
-        } else if (controllers == "cpu" || controllers.starts_with("cpu,") || controllers.find(",cpu,") != std::string_view::npos ||
-                   controllers.ends_with(",cpu")) {
+        } else if (controllers == "cpu" || controllers.starts_with("cpu,") ||
+                   controllers.find(",cpu,") != std::string_view::npos || controllers.ends_with(",cpu")) {
             processors = WithinQuotas(processors, "/sys/fs/cgroup/cpu", path, true);
         }
     }

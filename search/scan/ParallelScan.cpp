@@ -63,7 +63,7 @@ struct PieceFindings {
     std::string_view bytes;      // the piece as searched: its copy, or the content itself
     std::size_t bytesStart = 0;  // their offset in the content
     PieceCopy copy;
-    WrittenBytes written;          // the first writtenLines matches, as the consumer's writer writes them
+    WrittenBytes written;  // the first writtenLines matches, as the consumer's writer writes them
     std::size_t writtenLines = 0;
 };
 
@@ -75,7 +75,7 @@ public:
         std::vector<PieceFindings> findings;
         {
             const std::lock_guard lock(Kept().mutex);
-            findings = std::move(Kept().findings);
+            findings = std::exchange(Kept().findings, {});
         }
         findings.resize(slots);
         return findings;
@@ -266,8 +266,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         return consumer.LinesRead(outcome.linesRead);
     };
 
-    const bool whole = pipeline.Run(work, deliver);
-    if (!whole && outcome.readError.empty()) outcome.stopped = true;
+    if (!pipeline.Run(work, deliver) && outcome.readError.empty()) outcome.stopped = true;
     if (settings.giveBackRead) releaseUpTo(content.size());
     KeptFindings::Keep(std::move(findings));
     return outcome;

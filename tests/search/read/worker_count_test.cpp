@@ -21,20 +21,20 @@ struct QuotaCase {
 
 TEST(WorkerCountTest, QuotaCapsTheAffinityRoundedUp) {
     const std::vector<QuotaCase> cases = {
-        {15, "", 15},                    // no cgroup file
-        {15, "max 100000", 15},          // v2, no quota
-        {15, "-1 100000", 15},           // v1, no quota
-        {15, "200000 100000", 2},        // two processors' time
-        {15, "150000 100000\n", 2},      // one and a half: two may run
-        {15, "50000 100000", 1},         // half of one
-        {15, "1000 100000", 1},          // a sliver still runs
-        {2, "800000 100000", 2},         // the affinity is the lower cap
-        {0, "max 100000", 1},            // at least one
-        {4, "garbage", 4},               // unreadable: no cap
-        {4, "100000", 4},                // no period: no cap
-        {4, "100000 0", 4},              // a period of 0: no cap
-        {8, "  300000   100000", 3},     // spaces as the system may write them
-        {64, "6400000 100000", 64},      // as many as allowed
+        {15, "", 15},                            // no cgroup file
+        {15, "max 100000", 15},                  // v2, no quota
+        {15, "-1 100000", 15},                   // v1, no quota
+        {15, "200000 100000", 2},                // two processors' time
+        {15, "150000 100000\n", 2},              // one and a half: two may run
+        {15, "50000 100000", 1},                 // half of one
+        {15, "1000 100000", 1},                  // a sliver still runs
+        {2, "800000 100000", 2},                 // the affinity is the lower cap
+        {0, "max 100000", 1},                    // at least one
+        {4, "garbage", 4},                       // unreadable: no cap
+        {4, "100000", 4},                        // no period: no cap
+        {4, "100000 0", 4},                      // a period of 0: no cap
+        {8, "  300000   100000", 3},             // spaces as the system may write them
+        {64, "6400000 100000", 64},              // as many as allowed
         {64, "9223372036854775807 100000", 64},  // a quota far above the machine
     };
     for (const QuotaCase& c : cases)
@@ -51,18 +51,9 @@ struct SizeCase {
 TEST(WorkerCountTest, OneWorkerForEachShareOfTheContentUpToTheProcessors) {
     constexpr std::size_t kShare = kBytesPerWorker;
     const std::vector<SizeCase> cases = {
-        {15, 0, 1},
-        {15, kShare - 1, 1},
-        {15, kShare, 1},
-        {15, 2 * kShare - 1, 1},
-        {15, 2 * kShare, 2},
-        {15, 5 * kShare + 7, 5},
-        {15, 14 * kShare + 1, 14},
-        {15, 40 * kShare, 15},
-        {2, 40 * kShare, 2},
-        {1, 40 * kShare, 1},
-        {0, 40 * kShare, 1},
-        {4, 3 * kShare, 3},
+        {15, 0, 1},          {15, kShare - 1, 1},     {15, kShare, 1},           {15, 2 * kShare - 1, 1},
+        {15, 2 * kShare, 2}, {15, 5 * kShare + 7, 5}, {15, 14 * kShare + 1, 14}, {15, 40 * kShare, 15},
+        {2, 40 * kShare, 2}, {1, 40 * kShare, 1},     {0, 40 * kShare, 1},       {4, 3 * kShare, 3},
     };
     for (const SizeCase& c : cases)
         EXPECT_EQ(WorkersFor(c.processors, c.contentSize), c.workers)
