@@ -25,6 +25,8 @@ namespace {
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // A line of a base is rarely shorter than this (a code, ';', a few words, CR LF).
 constexpr std::size_t kShortLine = 32;
+// The bytes of a piece the slots' memory is reserved for before the workers start.
+constexpr std::size_t kReservedFor = std::size_t{2} << 20;
 
 // Bytes a worker writes, grown as they fill and kept at their largest.
 class WrittenBytes {
@@ -163,17 +165,18 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
                            settings.Workers(content.size()));
     // The slots' memory, and their rooms, are ready before the workers start: the workers only
     // fill them.
-    // The lists and the written bytes have room for a piece of short lines that all match: only
-    // a piece of longer lines, or longer written lines, has them grow on a worker. A worker that
-    // claimed memory would change the process's map (a memory pool of its own, grown a step at a
-    // time), which every other worker's page faults wait for.
+    // The lists and the written bytes have room for a piece of 2 MiB whose every other line
+    // matches: only more matches, or longer written lines, have them grow on a worker. A worker
+    // that claims memory changes the process's map (a memory pool of its own, grown a step at a
+    // time), which every other worker's page faults wait for. No more is reserved, so that the
+    // address space stays within twice a base of a single huge line.
     const MatchWriter* const writer = consumer.Writer();
     std::vector<PieceFindings> findings = KeptFindings::Take(pipeline.Slots());
     const std::size_t nominal = std::min(pieceSize + reach, content.size());
     for (PieceFindings& slot : findings) {
         if (settings.reading != PieceReading::InPlace) slot.copy.Ready(nominal);
-        slot.found.reserve(nominal / kShortLine);
-        if (writer != nullptr) slot.written.Reserve(nominal);
+        slot.found.reserve(std::min(nominal, kReservedFor) / kShortLine);
+        if (writer != nullptr) slot.written.Reserve(std::min(nominal, kReservedFor) / 2);
     }
     const bool numbered = consumer.NumbersLines();
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan, numbered));
