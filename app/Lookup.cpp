@@ -25,6 +25,7 @@
 #include "LineRuns.h"
 #include "LookupSuggestions.h"
 #include "PreviousAnswers.h"
+#include "PrintedLines.h"
 #include "Search.h"
 #include "StandardOutput.h"
 #include "TerminalText.h"
@@ -221,26 +222,23 @@ public:
             text.remove_prefix(piece.size());
         }
     }
-    // "CODE;label" and LF, the label lowered, in UTF-8 or not: in one pass into the buffer when
-    // the line fits there.
-    void WriteCodeAndLabel(std::string_view code, std::string_view label, bool utf8) {
-        const std::size_t most = (code.size() + label.size()) * (utf8 ? 3 : 1) + 2;
+    // "CODE;label" and LF as `printed` prints it: in one pass into the buffer when the line fits
+    // there.
+    void WriteCodeAndLabel(const talvane::PrintedLines& printed, const talvane::Match& match, bool utf8) {
+        const std::size_t most = printed.MostBytes(match);
         if (most > talvane::LineRuns::kDefaultSize) {
-            WriteShown(code, /*lower=*/false, utf8);
+            WriteShown(match.code, /*lower=*/false, utf8);
             Write(";");
-            WriteShown(label, /*lower=*/true, utf8);
+            WriteShown(match.label, /*lower=*/true, utf8);
             Write("\n");
             return;
         }
         const std::span<char> room = runs_.Room(most);
         if (room.empty()) return;
-        char* end =
-            utf8 ? talvane::cp1252::ToUtf8(code, room.data()) : std::copy(code.begin(), code.end(), room.data());
-        *end++ = ';';
-        end = talvane::LowerAsciiTo(label, end, utf8);
-        *end++ = '\n';
-        runs_.Used(static_cast<std::size_t>(end - room.data()));
+        runs_.Used(static_cast<std::size_t>(printed.Write(match, room.data()) - room.data()));
     }
+    // Answers printed by the search's workers, valid during the call only.
+    void WritePrinted(std::string_view printed) { runs_.AddPassing(printed); }
     bool ReaderGone() const { return runs_.ErrorNumber() == EPIPE; }
     bool Flush() { return runs_.Flush(); }
     int Error() const { return runs_.ErrorNumber(); }
@@ -282,17 +280,33 @@ public:
     // storing: the search goes on for the answers it stores once the output's reader is gone.
     // categories: with --categorie, else nullptr.
     PrintingConsumer(const LookupOptions& options, Output& out, bool storing, AnswerCategories* categories)
-        : options_(options), out_(out), storing_(storing), categories_(categories) {}
+        : options_(options),
+          out_(out),
+          storing_(storing),
+          categories_(categories),
+          printed_(options.raw, !options.cp1252) {}
 
     // Whether the search stopped because the categories could not be read.
     bool CategoriesFailed() const { return categoriesFailed_; }
 
     void ContentKept(const talvane::KeptContent& content) override { out_.Keep(content); }
     bool Matched(const talvane::Match& match) override { return Print(match); }
-    // A piece's lines printed in one loop: the look-up shows no line count, so LinesRead is not
-    // told.
+    // The workers print the answers, but not with --categorie: a category line goes between two
+    // answers as they come, here.
+    const talvane::MatchWriter* Writer() const override {
+        return options_.countOnly || categories_ != nullptr ? nullptr : &printed_;
+    }
+    bool NumbersLines() const override { return false; }
+    // A piece's lines printed in one loop, those the workers printed at once: the look-up shows
+    // no line count, so LinesRead is not told.
     bool MatchedLines(const talvane::FoundLines& found, talvane::ScanOutcome& outcome) override {
-        for (std::size_t i = 0; i < found.lines.size(); ++i) {
+        std::size_t i = 0;
+        if (found.writtenLines > 0 && !out_.ReaderGone()) {
+            out_.WritePrinted(found.written);
+            outcome.matches += static_cast<std::int64_t>(found.writtenLines);
+            i = found.writtenLines;
+        }
+        for (; i < found.lines.size(); ++i) {
             ++outcome.matches;
             if (!Print(found.Read(i))) {
                 outcome.linesRead = found.linesBefore + found.lines[i].lineInStretch;
@@ -327,14 +341,19 @@ private:
             }
             return true;
         }
-        out_.WriteCodeAndLabel(match.code, match.label, utf8);
+        out_.WriteCodeAndLabel(printed_, match, utf8);
         return true;
     }
 
     // "# " then the category in the answers' own form, so that a script can skip the line.
     void PrintCategory(const talvane::CodeLabel& category, bool utf8) {
         out_.Write("# ");
-        if (!options_.raw) return out_.WriteCodeAndLabel(category.code, category.label, utf8);
+        if (!options_.raw) {
+            talvane::Match heading;
+            heading.code = category.code;
+            heading.label = category.label;
+            return out_.WriteCodeAndLabel(printed_, heading, utf8);
+        }
         out_.WriteShown(category.code, /*lower=*/false, utf8);
         out_.Write(";");
         out_.WriteShown(category.label, /*lower=*/false, utf8);
@@ -350,6 +369,7 @@ private:
     bool storing_;
     AnswerCategories* categories_;
     bool categoriesFailed_ = false;
+    talvane::PrintedLines printed_;
 };
 
 int FileError(const std::string& what, const std::string& file, const std::string& reason) {
@@ -432,6 +452,7 @@ int RunLookup(int argc, char* argv[], const std::vector<std::string>& launcherWo
     request.fields = options.fields;
     request.folding = options.ignoreAccents ? talvane::Folding::Accents : talvane::Folding::None;
     request.storeAnswers = options.store;
+    request.lastOfProcess = true;
     const bool storing = talvane::StoresAnswers(request);
     if (options.store && !storing)
         Complain("la base « " + Shown(options.base) +

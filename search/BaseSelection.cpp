@@ -15,6 +15,7 @@
 
 #include "LineRules.h"
 #include "ParallelCount.h"
+#include "ReadBuffer.h"
 
 namespace talvane {
 
@@ -40,12 +41,13 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
         // Pieces read into a cache-sized buffer, counted while there: larger ones measured slower.
         ParallelSettings pieces = reading.parallel;
         if (pieces.pieceSize == ParallelSettings::kDefaultPieceSize) pieces.pieceSize = kReadPieceSize;
+        pieces.workers = pieces.Workers(file.size);
         const std::size_t pieceSize = std::max<std::size_t>(pieces.pieceSize, 1);
-        std::vector<std::unique_ptr<char[]>> buffers(pieces.Workers());
+        std::vector<ReadBuffer> buffers(pieces.workers);
         auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes) {
-            std::unique_ptr<char[]>& buffer = buffers[worker];
-            if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
-            const int failed = ReadWholeAt(file.fd, buffer.get(), size, offset);
+            ReadBuffer& buffer = buffers[worker];
+            if (!buffer) buffer = MakeReadBuffer(pieceSize);
+            const int failed = buffer ? ReadWholeAt(file.fd, buffer.get(), size, offset) : ENOMEM;
             if (failed != 0) {
                 int none = 0;
                 error.compare_exchange_strong(none, failed);
@@ -60,9 +62,10 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
     } else {
         // Read to the end, whatever size the file gave (a file of the system's may give none).
         const std::size_t chunk = std::max<std::size_t>(reading.blockSize, 1);
-        const auto buffer = std::make_unique_for_overwrite<char[]>(chunk);
+        const ReadBuffer buffer = MakeReadBuffer(chunk);
+        if (!buffer) error = ENOMEM;
         lines::LineCounter counter;
-        for (;;) {
+        while (buffer) {
             const ssize_t got = ReadSome(file.fd, buffer.get(), chunk);
             if (got < 0) error = errno != 0 ? errno : EIO;
             if (got <= 0 || !counter.Add(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;

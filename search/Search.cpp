@@ -45,6 +45,8 @@ public:
         }
         return answers_ == nullptr || answers_->AppendFound(found);
     }
+    const MatchWriter* Writer() const override { return consumer_.Writer(); }
+    bool NumbersLines() const override { return consumer_.NumbersLines(); }
     bool ConsumerStopped() const { return consumerStopped_; }
 
 private:
@@ -113,6 +115,14 @@ SearchOutcome Search(const SearchRequest& request, ScanConsumer& consumer) {
             Failure(SearchFailure::File::Source, true, request.sourceFile, source.errorNumber, source.reason);
         return outcome;
     }
+    // Left to the process's end, however the search ends, when that end comes next.
+    struct LeftToTheEnd {
+        OpenedSource& source;
+        bool leave;
+        ~LeftToTheEnd() {
+            if (leave) (void)source.blocks.release();
+        }
+    } const leftToTheEnd{source, request.lastOfProcess};
     const bool storing = StoresAnswers(request);
     AnswerFile answers;
     const AnswerPlace place = storing ? PlaceOfCurrentFolder() : AnswerPlace();

@@ -21,6 +21,10 @@ struct SearchRequest {
     // How the source is read. The defaults are the program's; tests choose small blocks, which
     // put line ends across reads, and reading instead of mapping.
     SourceSettings reading;
+    // The process ends once the search is over (the terminal's look-up): the source stays open
+    // and mapped for the process's end to free at once, instead of being unmapped page table by
+    // page table first (2.5 ms for a base of 116 MiB).
+    bool lastOfProcess = false;
 };
 
 // Whether a search with this request replaces the previous answers: asked for, and its source is

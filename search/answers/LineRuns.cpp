@@ -18,6 +18,8 @@ constexpr std::size_t kMostPieces = IOV_MAX;
 // A piece costs the kernel about as much as copying two or three kilobytes into the buffer: the
 // lines of a shorter run are copied.
 constexpr std::size_t kShortestRun = std::size_t{2} << 10;
+// Passing bytes shorter than this are copied: a write of its own for each would cost more.
+constexpr std::size_t kShortestPassing = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -123,6 +125,15 @@ bool LineRuns::AddCopy(std::string_view bytes) {
     std::memcpy(room.data(), bytes.data(), bytes.size());
     Used(bytes.size());
     return true;
+}
+
+bool LineRuns::AddPassing(std::string_view bytes) {
+    if (bytes.size() < kShortestPassing) return AddCopy(bytes);
+    if (Failed()) return false;
+    copied_ = {};
+    if (!MakeRoomForPieces(1)) return false;
+    AddPiece(bytes.data(), bytes.size());
+    return Flush();
 }
 
 std::span<char> LineRuns::Room(std::size_t least) {

@@ -37,6 +37,10 @@ public:
     bool AddLine(std::string_view line);
     // The bytes copied. False once writing has failed.
     bool AddCopy(std::string_view bytes);
+    // Bytes valid during the call only, made elsewhere (a piece's answers, written by a worker):
+    // copied when short, else written from where they are before the call returns, after what is
+    // gathered. False once writing has failed.
+    bool AddPassing(std::string_view bytes);
     // Room in the own buffer for at least `least` bytes (at most the buffer's size), written
     // there by the caller and given by Used; empty once writing has failed.
     std::span<char> Room(std::size_t least);

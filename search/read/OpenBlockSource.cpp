@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "FileIo.h"
 #include "MappedFile.h"
+#include "ReadBuffer.h"
 
 namespace talvane {
 
@@ -48,7 +50,8 @@ private:
 class ReadBlockSource : public BlockSource {
 public:
     ReadBlockSource(int fd, std::size_t blockSize)
-        : BlockSource(blockSize), fd_(fd), buffer_(new char[blockSize_]), capacity_(blockSize_) {
+        : BlockSource(blockSize), fd_(fd), buffer_(MakeReadBuffer(blockSize_)), capacity_(blockSize_) {
+        if (!buffer_) throw std::bad_alloc();
         data_ = buffer_.get();
     }
     ~ReadBlockSource() override { ::close(fd_); }
@@ -62,7 +65,8 @@ protected:
             begin_ = 0;
         }
         if (end_ == capacity_) {
-            std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+            ReadBuffer larger = MakeReadBuffer(capacity_ * 2);
+            if (!larger) throw std::bad_alloc();
             std::memcpy(larger.get(), buffer_.get(), end_);
             buffer_ = std::move(larger);
             capacity_ *= 2;
@@ -80,7 +84,7 @@ protected:
 
 private:
     const int fd_;
-    std::unique_ptr<char[]> buffer_;  // left uninitialised: every byte used is read first
+    ReadBuffer buffer_;  // left uninitialised: every byte used is read first
     std::size_t capacity_;
 };
 

@@ -1,13 +1,14 @@
 #include "ParallelSettings.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "WorkerCount.h"
 
 namespace talvane {
 
-unsigned ParallelSettings::Workers() const {
+unsigned ParallelSettings::Workers(std::size_t contentSize) const {
     if (workers > 0) return workers;
-    return std::max(1U, std::thread::hardware_concurrency());
+    return WorkersFor(UsableProcessors(), contentSize);
 }
 
 std::size_t ParallelSettings::PieceSizeFor(std::size_t contentSize) const {

@@ -21,7 +21,7 @@ struct ParallelSettings {
     static constexpr std::size_t kDefaultPieceSize = std::size_t{2} << 20;
 
     std::size_t from = kDefaultFrom;  // contents at least this large; smaller ones stay on one thread
-    unsigned workers = 0;             // 0: one for each hardware thread
+    unsigned workers = 0;             // 0: as many as pay, on the processors the process may use
     std::size_t pieceSize = kDefaultPieceSize;
     PieceReading reading = PieceReading::Cheaper;
     // Whether a mapped content is given back to the system as the scan hands it on: for a process
@@ -30,8 +30,9 @@ struct ParallelSettings {
     // the search need not pay for it.
     bool giveBackRead = false;
 
-    // The number of worker threads: `workers`, or the hardware's threads; at least 1.
-    unsigned Workers() const;
+    // The number of worker threads for a content this large: `workers`, or as many as the
+    // content's size pays for on the processors the process may use (WorkerCount.h); at least 1.
+    unsigned Workers(std::size_t contentSize) const;
     // The size of the pieces of a content this large: pieceSize, except that a large content cut at
     // the default size is cut into about kMostDefaultPieces pieces instead, of at most
     // kLargestDefaultPiece bytes. Handing a piece from thread to thread costs tens of microseconds

@@ -1,8 +1,8 @@
 #include "PieceReading.h"
 
-#include <sys/mman.h>
-
 #include <cstddef>
+
+#include "ReadBuffer.h"
 
 namespace talvane {
 
@@ -23,15 +23,15 @@ void PieceReadingChoice::Took(bool copied, std::size_t bytes, std::uint64_t nano
     bytes_[copied ? 1 : 0].fetch_add(bytes, std::memory_order_relaxed);
 }
 
-char* PieceCopy::RoomFor(std::size_t size) {
-    if (size > capacity_) return nullptr;
-    if (!room_) {
-        const std::size_t alignment = capacity_ >= kHugePageSize ? kHugePageSize : alignof(std::max_align_t);
-        const std::size_t rounded = (capacity_ + alignment - 1) / alignment * alignment;
-        room_.reset(static_cast<char*>(std::aligned_alloc(alignment, rounded)));
-        if (room_ && alignment == kHugePageSize) ::madvise(room_.get(), rounded, MADV_HUGEPAGE);
-    }
-    return room_.get();
+void PieceCopy::Ready(std::size_t capacity) {
+    if (room_ && capacity_ >= capacity) return;
+    room_.reset(MakeReadBuffer(capacity + kReadBufferAlignment).release());
+    capacity_ = room_ ? capacity : 0;
+}
+
+char* PieceCopy::RoomFor(std::size_t offset, std::size_t size) const {
+    if (!room_ || size > capacity_) return nullptr;
+    return room_.get() + offset % kReadBufferAlignment;
 }
 
 }  // namespace talvane

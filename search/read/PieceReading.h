@@ -39,20 +39,25 @@ private:
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 
 // Where a slot's piece is copied to be searched: room for a piece of the nominal size with its
-// reach, in huge pages where the system gives them on request (a few faults instead of one for
-// each 4 KiB). A longer piece (a line longer than the reach) is searched in place.
+// reach, made before the workers start and kept from search to search, its pages claimed from
+// the system as the copies first fill them (no huge pages asked for: after a few idle seconds
+// each cost milliseconds of the system's compaction). A copy lands at the same place in its page
+// as the piece's bytes have in the file, where the system's copy runs at full speed (see
+// ReadBuffer.h). A longer piece (a line longer than the reach) is searched in place.
 class PieceCopy {
 public:
-    explicit PieceCopy(std::size_t capacity) : capacity_(capacity) {}
-
-    // Room for `size` bytes; null when the piece is too long for it, or memory is short.
-    char* RoomFor(std::size_t size);
+    // Room for pieces of up to `capacity` bytes; the room made for a previous search is kept when
+    // it is large enough.
+    void Ready(std::size_t capacity);
+    // Where the `size` bytes from `offset` in the content are copied; null when the piece is too
+    // long for the room, or memory was short.
+    char* RoomFor(std::size_t offset, std::size_t size) const;
 
 private:
     struct Free {
         void operator()(char* room) const { std::free(room); }
     };
-    std::size_t capacity_;
+    std::size_t capacity_ = 0;
     std::unique_ptr<char, Free> room_;
 };
 

@@ -1,5 +1,7 @@
 #include "BlockScanner.h"
 
+#include <algorithm>
+
 #include "ExactCandidates.h"
 #include "FoldedCandidates.h"
 #include "LineParts.h"
@@ -9,10 +11,20 @@ namespace talvane {
 
 namespace {
 
+// The line of the block that holds `at`, as lines::LineHolding finds it, but for the count of
+// line ends before it, left at 0: found back from `at`, without a look at the lines between.
+lines::LineAround Uncounted(std::string_view block, std::size_t floor, std::size_t at) {
+    const std::size_t last = lines::FindLastLineEnd(block.substr(floor, at - floor));
+    const std::size_t start = last == lines::npos ? floor : lines::SkipLineEnd(block, floor + last);
+    const std::size_t end = lines::FindLineEnd(block, std::max(at, start));
+    return {start, end == lines::npos ? block.size() : end, 0};
+}
+
 // The terms are looked for over the whole block, and only the lines they fall in are examined.
+// Without `numbered`, no line is counted: the count told stays where it was.
 template <class Candidates>
 bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates& candidates, ScanConsumer& consumer,
-                    ScanOutcome& outcome) {
+                    ScanOutcome& outcome, bool numbered) {
     const std::int64_t linesBefore = outcome.linesRead;
     auto linesRead = [&](std::size_t more) {
         outcome.linesRead += static_cast<std::int64_t>(more);
@@ -23,7 +35,8 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
     for (;;) {
         const std::size_t hit = candidates.Next(from);
         if (hit == lines::npos) break;
-        const lines::LineAround around = lines::LineHolding(block, counted, hit);
+        const lines::LineAround around =
+            numbered ? lines::LineHolding(block, counted, hit) : Uncounted(block, counted, hit);
         if (hit < around.start) {  // on the LF of a CR LF line end: in no line
             from = around.start;
             continue;
@@ -31,7 +44,7 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
         const std::size_t start = around.start;
         const std::string_view line = block.substr(start, around.end - start);
         // The line is counted before it is looked at.
-        if (!linesRead(around.lineEndsBefore + 1)) return false;
+        if (!(numbered ? linesRead(around.lineEndsBefore + 1) : consumer.LinesRead(outcome.linesRead))) return false;
         if (candidates.Matches(line, start)) {
             Match match;
             match.lineNumber = outcome.linesRead;
@@ -42,6 +55,7 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
         }
         counted = from = around.end == block.size() ? block.size() : lines::SkipLineEnd(block, around.end);
     }
+    if (!numbered) return consumer.LinesRead(outcome.linesRead);
     if (blockLines >= 0) {
         outcome.linesRead = linesBefore + blockLines;
         return consumer.LinesRead(outcome.linesRead);
@@ -54,10 +68,10 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
 bool BlockScanner::Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome, std::int64_t blockLines) {
     if (rule_.Folds()) {
         FoldedCandidates candidates(rule_, plan_, block, foldWindow_);
-        return ScanCandidates(block, blockLines, candidates, consumer, outcome);
+        return ScanCandidates(block, blockLines, candidates, consumer, outcome, numbered_);
     }
     ExactCandidates candidates(rule_, plan_, block);
-    return ScanCandidates(block, blockLines, candidates, consumer, outcome);
+    return ScanCandidates(block, blockLines, candidates, consumer, outcome, numbered_);
 }
 
 }  // namespace talvane

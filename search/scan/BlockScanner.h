@@ -13,8 +13,11 @@ namespace talvane {
 // and one folding window for them all.
 class BlockScanner {
 public:
-    // The rule and the plan must outlive the scanner.
-    BlockScanner(const MatchRule& rule, const ScanPlan& plan) : rule_(rule), plan_(plan) {}
+    // The rule and the plan must outlive the scanner. Without `numbered`, no line is counted:
+    // the count told (LinesRead, each match's line number) stays outcome.linesRead's, for a
+    // consumer that uses none (ScanConsumer::NumbersLines).
+    BlockScanner(const MatchRule& rule, const ScanPlan& plan, bool numbered = true)
+        : rule_(rule), plan_(plan), numbered_(numbered) {}
 
     // Hands the block's matching lines to the consumer, counting the block's lines on from
     // outcome.linesRead: LinesRead before each line looked at and at the block's end, Matched with
@@ -26,6 +29,7 @@ public:
 private:
     const MatchRule& rule_;
     const ScanPlan& plan_;
+    bool numbered_;
     std::string foldWindow_;  // lent to the folded candidates of each block
 };
 

@@ -18,12 +18,13 @@ struct LineTally {
 // buffer of that worker's, say): false when they cannot be had, which ends the count there.
 using CountedBytes =
     std::function<bool(std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes)>;
-// Counts the lines of a content of `contentSize` bytes by settings.Workers() threads, each
-// counting pieces of settings.pieceSize bytes cut anywhere, read by `bytesAt` (a file read with
-// pread by every worker at once: no mapping to fill, page by page, before counting). Line ends are
-// single bytes, so the pieces' counts add up. Nothing after the first Ctrl-Z counts, and the last
-// line counts once, with or without its line end. Once bytes cannot be had, counting stops with
-// the line ends counted before.
+// Counts the lines of a content of `contentSize` bytes by settings.Workers(contentSize) threads,
+// each counting one contiguous range of the content in pieces of settings.pieceSize bytes cut
+// anywhere, read by `bytesAt` (a file read with pread by every worker at once, each straight on
+// through its range: no mapping to fill, page by page, before counting). Line ends are single
+// bytes, so the ranges' counts add up, joined once. Nothing after the first Ctrl-Z counts, and the
+// last line counts once, with or without its line end. Once bytes cannot be had, counting stops
+// with the line ends counted before.
 LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt, const ParallelSettings& settings);
 
 }  // namespace talvane

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "BlockScanner.h"
@@ -20,12 +23,79 @@ namespace {
 // How far back from a piece's nominal end a line end is looked for. Without one there (a line
 // longer than this), the piece runs on to the next nominal end: it never ends inside a line.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
+// A line of a base is rarely shorter than this (a code, ';', a few words, CR LF).
+constexpr std::size_t kShortLine = 32;
+// The bytes of a piece the slots' memory is reserved for before the workers start.
+constexpr std::size_t kReservedFor = std::size_t{2} << 20;
 
+// Bytes a worker writes, grown as they fill and kept at their largest.
+class WrittenBytes {
+public:
+    void Clear() { size_ = 0; }
+    // At least `capacity` bytes, their pages claimed from the system only as they are written.
+    void Reserve(std::size_t capacity) {
+        if (capacity_ < capacity) Grow(capacity);
+    }
+    // Room for `most` more bytes (std::bad_alloc when memory is short).
+    char* Room(std::size_t most) {
+        if (capacity_ - size_ < most) Grow(std::max({capacity_ * 2, size_ + most, kLeast}));
+        return bytes_.get() + size_;
+    }
+    void Used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+    std::string_view View() const { return {bytes_.get(), size_}; }
+
+private:
+    static constexpr std::size_t kLeast = std::size_t{64} << 10;
+    void Grow(std::size_t capacity) {
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(bytes_.get(), size_, larger.get());
+        bytes_ = std::move(larger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// A slot's piece from its search to its delivery. Its memory (the list of matches, the room of a
+// copy, the bytes written) is kept from search to search, at its largest.
 struct PieceFindings {
     std::vector<FoundLine> found;
     std::int64_t lines = 0;      // the piece's lines up to its end, or to the end of content
     std::string_view bytes;      // the piece as searched: its copy, or the content itself
     std::size_t bytesStart = 0;  // their offset in the content
+    PieceCopy copy;
+    WrittenBytes written;  // the first writtenLines matches, as the consumer's writer writes them
+    std::size_t writtenLines = 0;
+};
+
+// The slots' memory between searches. The process keeps it to its end, which frees it: nothing is
+// given back on the way out. Scans at the same time each have their own; the largest set is kept.
+class KeptFindings {
+public:
+    static std::vector<PieceFindings> Take(std::size_t slots) {
+        std::vector<PieceFindings> findings;
+        {
+            const std::lock_guard lock(Kept().mutex);
+            findings = std::exchange(Kept().findings, {});
+        }
+        findings.resize(slots);
+        return findings;
+    }
+    static void Keep(std::vector<PieceFindings>&& findings) {
+        const std::lock_guard lock(Kept().mutex);
+        if (findings.size() >= Kept().findings.size()) Kept().findings = std::move(findings);
+    }
+
+private:
+    struct Store {
+        std::mutex mutex;
+        std::vector<PieceFindings> findings;
+    };
+    static Store& Kept() {
+        static Store* const store = new Store;  // never destroyed: the process's end frees it
+        return *store;
+    }
 };
 
 // Where the content is cut near `target`: just after the last line end less than `reach` bytes
@@ -48,10 +118,12 @@ std::size_t BlockEnd(std::string_view piece, std::size_t at) {
     return next == lines::npos ? piece.size() : lines::SkipLineEnd(piece, next);
 }
 
-// Records a piece's matching lines, at their offsets in the content; stops when the pipeline does.
+// Records a piece's matching lines, at their offsets in the content, and writes them with the
+// consumer's writer while they are short enough; stops when the pipeline does.
 class PieceRecorder : public ScanConsumer {
 public:
-    PieceRecorder(PieceFindings& findings, const std::atomic<bool>& stop) : findings_(findings), stop_(stop) {}
+    PieceRecorder(PieceFindings& findings, const MatchWriter* writer, const std::atomic<bool>& stop)
+        : findings_(findings), writer_(writer), stop_(stop) {}
 
     bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
     bool Matched(const Match& match) override {
@@ -59,6 +131,13 @@ public:
         const bool coded = match.label.data() != match.line.data();
         const auto start =
             static_cast<std::uint64_t>(match.line.data() - findings_.bytes.data()) + findings_.bytesStart;
+        if (writer_ != nullptr && findings_.writtenLines == findings_.found.size()) {
+            const std::size_t most = writer_->MostBytes(match);
+            if (most <= MatchWriter::kLongestWritten) {
+                findings_.written.Used(writer_->Write(match, findings_.written.Room(most)));
+                ++findings_.writtenLines;
+            }
+        }
         findings_.found.push_back(
             {start, match.line.size(), coded ? match.code.size() : FoundLine::kNoCode, match.lineNumber});
         return !stop_.load(std::memory_order_relaxed);
@@ -66,6 +145,7 @@ public:
 
 private:
     PieceFindings& findings_;
+    const MatchWriter* writer_;
     const std::atomic<bool>& stop_;
 };
 
@@ -81,15 +161,26 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     const std::size_t pieceSize = settings.PieceSizeFor(content.size());
     // Below the piece size, so that each nominal end has a reach of its own and cuts increase.
     const std::size_t reach = std::min(kLineEndReach, pieceSize - 1);
-    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0), settings.Workers());
-    std::vector<PieceFindings> findings(pipeline.Slots());
-    // Room for a match every 32 bytes, claimed from the system only as it fills: no copy as it grows.
-    for (PieceFindings& slot : findings) slot.found.reserve(std::min(pieceSize, content.size()) / 32);
-    std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan));
+    PiecePipeline pipeline(content.size() / pieceSize + (content.size() % pieceSize != 0 ? 1 : 0),
+                           settings.Workers(content.size()));
+    // The slots' memory, and their rooms, are ready before the workers start: the workers only
+    // fill them.
+    // The lists and the written bytes have room for a piece of 2 MiB whose every other line
+    // matches: only more matches, or longer written lines, have them grow on a worker. A worker
+    // that claims memory changes the process's map (a memory pool of its own, grown a step at a
+    // time), which every other worker's page faults wait for. No more is reserved, so that the
+    // address space stays within twice a base of a single huge line.
+    const MatchWriter* const writer = consumer.Writer();
+    std::vector<PieceFindings> findings = KeptFindings::Take(pipeline.Slots());
+    const std::size_t nominal = std::min(pieceSize + reach, content.size());
+    for (PieceFindings& slot : findings) {
+        if (settings.reading != PieceReading::InPlace) slot.copy.Ready(nominal);
+        slot.found.reserve(std::min(nominal, kReservedFor) / kShortLine);
+        if (writer != nullptr) slot.written.Reserve(std::min(nominal, kReservedFor) / 2);
+    }
+    const bool numbered = consumer.NumbersLines();
+    std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan, numbered));
     PieceReadingChoice choice(settings.reading);
-    std::vector<PieceCopy> copies;
-    copies.reserve(pipeline.Slots());
-    for (std::size_t i = 0; i < pipeline.Slots(); ++i) copies.emplace_back(std::min(pieceSize + reach, content.size()));
 
     // With giveBackRead, the content handed on goes back to the system as the scan goes. Once a
     // slot is taken again, its last piece has been handed on, and so has everything before that
@@ -113,6 +204,8 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         slotFindings.found.clear();
         slotFindings.lines = 0;
         slotFindings.bytes = {};
+        slotFindings.written.Clear();
+        slotFindings.writtenLines = 0;
         // A piece starts where its nominal start is cut and ends where the next cut is; a piece
         // whose start finds no line end is taken in by the piece before it, and holds nothing.
         const std::size_t start = piece == 0 ? 0 : CutNear(content, piece * pieceSize, reach);
@@ -123,25 +216,28 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         const auto began = std::chrono::steady_clock::now();
         slotFindings.bytes = content.substr(start, end - start);
         slotFindings.bytesStart = start;
-        char* const copy = choice.Copies(piece) ? copies[slot].RoomFor(end - start) : nullptr;
+        char* const copy = choice.Copies(piece) ? slotFindings.copy.RoomFor(start, end - start) : nullptr;
         if (copy != nullptr) {
             if (!source.CopyOut(start, end - start, copy)) return false;  // the delivery tells why
             slotFindings.bytes = std::string_view(copy, end - start);
         }
         const std::string_view bytes = slotFindings.bytes;
         // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
-        PieceRecorder recorder(slotFindings, stop);
+        PieceRecorder recorder(slotFindings, writer, stop);
         ScanOutcome counted;
         bool ended = false;
         for (std::size_t at = 0; at < bytes.size() && !ended;) {
             const std::size_t blockEnd = BlockEnd(bytes, at);
-            // One pass finds the Ctrl-Z and counts the line ends; the search is the second.
+            // One pass finds the Ctrl-Z and counts the line ends (when lines are numbered); the
+            // search is the second.
             std::string_view block = bytes.substr(at, blockEnd - at);
             std::size_t endOfContent = lines::npos;
-            const std::size_t lineEnds = lines::CountLineEndsUpToEndOfContent(block, endOfContent);
+            const std::size_t lineEnds = numbered ? lines::CountLineEndsUpToEndOfContent(block, endOfContent) : 0;
+            if (!numbered) endOfContent = lines::FindEndOfContent(block);
             ended = endOfContent != lines::npos;
             block = block.substr(0, endOfContent);
-            const auto blockLines = static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0));
+            const auto blockLines =
+                numbered ? static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0)) : -1;
             if (!scanners[worker].Scan(block, recorder, counted, blockLines)) break;
             at = blockEnd;
         }
@@ -161,8 +257,13 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
             return false;
         }
         const PieceFindings& slotFindings = findings[slot];
-        const FoundLines found{content, slotFindings.found, outcome.linesRead, slotFindings.bytes,
-                               slotFindings.bytesStart};
+        const FoundLines found{content,
+                               slotFindings.found,
+                               outcome.linesRead,
+                               slotFindings.bytes,
+                               slotFindings.bytesStart,
+                               slotFindings.written.View(),
+                               slotFindings.writtenLines};
         if (!found.lines.empty() && !consumer.MatchedLines(found, outcome)) return false;
         outcome.linesRead = found.linesBefore + slotFindings.lines;
         return consumer.LinesRead(outcome.linesRead);
@@ -170,6 +271,7 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
 
     if (!pipeline.Run(work, deliver) && outcome.readError.empty()) outcome.stopped = true;
     if (settings.giveBackRead) releaseUpTo(content.size());
+    KeptFindings::Keep(std::move(findings));
     return outcome;
 }
 

@@ -11,7 +11,7 @@ namespace talvane {
 
 // Scan's work over several threads, for a source whose whole content outlives its blocks: the
 // content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes,
-// searched by settings.Workers() threads, each piece read in place or copied (BlockSource::
+// searched by settings.Workers(content.size()) threads, each piece read in place or copied (BlockSource::
 // CopyOut) as settings.reading says (PieceReading.h); a piece too long for a copy's room is read
 // in place. The consumer hears, from the calling thread and in base order, what a scan block
 // after block would tell it, a piece's matches at once (MatchedLines, the piece as read being

@@ -1,9 +1,8 @@
 #include "PiecePipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,28 +15,46 @@ namespace {
 // run further ahead of a slow consumer, at the cost of the memory their findings take.
 constexpr std::size_t kSlotsPerWorker = 2;
 
+// The turn a slot is given when the run ends: no piece waits for it.
+constexpr std::size_t kRunOver = SIZE_MAX;
+
+// One slot's hand-over. A worker that claimed piece p waits until the slot's turn is p (piece
+// p - Slots() delivered), works, then tells the slot done; the calling thread waits for that,
+// delivers, and gives the slot its next turn. Each wait is on the slot's own word, so that a
+// hand-over wakes the one thread it concerns, and no lock is shared.
+struct alignas(64) Slot {
+    std::atomic<std::size_t> turn{0};  // the piece that may be worked on in the slot
+    std::atomic<std::size_t> done{0};  // one past the piece last worked on in it
+    std::exception_ptr failure;        // that piece's exception, read once done is seen
+};
+
 struct Shared {
-    std::mutex mutex;
-    std::condition_variable slotFree;          // workers wait for a slot, or for the end
-    std::condition_variable pieceDone;         // the calling thread waits for the next piece
-    std::atomic<bool> stop{false};             // written under the mutex, read by the work without it
-    std::size_t next = 0;                      // the next piece to work on
-    std::size_t delivered = 0;                 // pieces handed on
-    std::size_t end = 0;                       // no piece from here on is content
-    std::vector<char> done;                    // by slot: its piece is worked on
-    std::vector<std::exception_ptr> failures;  // by slot
+    Shared(std::size_t slotCount, std::size_t pieces) : slots(std::make_unique<Slot[]>(slotCount)), end(pieces) {}
+
+    std::unique_ptr<Slot[]> slots;
+    std::atomic<std::size_t> next{0};  // the next piece to claim
+    std::atomic<std::size_t> end;      // no piece from here on is content
+    std::atomic<bool> stop{false};     // read by the work, and by workers between pieces
+
+    // A piece ends the content: no piece after it is worked on or delivered.
+    void EndAfter(std::size_t piece) {
+        std::size_t was = end.load(std::memory_order_relaxed);
+        while (piece + 1 < was && !end.compare_exchange_weak(was, piece + 1, std::memory_order_release)) {
+        }
+    }
 };
 
 // Stops the workers and joins them, however the run ends.
 class WorkerThreads {
 public:
-    explicit WorkerThreads(Shared& shared) : shared_(shared) {}
+    WorkerThreads(Shared& shared, std::size_t slots) : shared_(shared), slots_(slots) {}
     ~WorkerThreads() {
-        {
-            const std::lock_guard lock(shared_.mutex);
-            shared_.stop = true;
+        shared_.stop.store(true, std::memory_order_release);
+        // A worker may wait for a turn that never comes: every slot's turn changes, and wakes it.
+        for (std::size_t slot = 0; slot < slots_; ++slot) {
+            shared_.slots[slot].turn.store(kRunOver, std::memory_order_release);
+            shared_.slots[slot].turn.notify_all();
         }
-        shared_.slotFree.notify_all();
         for (std::thread& thread : threads_) thread.join();
     }
     WorkerThreads(const WorkerThreads&) = delete;
@@ -59,46 +76,48 @@ public:
 
 private:
     Shared& shared_;
+    std::size_t slots_;
     std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
 PiecePipeline::PiecePipeline(std::size_t pieces, unsigned workers)
-    : pieces_(pieces), workers_(std::max(1U, workers)), slots_(kSlotsPerWorker * workers_) {}
+    : pieces_(pieces),
+      workers_(static_cast<unsigned>(std::clamp<std::size_t>(pieces, 1, std::max(1U, workers)))),
+      slots_(kSlotsPerWorker * workers_) {}
 
 bool PiecePipeline::Run(const Work& work, const Deliver& deliver) {
-    Shared shared;
-    shared.end = pieces_;
-    shared.done.assign(slots_, 0);
-    shared.failures.resize(slots_);
+    Shared shared(slots_, pieces_);
+    for (std::size_t slot = 0; slot < slots_; ++slot) shared.slots[slot].turn.store(slot, std::memory_order_relaxed);
 
     auto body = [&](unsigned worker) {
-        std::unique_lock lock(shared.mutex);
         for (;;) {
-            shared.slotFree.wait(lock, [&] {
-                return shared.stop || shared.next >= shared.end || shared.next < shared.delivered + slots_;
-            });
-            if (shared.stop || shared.next >= shared.end) return;
-            const std::size_t piece = shared.next++;
-            const std::size_t slot = piece % slots_;
-            lock.unlock();
-            bool more = true;
-            std::exception_ptr failure;
-            try {
-                more = work(piece, slot, worker, shared.stop);
-            } catch (...) {
-                failure = std::current_exception();
+            const std::size_t piece = shared.next.fetch_add(1, std::memory_order_relaxed);
+            if (piece >= shared.end.load(std::memory_order_acquire)) return;
+            Slot& slot = shared.slots[piece % slots_];
+            for (std::size_t turn = slot.turn.load(std::memory_order_acquire); turn != piece;
+                 turn = slot.turn.load(std::memory_order_acquire)) {
+                if (turn == kRunOver) return;
+                slot.turn.wait(turn, std::memory_order_acquire);
             }
-            lock.lock();
-            shared.failures[slot] = failure;
-            shared.done[slot] = 1;
-            if (!more || failure) shared.end = std::min(shared.end, piece + 1);
-            shared.pieceDone.notify_one();
+            if (shared.stop.load(std::memory_order_acquire) || piece >= shared.end.load(std::memory_order_acquire))
+                return;
+            bool more = true;
+            try {
+                more = work(piece, piece % slots_, worker, shared.stop);
+                slot.failure = nullptr;
+            } catch (...) {
+                slot.failure = std::current_exception();
+                more = false;
+            }
+            if (!more) shared.EndAfter(piece);
+            slot.done.store(piece + 1, std::memory_order_release);
+            slot.done.notify_one();
         }
     };
 
-    WorkerThreads workers(shared);
+    WorkerThreads workers(shared, slots_);
     workers.Start(workers_, body);
     if (workers.None()) {
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
@@ -110,22 +129,16 @@ bool PiecePipeline::Run(const Work& work, const Deliver& deliver) {
     }
 
     for (std::size_t piece = 0;; ++piece) {
-        const std::size_t slot = piece % slots_;
-        {
-            std::unique_lock lock(shared.mutex);
-            shared.pieceDone.wait(lock, [&] { return piece >= shared.end || shared.done[slot] != 0; });
-            if (piece >= shared.end) return true;
-            if (shared.failures[slot]) std::rethrow_exception(shared.failures[slot]);
-        }
-        const bool goOn = deliver(piece, slot);
-        {
-            const std::lock_guard lock(shared.mutex);
-            shared.done[slot] = 0;
-            shared.delivered = piece + 1;
-            if (!goOn) shared.stop = true;
-        }
-        shared.slotFree.notify_all();
-        if (!goOn) return false;
+        // A piece that ended the content was delivered before: its end is seen here.
+        if (piece >= shared.end.load(std::memory_order_acquire)) return true;
+        Slot& slot = shared.slots[piece % slots_];
+        for (std::size_t done = slot.done.load(std::memory_order_acquire); done != piece + 1;
+             done = slot.done.load(std::memory_order_acquire))
+            slot.done.wait(done, std::memory_order_acquire);
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        if (!deliver(piece, piece % slots_)) return false;
+        slot.turn.store(piece + slots_, std::memory_order_release);
+        slot.turn.notify_all();  // the worker of that piece, should it wait already
     }
 }
 

@@ -9,7 +9,10 @@ namespace talvane {
 // Pieces 0 to pieces-1 of a content, worked on by worker threads in the order of the pieces and
 // handed on, in that order, on the calling thread. A piece's findings live in one of Slots()
 // slots (piece % Slots()) from its work until its delivery: workers run at most that many
-// pieces ahead of delivery, so memory stays that of the slots.
+// pieces ahead of delivery, so memory stays that of the slots. Each worker claims its next piece
+// by an atomic count; a hand-over wakes only the thread it concerns (the calling thread when a
+// piece is done, the worker waiting for a slot when the slot's piece is delivered), and a thread
+// that does not have to wait makes no system call.
 class PiecePipeline {
 public:
     // Works on a piece, on a worker thread numbered 0 to workers-1 (the same thread for the same
@@ -23,6 +26,7 @@ public:
     // on or delivered.
     using Deliver = std::function<bool(std::size_t piece, std::size_t slot)>;
 
+    // At most one worker a piece.
     PiecePipeline(std::size_t pieces, unsigned workers);
 
     std::size_t Slots() const { return slots_; }

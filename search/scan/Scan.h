@@ -30,6 +30,24 @@ struct FoundLine {
     std::int64_t lineInStretch = 0;  // the line's number counted from the stretch's start, from 1
 };
 
+// How a consumer that writes its matches out, and does nothing else with their bytes, writes each
+// one: a parallel scan then has its workers write each piece's matches, in order, where the piece
+// was searched, and hands the consumer the bytes whole (FoundLines::written), so that the calling
+// thread only writes them out.
+class MatchWriter {
+public:
+    // A match whose writing takes more than this is left to the consumer, with the later ones of
+    // its piece: memory stays that of the pieces whatever the length of the lines.
+    static constexpr std::size_t kLongestWritten = std::size_t{1} << 20;
+
+    virtual ~MatchWriter() = default;
+    // The most bytes Write makes of the match.
+    virtual std::size_t MostBytes(const Match& match) const = 0;
+    // Writes the match at `to`, which has room for MostBytes(match); returns the end of what it
+    // wrote. Called from several threads at once.
+    virtual char* Write(const Match& match, char* to) const = 0;
+};
+
 // Matching lines one after the other in a content, as a parallel scan finds them in one stretch
 // of it: the lines read before each are linesBefore + its lineInStretch.
 // The same stretch's bytes are also at hand in `stretch`, which holds the content's bytes from
@@ -41,14 +59,19 @@ struct FoundLines {
     std::int64_t linesBefore = 0;
     std::string_view stretch;
     std::size_t stretchStart = 0;
+    // For a consumer with a MatchWriter: the lines [0, writtenLines), as it writes them, one after
+    // the other (valid during the call only); the consumer writes the others itself.
+    std::string_view written{};
+    std::size_t writtenLines = 0;
 
     // The i-th line as a Match, split as SplitLine splits it, its views into content.
     Match At(std::size_t i) const;
     // The same, its views into the stretch: for reading the line during the call.
     Match Read(std::size_t i) const;
-    // The lines [from, from + count) of these, in the same stretch; from + count <= lines.size().
+    // The lines [from, from + count) of these, in the same stretch, none of them written;
+    // from + count <= lines.size().
     FoundLines Part(std::size_t from, std::size_t count) const {
-        return {content, lines.subspan(from, count), linesBefore, stretch, stretchStart};
+        return {content, lines.subspan(from, count), linesBefore, stretch, stretchStart, {}, 0};
     }
 };
 
@@ -82,6 +105,13 @@ public:
     // would, up to where it stops; false stops the scan. By default, it tells them so; a
     // consumer that takes the lines whole says what those calls would.
     virtual bool MatchedLines(const FoundLines& found, ScanOutcome& outcome);
+    // How the consumer writes its matches, when that is all it does with their bytes: a parallel
+    // scan's workers then write them (FoundLines::written). None by default.
+    virtual const MatchWriter* Writer() const { return nullptr; }
+    // False for a consumer that uses no line count: neither LinesRead's, nor each match's line
+    // number, nor the outcome's linesRead. A parallel scan then counts no line (it only looks for
+    // the Ctrl-Z that ends the content, and the terms), and tells 0 for them all.
+    virtual bool NumbersLines() const { return true; }
     // Told by a search once its scan is over, unless the source failed or the consumer stopped
     // it, with the matches handed on; then the search stores its answers, if it does, on another
     // thread meanwhile (a wait on the disk). A front end may ready there what it will show: the

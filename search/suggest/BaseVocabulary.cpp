@@ -12,11 +12,11 @@
 #include "DotlessOrder.h"
 #include "MappedFile.h"
 #include "OpenBlockSource.h"
-#include "ParallelSettings.h"
 #include "SpellingFilter.h"
 #include "VocabularyBuilder.h"
 #include "VocabularyParts.h"
 #include "WordLetters.h"
+#include "WorkerCount.h"
 
 namespace talvane {
 
@@ -105,13 +105,14 @@ BaseVocabulary BaseVocabulary::FromContent(std::string_view content) {
 
 std::optional<BaseVocabulary> BaseVocabulary::FromFile(const std::string& fileName, std::string& reason) {
     BaseVocabulary vocabulary;
-    const ParallelSettings parallel;
     const OpenedFile file = OpenBaseFile(fileName);
     if (file.fd < 0) {
         reason = Unreadable(fileName, file.reason);
         return std::nullopt;
     }
-    const std::size_t threads = std::min<std::size_t>(parallel.Workers(), file.size / kBytesByThread);
+    // The vocabulary's own measure of what pays: a thread for each kBytesByThread of the base, on
+    // the processors the process may use.
+    const std::size_t threads = std::min<std::size_t>(UsableProcessors(), file.size / kBytesByThread);
     if (threads >= 2) {
         MappedFile mapping;
         const bool mapped = mapping.Map(file.fd, file.size);

@@ -72,6 +72,32 @@ TEST_F(LineRunsTest, MoreRunsThanOneWriteTakesAreWrittenWholeAndInOrder) {
     }
 }
 
+// Bytes valid during the call only, short (copied) and long (written at once), between lines of
+// the kept content: all in order, and the long ones written before the call returns.
+TEST_F(LineRunsTest, PassingBytesKeepTheirPlaceAmongTheLines) {
+    const Lines made = ManyRuns(300);
+    const int fd = ::open("answers", O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    LineRuns runs;
+    runs.Start(fd);
+    runs.Keep(made.Kept());
+    std::string expected;
+    for (std::size_t i = 0; i < made.lines.size(); ++i) {
+        ASSERT_TRUE(runs.AddLine(made.Line(i)));
+        expected.append(made.Line(i)).append("\r\n");
+        std::string passing(i % 2 == 0 ? 100 : (std::size_t{64} << 10) + i, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(runs.AddPassing(passing));
+        expected += passing;
+        if (i % 2 != 0) {
+            EXPECT_EQ(runs.Written(), expected.size()) << "long passing bytes are written at once";
+        }
+        passing.assign(passing.size(), '!');  // gone once the call returns
+    }
+    ASSERT_TRUE(runs.Flush());
+    ::close(fd);
+    EXPECT_TRUE(testing::ReadFile("answers") == expected);
+}
+
 void Interrupt(int) {}
 
 // Reads the pipe in a thread that never takes SIGALRM, up to `most` bytes, then closes it.

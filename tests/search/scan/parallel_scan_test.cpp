@@ -77,6 +77,47 @@ struct Heard {
     ScanOutcome outcome;
 };
 
+// A consumer that only writes its matches ("[code] [label]" and LF) and numbers no line: a
+// parallel scan's workers write them, the ones left to it are written as the workers would.
+class WritingRecorder : public ScanConsumer, public MatchWriter {
+public:
+    std::size_t MostBytes(const Match& match) const override { return match.code.size() + match.label.size() + 6; }
+    char* Write(const Match& match, char* to) const override {
+        *to++ = '[';
+        to = std::copy(match.code.begin(), match.code.end(), to);
+        to = std::copy_n("] [", 3, to);
+        to = std::copy(match.label.begin(), match.label.end(), to);
+        return std::copy_n("]\n", 2, to);
+    }
+    const MatchWriter* Writer() const override { return this; }
+    bool NumbersLines() const override { return false; }
+    bool Matched(const Match& match) override {
+        std::string room(MostBytes(match), '?');
+        text_.append(room.data(), Write(match, room.data()));
+        return true;
+    }
+    bool MatchedLines(const FoundLines& found, ScanOutcome& outcome) override {
+        if (found.writtenLines > found.lines.size()) text_ += "more lines written than found\n";
+        text_ += found.written;
+        writtenByWorkers_ += found.writtenLines;
+        for (std::size_t i = found.writtenLines; i < found.lines.size(); ++i) Matched(found.Read(i));
+        outcome.matches += static_cast<std::int64_t>(found.lines.size());
+        return true;
+    }
+    bool LinesRead(std::int64_t lines) override {
+        countTold_ = countTold_ || lines != 0;
+        return true;
+    }
+    const std::string& Text() const { return text_; }
+    bool CountTold() const { return countTold_; }
+    std::size_t WrittenByWorkers() const { return writtenByWorkers_; }
+
+private:
+    std::string text_;
+    std::size_t writtenByWorkers_ = 0;
+    bool countTold_ = false;
+};
+
 constexpr ParallelSettings kOneThread{std::numeric_limits<std::size_t>::max(), 1, 1};
 
 Heard ScanOf(std::string_view content, const MatchRule& rule, const ParallelSettings& parallel, int stopAtMatch) {
@@ -178,6 +219,13 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
 
     lines::LineCounter counter;
     counter.Add(c.content);
+    std::string written;  // the matches as WritingRecorder writes them on one thread
+    {
+        MemoryBlockSource source(c.content);
+        WritingRecorder writing;
+        (void)Scan(source, rule, writing, kOneThread);
+        written = writing.Text();
+    }
 
     for (const std::size_t pieceSize : pieceSizes) {
         for (const auto& [workers, reading] :
@@ -195,6 +243,20 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
                 ASSERT_EQ(heard.outcome.matches, expected[i].outcome.matches) << where;
                 ASSERT_EQ(heard.outcome.stopped, expected[i].outcome.stopped) << where;
                 ASSERT_EQ(heard.outcome.readError, "") << where;
+            }
+            // Written by the workers, no line numbered: the same bytes as written one match at a
+            // time, a line too long to be written by a worker left to the consumer in its place.
+            {
+                MemoryBlockSource source(c.content);
+                WritingRecorder writing;
+                const ScanOutcome outcome = Scan(source, rule, writing, parallel);
+                ASSERT_EQ(writing.Text(), written) << "piece " << pieceSize << ", " << workers << " workers";
+                ASSERT_EQ(outcome.matches, whole.outcome.matches);
+                ASSERT_EQ(outcome.linesRead, 0) << "no line counted";
+                ASSERT_FALSE(writing.CountTold());
+                if (matches > 0 && c.content.size() < MatchWriter::kLongestWritten) {
+                    ASSERT_GT(writing.WrittenByWorkers(), 0U) << "piece " << pieceSize;
+                }
             }
             const auto inMemory = [&c](std::size_t offset, std::size_t size, unsigned, std::string_view& bytes) {
                 bytes = std::string_view(c.content).substr(offset, size);

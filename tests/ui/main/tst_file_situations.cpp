@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ResultGridModel.h"
+#include "VocabularyCache.h"
 #include "WindowTestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -207,6 +208,10 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The base's vocabulary is built by threads of its own: the limit is taken once they have
+    // ended, so that their stacks do not count in the room left.
+    for (const talvane::VocabularyCache* cache : form.findChildren<talvane::VocabularyCache*>())
+        QTRY_VERIFY_WITH_TIMEOUT(!cache->Building(), 30000);
     QTest::keyClicks(Control<UpperCaseEdit>(form, "Trouve1"), QStringLiteral("FRACTURE"));
     talvane::MessageBox::Recorder boxes;
     rlimit previous{};
