@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Blanks.h"
 #include "Cp1252.h"
 #include "FileIo.h"
 #include "OpenBlockSource.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr std::size_t kLargestFile = std::size_t{4} << 20;
 // A longer line is no abbreviation and its form.
 constexpr std::size_t kLongestLine = 1000;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // A line's text as upper-case Windows-1252: UTF-8 when it is so, else Windows-1252 already.
 // False when the line is UTF-8 but names a character Windows-1252 cannot hold.
@@ -52,14 +45,14 @@ void Abbreviations::AddContent(std::string_view content) {
         std::string_view line = content.substr(0, end);
         content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        line = Trimmed(line);
+        line = suggest::TrimmedBlanks(line);
         if (line.empty() || line.front() == '#' || line.size() > kLongestLine) continue;
         if (line.find('\0') != std::string_view::npos || !RaisedLine(line, raised)) continue;
         const std::size_t semicolon = raised.find(';');
         if (semicolon == std::string::npos) continue;
         const std::string_view whole(raised);
-        const std::string_view abbreviation = Trimmed(whole.substr(0, semicolon));
-        const std::string_view form = Trimmed(whole.substr(semicolon + 1));
+        const std::string_view abbreviation = suggest::TrimmedBlanks(whole.substr(0, semicolon));
+        const std::string_view form = suggest::TrimmedBlanks(whole.substr(semicolon + 1));
         if (abbreviation.empty() || form.empty()) continue;
         entries_.push_back({std::string(abbreviation), std::string(form)});
     }
@@ -91,7 +84,7 @@ bool Abbreviations::AddFile(const std::string& fileName, std::string& reason) {
 
 std::vector<std::string> Abbreviations::FormsOf(std::string_view abbreviation) const {
     std::vector<std::string> forms;
-    const std::string wanted = cp1252::UpperBytes(Trimmed(abbreviation));
+    const std::string wanted = cp1252::UpperBytes(suggest::TrimmedBlanks(abbreviation));
     if (wanted.empty()) return forms;
     for (const Entry& entry : entries_) {
         if (entry.abbreviation != wanted) continue;

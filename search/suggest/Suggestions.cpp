@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "Blanks.h"
 #include "CodeFamily.h"
 #include "Cp1252.h"
 #include "FrenchSingular.h"
@@ -26,14 +27,6 @@ constexpr const char* kWithoutDot = "le code s'écrit sans point dans la base";
 constexpr const char* kWithDot = "le code s'écrit avec un point dans la base";
 constexpr const char* kBaseSpelling = "orthographe de la base";
 constexpr const char* kSingular = "au singulier";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -90,7 +83,7 @@ std::string Shown(const QueryFields& fields) {
         if (!shown.empty()) shown += " ou ";
         bool first = true;
         for (std::size_t i = group; i < group + kFieldsInGroup; ++i) {
-            const std::string_view term = Trimmed(fields[i]);
+            const std::string_view term = suggest::TrimmedBlanks(fields[i]);
             if (term.empty()) continue;
             if (!first) shown += " + ";
             shown += term;
@@ -103,7 +96,7 @@ std::string Shown(const QueryFields& fields) {
 void AddCodeForms(const QueryFields& query, const BaseVocabulary& vocabulary, std::vector<Suggestion>& out) {
     const bool withDot = vocabulary.WritesCodesWithDot();
     for (std::size_t i = 0; i < query.size(); ++i) {
-        const std::string_view typed = Trimmed(query[i]);
+        const std::string_view typed = suggest::TrimmedBlanks(query[i]);
         if (!LooksLikeCode(typed) || vocabulary.FindCode(typed) != nullptr) continue;
         std::string form = DotlessCode(typed);
         if (withDot) {
@@ -123,14 +116,14 @@ void AddCodeForms(const QueryFields& query, const BaseVocabulary& vocabulary, st
 void AddAbbreviations(const QueryFields& query, const BaseVocabulary& vocabulary, const Abbreviations& abbreviations,
                       std::vector<Suggestion>& out) {
     for (std::size_t i = 0; i < query.size(); ++i) {
-        const std::string_view typed = Trimmed(query[i]);
+        const std::string_view typed = suggest::TrimmedBlanks(query[i]);
         if (typed.empty()) continue;
         const std::vector<std::string> forms = abbreviations.FormsOf(typed);
         if (forms.empty()) continue;
         const std::size_t group = i - i % kFieldsInGroup;
         bool alone = true;
         for (std::size_t j = group; j < group + kFieldsInGroup; ++j)
-            if (j != i && !Trimmed(query[j]).empty()) alone = false;
+            if (j != i && !suggest::TrimmedBlanks(query[j]).empty()) alone = false;
         for (const std::string& form : forms) {
             const std::string written = vocabulary.WritesAccents() ? form : cp1252::WithoutAccents(form);
             Suggestion suggestion;
@@ -251,10 +244,10 @@ bool FindsNoMoreThan(const QueryFields& narrower, const QueryFields& wider) {
     const auto within = [](const std::string& inner, const std::string& outer) {
         return !inner.empty() && outer.find(inner) != std::string::npos;
     };
-    const bool mainHeld = narrow.T1.empty() || (within(wide.T1, narrow.T1) && within(wide.T2, narrow.T2) &&
-                                                within(wide.T3, narrow.T3));
-    const bool synonymHeld = narrow.T4.empty() || (within(wide.T4, narrow.T4) && within(wide.T5, narrow.T5) &&
-                                                   within(wide.T6, narrow.T6));
+    const bool mainHeld =
+        narrow.T1.empty() || (within(wide.T1, narrow.T1) && within(wide.T2, narrow.T2) && within(wide.T3, narrow.T3));
+    const bool synonymHeld =
+        narrow.T4.empty() || (within(wide.T4, narrow.T4) && within(wide.T5, narrow.T5) && within(wide.T6, narrow.T6));
     return mainHeld && synonymHeld;
 }
 

@@ -4,23 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "Blanks.h"
 #include "DotlessOrder.h"
 #include "LineParts.h"
 #include "LineRules.h"
 
 namespace talvane::suggest {
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 void VocabularyBuilder::AddLines(std::string_view lines) {
     std::size_t pos = 0;
@@ -36,7 +25,7 @@ void VocabularyBuilder::AddLines(std::string_view lines) {
 void VocabularyBuilder::AddLine(std::string_view line) {
     std::string_view code, label;
     SplitLine(line, code, label);
-    code = Trimmed(code);
+    code = suggest::TrimmedBlanks(code);
     if (!code.empty()) AddCode(code, label);
     labelWords_.Read(label);
     labelWords_.ForEachWord(
