@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QWidget>
 
 #include <utility>
@@ -21,7 +22,8 @@ QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
 void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                       const QString& details) {
     if (currentRecorder != nullptr) {
-        currentRecorder->boxes_.push_back({icon, caption, text, details, parent != nullptr && parent->isVisible()});
+        currentRecorder->boxes_.push_back(
+            {icon, caption, text, details, parent != nullptr && parent->isVisible(), {}, {}, {}});
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -35,7 +37,7 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     if (currentRecorder != nullptr) {
         currentRecorder->boxes_.push_back(
-            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons, defaultButton});
+            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons, defaultButton, {}});
         std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
         if (answers.empty()) return EscapeAnswer(buttons);
         const QMessageBox::StandardButton answer = answers.front();
@@ -60,6 +62,29 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
     box.exec();
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
     return chosen == QMessageBox::NoButton ? EscapeAnswer(buttons) : chosen;
+}
+
+bool MessageBox::Offer(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                       const QString& action) {
+    if (currentRecorder != nullptr) {
+        const bool overWindow = parent != nullptr && parent->isVisible();
+        currentRecorder->boxes_.push_back(
+            {icon, caption, text, {}, overWindow, QMessageBox::Ok | QMessageBox::Apply, QMessageBox::Ok, action});
+        std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
+        if (answers.empty()) return false;
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer == QMessageBox::Apply;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok | QMessageBox::Apply, parent);
+    // The caller's action, not an Apply: neither the style's text nor its tick.
+    QAbstractButton* actionButton = box.button(QMessageBox::Apply);
+    actionButton->setText(action);
+    actionButton->setIcon(QIcon());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == actionButton;
 }
 
 MessageBox::Recorder::Recorder() {

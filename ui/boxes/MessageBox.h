@@ -25,6 +25,8 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
         // The one Enter chooses.
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        // The text of the button of a box that offers what to do instead (see Offer).
+        QString action;
     };
 
     // Shows the box over `parent` when given, else on its own, and returns once the user has
@@ -43,10 +45,16 @@ public:
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton);
 
+    // Tells as Show does, with a second button beside OK, whose text is `action` ("Exporter en
+    // PDF..."): returns true when the user chose it. OK, Enter (OK is the default), Escape and the
+    // title bar's close button return false.
+    static bool Offer(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                      const QString& action);
+
     // The tests' seam. While a Recorder lives, Show and Ask show nothing: they note what each box
     // says and return at once, Show as when the user presses OK, Ask with the next answer planned
-    // by Answer (or, when none is left, what Escape answers). Recorders do not nest; the program
-    // never makes one.
+    // by Answer (or, when none is left, what Escape answers), Offer with true when that answer is
+    // QMessageBox::Apply. Recorders do not nest; the program never makes one.
     class Recorder {
     public:
         Recorder();

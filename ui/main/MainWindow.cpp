@@ -35,6 +35,7 @@
 #include <new>
 
 #include "AboutBox.h"
+#include "AnswersDocument.h"
 #include "BaseEditor.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
@@ -616,6 +617,14 @@ void TForm1::Imprimer1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = talvane::PrintReportOnDefaultPrinter(report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
+    if (error == QString::fromUtf8(talvane::kNoPrinterText)) {
+        // Without a printer the answers can still go out as a document: the box offers the PDF.
+        if (talvane::MessageBox::Offer(isVisible() ? this : nullptr, QMessageBox::Critical,
+                                       QString::fromUtf8(kApplicationTitle), error,
+                                       QStringLiteral("Exporter en PDF...")))
+            ExporterPDF1Click();
+        return;
+    }
     ShowPrintingError(error);
 }
 
@@ -638,9 +647,11 @@ void TForm1::ExporterPDF1Click() {
     const QString file = dialog.selectedFiles().constFirst();
     settings.setValue(QLatin1String(kPdfFolderKey), QFileInfo(file).absolutePath());
 
-    const std::string report = CurrentReport();
+    const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
+    const talvane::PdfDocumentContent document = talvane::AnswersDocument(
+        ShownQuery(state_.ResultCount), state_.CurrentSourceFile, rows, QLocale::system(), QDate::currentDate());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = talvane::ExportReportToPdf(file, report, CurrentPrintFont(), CurrentPrintColor());
+    const QString error = talvane::WritePdfDocument(file, document, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
     ShowPrintingError(error);
 }
@@ -925,7 +936,7 @@ void TForm1::Finish(std::int32_t count) {
                                  ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None);
 }
 
-void TForm1::RememberSearch(std::int32_t count) {
+talvane::RecentQuery TForm1::ShownQuery(std::int32_t count) const {
     talvane::RecentQuery query;
     const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) query.fields[i] = edits[i]->text();
@@ -933,6 +944,11 @@ void TForm1::RememberSearch(std::int32_t count) {
                  : state_.CurrentSourceFile == talvane::kPreviousAnswersFile ? talvane::QueryBase::PreviousAnswers
                                                                              : talvane::QueryBase::Diagnostics;
     query.count = count;
+    return query;
+}
+
+void TForm1::RememberSearch(std::int32_t count) {
+    const talvane::RecentQuery query = ShownQuery(count);
     QSettings settings = talvane::WindowSettings();
     talvane::RecentQueries recent = talvane::RecentQueries::Load(settings);
     recent.Add(query);

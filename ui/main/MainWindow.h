@@ -186,6 +186,8 @@ private:
     void Finish(std::int32_t count);
     // A search that ended with `count` answers heads the recent searches.
     void RememberSearch(std::int32_t count);
+    // The query the fields hold now, over the base searched last, with `count` answers.
+    talvane::RecentQuery ShownQuery(std::int32_t count) const;
     void ShowSearchFailure(const talvane::SearchFailure& failure);
     // The answers a narrowing reads, in place of "OUT.CSV" (WindowAnswers.cpp): false, the box
     // said, when they are refused.

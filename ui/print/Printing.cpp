@@ -131,7 +131,7 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return QStringLiteral("Aucune imprimante n'est installée : l'impression est impossible.");
+    if (info.isNull()) return QString::fromUtf8(kNoPrinterText);
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid()) {
         return QStringLiteral(

@@ -26,6 +26,9 @@ QFont ChosenPrintFont(const QFont& dialogFont);
 // on error nothing is printed.
 QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& font, const QColor& color);
 
+// The message PrintReportOnDefaultPrinter gives when the system has no printer at all.
+inline constexpr const char* kNoPrinterText = "Aucune imprimante n'est installée : l'impression est impossible.";
+
 // The same on the system's default printer.
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color);
 

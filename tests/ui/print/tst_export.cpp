@@ -238,9 +238,26 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
     QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, save));
     QCOMPARE(offered, "FRACTURE-" + today + ".pdf");
     QCOMPARE(offeredFolder, QDir(first.path()).absolutePath());
+    // The document of the answers on show: its title names the base and the query, then come the
+    // report's answers, in its order, a code and its label a line (the labels are short), and
+    // every page's footer ends with its number.
     const QString pdf = QDir(target.path()).filePath("reponses.pdf");
-    QCOMPARE(PdfLines(pdf), ReportLines(f.ShownReport()));
-    QVERIFY(PdfPages(pdf) >= 2);
+    const QStringList lines = PdfLines(pdf);
+    QVERIFY(lines.size() > 4);
+    QCOMPARE(lines.first(), QString::fromUtf8("Talvane — Diagnostics — FRACTURE"));
+    QStringList answers;
+    for (const QString& line : lines)
+        if (!line.startsWith("Talvane") && !line.contains(" / ") && !line.contains(QString::fromUtf8(" : ")) &&
+            !line.endsWith(QString::fromUtf8("réponses")))
+            answers << line.simplified();
+    QStringList shown;
+    for (int row = 0; row < f.form->State().ResultCount; ++row)
+        shown << QString::fromStdU16String(talvane::cp1252::Decode(std::string(f.form->GridModel()->Code(row)) + " " +
+                                                                   f.form->GridModel()->Label(row)));
+    QCOMPARE(answers, shown);
+    const int pages = PdfPages(pdf);
+    QVERIFY(pages >= 2);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("page \\d+ / %1$").arg(pages))).size(), pages);
 
     // The next export opens in the folder chosen last, with the name of the query now typed.
     Control<UpperCaseEdit>(*f.form, "Trouve1")->setText(QStringLiteral("FEMUR"));
