@@ -21,7 +21,7 @@ PdfDocumentContent AnswersDocument(const RecentQuery& query, std::string_view so
     DocumentSection answers;
     answers.entries.reserve(static_cast<std::size_t>(std::max<std::int32_t>(query.count, 0)));
     for (std::int32_t row = 0; row < query.count; ++row)
-        answers.entries.push_back({FromCp1252(rows.Code(row)), FromCp1252(rows.Label(row))});
+        answers.entries.push_back({FromCp1252(rows.Code(row)), FromCp1252(rows.Label(row)), {}});
     document.sections.push_back(std::move(answers));
 
     const QString day = ClockDate(userLocale, date);

@@ -149,7 +149,8 @@ private:
         const qreal space = body.Width(QStringLiteral(" "));
         const QStringList codeLines =
             entry.code.isEmpty() ? QStringList() : Wrap(entry.code, std::max(space, labelX - space), body);
-        const QStringList labelLines = Wrap(entry.label, width_ - labelX, body);
+        QStringList labelLines = Wrap(entry.label, width_ - labelX, body);
+        if (!entry.note.isEmpty()) labelLines << Wrap(entry.note, width_ - labelX, body);
         const qsizetype rows = std::max(codeLines.size(), labelLines.size());
         const qreal height = static_cast<qreal>(rows) * body.Step();
         if (y_ > 0 && y_ + height > bodyHeight_ && height <= bodyHeight_) NewPage();

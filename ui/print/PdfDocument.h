@@ -9,10 +9,12 @@
 
 namespace talvane {
 
-// One line of a document's list: a code and its label.
+// One line of a document's list: a code and its label, and maybe a note under the label, in its
+// column (a relabelled code's new label).
 struct DocumentEntry {
     QString code;
     QString label;
+    QString note;
 };
 
 // Entries under a heading of their own (none when the heading is empty).
@@ -47,8 +49,9 @@ inline constexpr const char* kDocumentCreator = "Talvane";
 //   and an empty line.
 // - Each entry is its code, then its label in the label column, wrapped at word boundaries (see
 //   WrapAtWords): continuation lines start under the label's first character, never under the
-//   code. The label column begins after the widest code of the document plus three spaces, at most
-//   a third of the page's width in; a code wider than that wraps in its own column.
+//   code; a note starts a line of its own there, under the label. The label column begins after
+//   the widest code of the document plus three spaces, at most a third of the page's width in; a
+//   code wider than that wraps in its own column.
 // - An entry that fits on a page is never split across two; a taller one goes on from page to
 //   page. A section heading never ends a page: it goes to the next page with its first entry.
 // - Every page ends with the footer: `footer` at the left, cut with « … » where it would reach the

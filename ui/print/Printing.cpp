@@ -3,7 +3,6 @@
 #include <QColorDialog>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,12 +12,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
-#include <cerrno>
-#include <cstdio>
-
 #include <dlfcn.h>
 
-#include "FileIo.h"
 #include "PrinterTextDevice.h"
 
 namespace talvane {
@@ -150,27 +145,6 @@ QString DefaultPdfName(const QString& term, const QDate& date) {
     }
     if (name.isEmpty()) name = QStringLiteral("Talvane");
     return QStringLiteral("%1-%2.pdf").arg(name, date.toString(Qt::ISODate));
-}
-
-QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color) {
-    // The PDF writer tells no reason when it cannot create the file: the system is asked first.
-    const QByteArray path = QFile::encodeName(fileName);
-    std::FILE* probe = std::fopen(path.constData(), "wb");
-    if (probe == nullptr) {
-        const int error = errno;
-        return QStringLiteral("Le fichier PDF « %1 » ne peut pas être créé : %2.")
-            .arg(fileName, QString::fromLocal8Bit(FrenchReason(error)));
-    }
-    std::fclose(probe);
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    QString error = PrintReport(printer, stream, font, color);
-    if (error.isEmpty() && QFile(fileName).size() == 0)
-        error = QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.").arg(fileName);
-    if (!error.isEmpty()) QFile::remove(fileName);
-    return error;
 }
 
 std::unique_ptr<QPrinter> PreviewPrinter() {

@@ -38,11 +38,6 @@ QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font
 // become "_"; spaces inside the term become "-".
 QString DefaultPdfName(const QString& term, const QDate& date);
 
-// Writes a report stream into a PDF file through the same page flow, font and colour as
-// PrintReport, so that its pages are those a printer would print. Returns an empty string on
-// success, else the French message to show; on error no file is left behind.
-QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color);
-
 // The printer a preview lays its pages out for: the system's default printer when there is a
 // usable one, else a PDF printer (from which the preview's print button writes a PDF file).
 std::unique_ptr<QPrinter> PreviewPrinter();
