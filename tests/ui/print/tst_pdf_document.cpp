@@ -170,7 +170,7 @@ void TestPdfDocument::readsAsADocument_data() {
         << 1;
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 150; ++i)
-        many.emplace_back(QStringLiteral("S%1").arg(100 + i).toStdString(), "fracture ouverte " + Words(12, i));
+        many.emplace_back(QStringLiteral("S%1").arg(100 + i).toStdString(), "fracture ouverte " + Words(30, i));
     QTest::newRow("several pages") << many << 3;
 }
 
@@ -202,6 +202,7 @@ void TestPdfDocument::readsAsADocument() {
         std::vector<QStringList> lines;
         std::vector<double> widths;
         double labelX = 0;
+        int page = 0;
     };
     std::vector<Entry> entries;
     double labelColumn = -1;  // where every label line starts
@@ -232,9 +233,11 @@ void TestPdfDocument::readsAsADocument() {
             const bool startsEntry = std::abs(words.front().xMin - codeX) < 0.5;
             if (startsEntry) {
                 QVERIFY2(words.size() >= 2, qPrintable(page.lines[l].Text()));
-                entries.push_back({words.front().text, {}, {}, words[1].xMin});
+                entries.push_back({words.front().text, {}, {}, words[1].xMin, p});
             }
             QVERIFY2(!entries.empty(), qPrintable(page.lines[l].Text()));
+            // Each of these answers fits on a page: none is split across two.
+            QVERIFY2(entries.back().page == p, qPrintable(page.lines[l].Text()));
             const std::size_t labelStart = startsEntry ? 1 : 0;
             if (labelColumn < 0) labelColumn = words[labelStart].xMin;
             // Continuation lines, as first lines, start at the label column, never under the code.
