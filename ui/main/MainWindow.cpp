@@ -114,6 +114,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
+    SetupAnswersExport();
     SetupAccentHint();
     SetupSuggestions();
 
@@ -560,6 +561,7 @@ void TForm1::BeffacerClick() {
     labelDelegate_->SetHighlighter(nullptr);
     ui_->RTextLong->SetHighlighter(nullptr);
     repaint();
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     ui_->Grid1->viewport()->repaint();
     ui_->PGBar1->setValue(0);
@@ -825,6 +827,7 @@ void TForm1::ClearCounter() {
 }
 
 void TForm1::ClearRows(const std::string& sourceFile, const talvane::KeptContent& content) {
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     // A search can keep at most every line of its source: room for that much is taken at once
     // (address space only, until rows are written), so the rows never move while they come in.
@@ -918,6 +921,7 @@ void TForm1::Finish(std::int32_t count) {
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
+    SetAnswersOnShow(count);
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
     RememberSearch(count);
