@@ -108,14 +108,14 @@ private:
     std::unique_ptr<RemoveOnSignal> watched_;
 };
 
-// A failure of libxlsxwriter in the temporary folder; `errorNumber`, the system's error right
-// after it, tells why when the library's own error came from the system.
-ExportFailure LibraryFailure(lxw_error error, int errorNumber, const std::string& folder) {
-    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) return {ENOMEM, FrenchReason(ENOMEM)};
+// A failure of libxlsxwriter in the temporary folder; `systemError`, errno right after it, tells
+// why when the library's own failure came from the system.
+ExportFailure LibraryFailure(lxw_error failure, int systemError, const std::string& folder) {
+    if (failure == LXW_ERROR_MEMORY_MALLOC_FAILED) return {ENOMEM, FrenchReason(ENOMEM)};
     std::string reason = "le classeur n'a pas pu être préparé dans le dossier temporaire « " + folder + " »";
-    if (error >= LXW_ERROR_CREATING_XLSX_FILE && error <= LXW_ERROR_ZIP_CLOSE && errorNumber != 0)
-        return {errorNumber, reason + " : " + FrenchReason(errorNumber)};
-    return {0, reason + " (erreur n° " + std::to_string(static_cast<int>(error)) + " de libxlsxwriter)"};
+    if (failure >= LXW_ERROR_CREATING_XLSX_FILE && failure <= LXW_ERROR_ZIP_CLOSE && systemError != 0)
+        return {systemError, reason + " : " + FrenchReason(systemError)};
+    return {0, reason + " (erreur n° " + std::to_string(static_cast<int>(failure)) + " de libxlsxwriter)"};
 }
 
 // A code, or the label of `code`, longer than a cell holds.
@@ -204,9 +204,9 @@ ExportFailure WriteXlsxAnswers(int fd, const ExportedRows& rows) {
 
     errno = 0;
     const lxw_error closed = workbook_close(workbook);  // frees the workbook, whatever the outcome
-    const int closeError = errno;
+    const int systemError = errno;
     temporary.RemoveName();
-    if (closed != LXW_NO_ERROR) return LibraryFailure(closed, closeError, temporary.Folder());
+    if (closed != LXW_NO_ERROR) return LibraryFailure(closed, systemError, temporary.Folder());
     if (!IsWholeWorkbook(temporary.Fd(), count + 1))
         return {0, "le classeur n'a pas pu être préparé en entier dans le dossier temporaire « " + temporary.Folder() +
                        " » (plus de place sur le disque ?)"};
