@@ -85,7 +85,8 @@ deb=$work/deb/talvane_${version}_$(dpkg --print-architecture).deb
 check "paquet construit : $(basename "$deb")" test -s "$deb"
 check "lintian sans erreur" lintian --fail-on error "$deb"
 check "Depends : bibliothèques de dpkg-shlibdeps, polices, traductions, Wayland" \
-    all_depends "$deb" libc6 libqt6widgets6 libqt6printsupport6 fonts-liberation2 qt6-translations-l10n qt6-wayland
+    all_depends "$deb" libc6 libqt6widgets6 libqt6printsupport6 libxlsxwriter4 fonts-liberation2 qt6-translations-l10n \
+    qt6-wayland
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort >"$work/packaged"
 check "le paquet contient les fichiers installés" diff "$work/expected" "$work/packaged"
 dpkg -x "$deb" "$work/root"

@@ -115,6 +115,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
+    SetupAnswersExport();
     SetupAccentHint();
     SetupSuggestions();
 
@@ -561,6 +562,7 @@ void TForm1::BeffacerClick() {
     labelDelegate_->SetHighlighter(nullptr);
     ui_->RTextLong->SetHighlighter(nullptr);
     repaint();
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     ui_->Grid1->viewport()->repaint();
     ui_->PGBar1->setValue(0);
@@ -836,6 +838,7 @@ void TForm1::ClearCounter() {
 }
 
 void TForm1::ClearRows(const std::string& sourceFile, const talvane::KeptContent& content) {
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     // A search can keep at most every line of its source: room for that much is taken at once
     // (address space only, until rows are written), so the rows never move while they come in.
@@ -929,6 +932,7 @@ void TForm1::Finish(std::int32_t count) {
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
+    SetAnswersOnShow(count);
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
     RememberSearch(count);
