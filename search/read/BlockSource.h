@@ -65,10 +65,6 @@ public:
     // back the pages they took in the process (the file's pages stay in the system's cache), so
     // that what the process holds does not grow with what it has read. Views into them stay valid.
     virtual void Release(std::size_t /*offset*/, std::size_t /*size*/) const {}
-    // Bytes of the lasting content about to be read in place: a mapped source maps their pages
-    // in one call, where reading them would fault each group of pages in on its own. Only a
-    // hint: the bytes read the same without it.
-    virtual void WillRead(std::size_t /*offset*/, std::size_t /*size*/) const {}
 
     // Reading failed (a read error, or a mapped file that shrank); nothing more is handed out.
     bool Failed() const { return ErrorNumber() != 0; }

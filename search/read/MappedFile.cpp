@@ -141,20 +141,6 @@ void MappedFile::Release(std::size_t offset, std::size_t size) const {
     if (first < last) ::madvise(start_ + first, last - first, MADV_DONTNEED);
 }
 
-void MappedFile::WillRead(std::size_t offset, std::size_t size) const {
-#ifdef MADV_POPULATE_READ
-    if (start_ == nullptr || offset >= size_) return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t first = offset / page * page;
-    const std::size_t last = std::min(offset + size, size_);
-    // An error (an older system, a part of the file lost) leaves the pages to the faults.
-    ::madvise(start_ + first, last - first, MADV_POPULATE_READ);
-#else
-    static_cast<void>(offset);
-    static_cast<void>(size);
-#endif
-}
-
 bool MappedFile::Shrunk() const { return slot_ >= 0 && gSlots[slot_].shrunk.load(std::memory_order_relaxed); }
 
 }  // namespace talvane

@@ -37,11 +37,6 @@ public:
     // file's pages stay in the system's cache. Views into them stay valid: the bytes are read
     // from the file again when next looked at.
     void Release(std::size_t offset, std::size_t size) const;
-    // Maps in one call the pages of bytes [offset, offset + size) that the system's cache holds,
-    // where reading them would take a page fault for each few of them (MADV_POPULATE_READ).
-    // Only a hint: on a system without it, or for bytes the file no longer has, nothing is done,
-    // and reading them faults as it would have.
-    void WillRead(std::size_t offset, std::size_t size) const;
 
 private:
     char* start_ = nullptr;

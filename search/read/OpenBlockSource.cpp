@@ -37,7 +37,6 @@ public:
         return failed == 0;
     }
     void Release(std::size_t offset, std::size_t size) const override { file_->Release(offset, size); }
-    void WillRead(std::size_t offset, std::size_t size) const override { file_->WillRead(offset, size); }
 
 protected:
     bool ContentLost() const override { return file_->Shrunk(); }

@@ -220,8 +220,6 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         if (copy != nullptr) {
             if (!source.CopyOut(start, end - start, copy)) return false;  // the delivery tells why
             slotFindings.bytes = std::string_view(copy, end - start);
-        } else {
-            source.WillRead(start, end - start);
         }
         const std::string_view bytes = slotFindings.bytes;
         // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
