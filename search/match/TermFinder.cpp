@@ -49,7 +49,7 @@ inline std::size_t WholeTermAt(Mask mask, const char* at, std::string_view term)
 
 // The positions among the 32 from `at` where both chosen bytes of the term stand, as bits.
 __attribute__((target("avx2"))) inline std::uint32_t PairAt(const char* at, __m256i rare, std::size_t rareAt,
-                                                           __m256i second, std::size_t secondAt) {
+                                                            __m256i second, std::size_t secondAt) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rareAt));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + secondAt));
     return static_cast<std::uint32_t>(
