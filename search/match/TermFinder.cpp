@@ -1,6 +1,8 @@
 #include "TermFinder.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -36,12 +38,22 @@ unsigned char Commonness(char c) { return kCommonness[static_cast<unsigned char>
 
 #if TALVANE_X86
 // The first of the positions whose bit is set in `mask` where the whole term stands, or npos.
-inline std::size_t WholeTermAt(unsigned mask, const char* at, std::string_view term) {
+template <class Mask>
+inline std::size_t WholeTermAt(Mask mask, const char* at, std::string_view term) {
     for (; mask != 0; mask &= mask - 1) {
-        const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+        const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
         if (std::memcmp(at + bit, term.data(), term.size()) == 0) return bit;
     }
     return npos;
+}
+
+// The positions among the 32 from `at` where both chosen bytes of the term stand, as bits.
+__attribute__((target("avx2"))) inline std::uint32_t PairAt(const char* at, __m256i rare, std::size_t rareAt,
+                                                            __m256i second, std::size_t secondAt) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rareAt));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + secondAt));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, rare), _mm256_cmpeq_epi8(b, second))));
 }
 
 __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std::size_t i, std::string_view term,
@@ -50,13 +62,17 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std:
     const char* base = text.data();
     const __m256i rare = _mm256_set1_epi8(term[rareAt]);
     const __m256i second = _mm256_set1_epi8(term[secondAt]);
-    // Both 32-byte loads stay inside the text.
+    // 64 positions a step, one test for both halves: where the chosen bytes are rare, the loop
+    // costs its loads and compares, not its branches. Every load stays inside the text.
+    for (; i + m + 63 <= text.size(); i += 64) {
+        const std::uint32_t low = PairAt(base + i, rare, rareAt, second, secondAt);
+        const std::uint32_t high = PairAt(base + i + 32, rare, rareAt, second, secondAt);
+        if ((low | high) == 0) continue;
+        const std::size_t hit = WholeTermAt((std::uint64_t{high} << 32) | low, base + i, term);
+        if (hit != npos) return i + hit;
+    }
     for (; i + m + 31 <= text.size(); i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + rareAt));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + secondAt));
-        const auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, rare), _mm256_cmpeq_epi8(b, second))));
-        const std::size_t hit = WholeTermAt(mask, base + i, term);
+        const std::size_t hit = WholeTermAt(PairAt(base + i, rare, rareAt, second, secondAt), base + i, term);
         if (hit != npos) return i + hit;
     }
     return text.find(term, i);

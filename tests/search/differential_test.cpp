@@ -181,5 +181,25 @@ TEST(TermFinderTest, FindsWhatPlainFindFinds) {
     EXPECT_EQ(TermFinder("").Find("ABC", 0), std::string_view::npos);
 }
 
+// A term found once in a long text, at every place: on each side of a step of the vector search
+// (16, 32 or 64 positions), in its last positions, and after decoys that hold the bytes the search
+// compares first but not the whole term.
+TEST(TermFinderTest, FindsALoneTermWhereverItStands) {
+    const std::string term = "XYLOPHAGIE";
+    const TermFinder finder(term);
+    for (const std::string decoy : {"", "XYLOPHAGIA", "XYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXY"}) {
+        for (std::size_t length : {term.size(), std::size_t{100}, std::size_t{300}}) {
+            for (std::size_t at = 0; at + term.size() <= length; ++at) {
+                std::string text(length, 'E');
+                for (std::size_t i = 0; !decoy.empty() && i + decoy.size() < at; i += decoy.size() + 1)
+                    text.replace(i, decoy.size(), decoy);
+                text.replace(at, term.size(), term);
+                ASSERT_EQ(finder.Find(text, 0), at) << "decoy " << decoy << " length " << length << " at " << at;
+                ASSERT_EQ(finder.Find(text, at + 1), std::string_view::npos) << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvane
