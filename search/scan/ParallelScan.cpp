@@ -228,17 +228,18 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         bool ended = false;
         for (std::size_t at = 0; at < bytes.size() && !ended;) {
             const std::size_t blockEnd = BlockEnd(bytes, at);
-            // One pass finds the Ctrl-Z and counts the line ends (when lines are numbered); the
-            // search is the second.
             std::string_view block = bytes.substr(at, blockEnd - at);
             std::size_t endOfContent = lines::npos;
-            const std::size_t lineEnds = numbered ? lines::CountLineEndsUpToEndOfContent(block, endOfContent) : 0;
-            if (!numbered) endOfContent = lines::FindEndOfContent(block);
+            if (numbered) {
+                // One pass finds the Ctrl-Z and counts the line ends; the search is the second.
+                const std::size_t lineEnds = lines::CountLineEndsUpToEndOfContent(block, endOfContent);
+                block = block.substr(0, endOfContent);
+                const auto blockLines = static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0));
+                if (!scanners[worker].Scan(block, recorder, counted, blockLines)) break;
+            } else if (!scanners[worker].ScanToEndOfContent(block, recorder, counted, endOfContent)) {
+                break;
+            }
             ended = endOfContent != lines::npos;
-            block = block.substr(0, endOfContent);
-            const auto blockLines =
-                numbered ? static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0)) : -1;
-            if (!scanners[worker].Scan(block, recorder, counted, blockLines)) break;
             at = blockEnd;
         }
         slotFindings.lines = counted.linesRead;
