@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -271,6 +272,41 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PieceTest, ::testing::ValuesIn(PieceCases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Seeded random contents, Ctrl-Z bytes among them, and queries of one or two groups: written by
+// the workers with no line numbered (where the term search looks for the Ctrl-Z itself), the
+// answers are those of the scan of one block after another, which cuts the content before it.
+TEST(ParallelScanTest, UnnumberedScanEndsAtTheCtrlZAsTheBlockScanDoes) {
+    std::mt19937 random(1231);
+    const std::string letters = "ABCAB;;\r\r\n\x1A ";
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 400; ++round) {
+        std::string content(pick(round % 20 == 0 ? 20000 : 600), 'A');
+        for (char& c : content) {
+            c = letters[pick(letters.size())];
+            if (c == '\x1A' && pick(30) != 0) c = 'B';  // most contents go on past a first Ctrl-Z
+        }
+        QueryFields fields;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            if (field % 3 != 0 && pick(2) == 0) continue;
+            if (field == 3 && pick(2) == 0) break;
+            for (std::size_t i = 1 + pick(3); i > 0; --i) fields[field].push_back("ABC;"[pick(4)]);
+        }
+        const MatchRule rule(SearchTerms::FromFields(fields));
+        std::string expected;
+        {
+            MemoryBlockSource source(content);
+            WritingRecorder writing;
+            (void)Scan(source, rule, writing, kOneThread);
+            expected = writing.Text();
+        }
+        const ParallelSettings parallel{0, 1 + static_cast<unsigned>(pick(3)), 1 + pick(pick(2) == 0 ? 64 : 5000)};
+        MemoryBlockSource source(content);
+        WritingRecorder writing;
+        (void)Scan(source, rule, writing, parallel);
+        ASSERT_EQ(writing.Text(), expected) << "round " << round << ", pieces of " << parallel.pieceSize;
+    }
+}
 
 class ParallelFileTest : public testing::InTempDir {};
 
