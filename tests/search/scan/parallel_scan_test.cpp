@@ -20,7 +20,6 @@
 #include "MatchRule.h"
 #include "OpenBlockSource.h"
 #include "ParallelCount.h"
-#include "PieceReading.h"
 #include "Scan.h"
 #include "TempFolder.h"
 
@@ -300,7 +299,8 @@ TEST(ParallelScanTest, UnnumberedScanEndsAtTheCtrlZAsTheBlockScanDoes) {
             (void)Scan(source, rule, writing, kOneThread);
             expected = writing.Text();
         }
-        const ParallelSettings parallel{0, 1 + static_cast<unsigned>(pick(3)), 1 + pick(pick(2) == 0 ? 64 : 5000)};
+        const ParallelSettings parallel{0, 1 + static_cast<unsigned>(pick(3)), 1 + pick(pick(2) == 0 ? 64 : 5000),
+                                        pick(2) == 0 ? PieceReading::Copied : PieceReading::InPlace};
         MemoryBlockSource source(content);
         WritingRecorder writing;
         (void)Scan(source, rule, writing, parallel);
@@ -345,30 +345,6 @@ TEST_F(ParallelFileTest, FileShrunkUnderTheWorkersFailsTheScan) {
         EXPECT_EQ(outcome.matches, 0);
         EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"lines 0"});
         testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
-    }
-}
-
-// Both ways of reading pieces are tried, then the one that cost less per byte is kept, the other
-// tried again on the first two pieces of every sixteen; a way told nothing yet is tried first.
-TEST(PieceReadingTest, TheCheaperWayIsKeptAndTheOtherTriedAgain) {
-    PieceReadingChoice choice(PieceReading::Cheaper);
-    EXPECT_FALSE(choice.Copies(0));
-    EXPECT_TRUE(choice.Copies(1));
-    choice.Took(false, 1000, 3000);
-    EXPECT_TRUE(choice.Copies(2)) << "copying not yet tried";
-    choice.Took(true, 2000, 2000);
-    for (std::size_t piece = 2; piece < 40; ++piece)
-        EXPECT_EQ(choice.Copies(piece), piece % 16 != 0) << "piece " << piece;
-    choice.Took(false, 1000, 100);  // in place now cheaper on average: 3100 ns for 2000 bytes
-    choice.Took(true, 2000, 8000);  // copies dearer: 10000 ns for 4000 bytes
-    for (std::size_t piece = 2; piece < 40; ++piece)
-        EXPECT_EQ(choice.Copies(piece), piece % 16 == 1) << "piece " << piece;
-
-    for (const PieceReading forced : {PieceReading::Copied, PieceReading::InPlace}) {
-        PieceReadingChoice always(forced);
-        always.Took(forced == PieceReading::InPlace, 1, 1);
-        for (std::size_t piece = 0; piece < 20; ++piece)
-            EXPECT_EQ(always.Copies(piece), forced == PieceReading::Copied) << "piece " << piece;
     }
 }
 
