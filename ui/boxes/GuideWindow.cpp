@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -110,9 +111,9 @@ GuideWindow::GuideWindow(QWidget* parent)
     resize(760, 620);
 }
 
-void GuideWindow::ShowOver(QWidget* window) {
+void GuideWindow::ShowOver(QWidget* window, const QStringList& places) {
     QString looked;
-    for (const QString& path : GuidePlaces()) {
+    for (const QString& path : places) {
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
             looked += QStringLiteral("\n") + path;
             continue;
@@ -148,12 +149,16 @@ QString GuideWindow::Load(const QString& path) {
     text_->document()->setMarkdown(
         QString::fromUtf8(read.bytes),
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    // Read from its beginning, each time it is shown.
+    text_->setTextCursor(QTextCursor(text_->document()));
+    text_->verticalScrollBar()->setValue(0);
     return {};
 }
 
 void GuideWindow::FollowLink(const QUrl& link) {
     if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
         QTextDocument* document = text_->document();
+        document->documentLayout()->documentSize();  // lays the whole guide out: the places below are final
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             if (block.blockFormat().headingLevel() == 0 || HeadingAnchor(block.text()) != link.fragment()) continue;
             text_->verticalScrollBar()->setValue(

@@ -23,10 +23,10 @@ class GuideWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Shows the guide over `window`, read afresh from the first of GuidePlaces that exists. A
-    // guide found nowhere, or that cannot be read (a folder in its place, no right to read it,
-    // too large, not text), is told by a box naming where it was looked for or why.
-    static void ShowOver(QWidget* window);
+    // Shows the guide over `window`, read afresh from the first of `places` that exists. A guide
+    // found nowhere, or that cannot be read (a folder in its place, no right to read it, too
+    // large, not text), is told by a box naming where it was looked for or why.
+    static void ShowOver(QWidget* window, const QStringList& places = GuidePlaces());
 
     // The text of the guide on show.
     QTextBrowser* Text() const { return text_; }
