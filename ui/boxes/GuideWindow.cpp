@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kGuideFile = "guide-utilisateur.md";
 // The guide is a few hundred kilobytes at most: anything far larger is not it.
-constexpr off_t kLargestGuide = 8 * 1024 * 1024;
+constexpr off_t kLargestGuide = off_t{8} * 1024 * 1024;
 
 QString FromSystem(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 

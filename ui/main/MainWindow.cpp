@@ -263,9 +263,8 @@ void TForm1::SetupAnchors() {
         anchors_.Add(control, {});
     anchors_.Add(ui_->Grid1, sides | Qt::BottomEdge);
     anchors_.Add(ui_->RTextLong, sides);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12, ui_->BModifierBase,
-                                        ui_->LeditImport})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12,
+                                                            ui_->BModifierBase, ui_->LeditImport})
         anchors_.Add(control, topRight);
     anchors_.Add(ui_->Bedit, sides);
     anchors_.Add(ui_->Ledit, Qt::TopEdge);  // centred in the bevel

@@ -44,7 +44,8 @@ QString XProperty(WId window, const char* property) {
 QList<qulonglong> Numbers(const QString& printed) {
     QList<qulonglong> numbers;
     const QString values = printed.section(QLatin1Char('='), 1);
-    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("(0x[0-9a-fA-F]+|\\d+)")).globalMatch(values))
+    for (const QRegularExpressionMatch& m :
+         QRegularExpression(QStringLiteral("(0x[0-9a-fA-F]+|\\d+)")).globalMatch(values))
         numbers << m.captured(1).toULongLong(nullptr, 0);
     return numbers;
 }
@@ -53,7 +54,10 @@ QList<qulonglong> Numbers(const QString& printed) {
 QRect XInside(WId window) {
     const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     const auto field = [&info](const char* name) {
-        return QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+        return QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
     };
     return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
 }
@@ -270,8 +274,9 @@ void TestDialogs::fileDialogInFrench() {
     WindowFileDialog dialog(form.get(), QStringLiteral("Changer de dossier"), QDir::currentPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const std::pair<const char*, const char*> labels[] = {
-        {"lookInLabel", "Voir dans :"}, {"fileNameLabel", "&Nom de fichier :"}, {"fileTypeLabel", "Fichiers de type :"}};
+    const std::pair<const char*, const char*> labels[] = {{"lookInLabel", "Voir dans :"},
+                                                          {"fileNameLabel", "&Nom de fichier :"},
+                                                          {"fileTypeLabel", "Fichiers de type :"}};
     for (const auto& [name, french] : labels) {
         const auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
         QVERIFY2(label != nullptr, name);
@@ -389,8 +394,9 @@ void TestDialogs::editionLineFits() {
     auto* line = Control<QLabel>(*form, "LeditImport");
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), QStringLiteral("Talvane importe et modifie désormais les bases lui-même (menu Fichier)."));
-    QVERIFY2(line->heightForWidth(line->width()) <= line->height(),
-             qPrintable(QStringLiteral("needs %1 px, has %2").arg(line->heightForWidth(line->width())).arg(line->height())));
+    QVERIFY2(
+        line->heightForWidth(line->width()) <= line->height(),
+        qPrintable(QStringLiteral("needs %1 px, has %2").arg(line->heightForWidth(line->width())).arg(line->height())));
     QVERIFY(page->rect().contains(line->geometry()));
     for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == line || !other->isVisible()) continue;

@@ -73,7 +73,8 @@ public:
             {Control<QAction>(form, "Importerunebase1"), "Importerunebase1Click"},
             {Control<QAction>(form, "Guide1"), "Guide1Click"}};
         for (auto [action, name] : menus) connect(action, &QAction::triggered, this, note(name));
-        connect(Control<QPushButton>(form, "BModifierBase"), &QPushButton::clicked, this, note("Modifierunebase1Click"));
+        connect(Control<QPushButton>(form, "BModifierBase"), &QPushButton::clicked, this,
+                note("Modifierunebase1Click"));
         connect(Control<QMenu>(form, "Fichier1"), &QMenu::aboutToShow, this, note("menu Fichier"));
         connect(Control<QMenu>(form, "Options1"), &QMenu::aboutToShow, this, note("menu Options"));
         connect(Control<QMenu>(form, "Aide1"), &QMenu::aboutToShow, this, note("menu Aide"));

@@ -43,8 +43,8 @@ void TestFontStyleNames::inFrench_data() {
         {"", ""},
     };
     for (const auto& [fontconfig, french] : rows)
-        QTest::newRow(fontconfig[0] != '\0' ? fontconfig : "empty") << QString::fromUtf8(fontconfig)
-                                                                  << QString::fromUtf8(french);
+        QTest::newRow(fontconfig[0] != '\0' ? fontconfig : "empty")
+            << QString::fromUtf8(fontconfig) << QString::fromUtf8(french);
 }
 
 void TestFontStyleNames::inFrench() {
