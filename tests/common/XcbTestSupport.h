@@ -95,7 +95,8 @@ inline bool Xdo(const QStringList& arguments) { return QProcess::execute(QString
 // A left click of the real pointer on a point of a control (its middle by default).
 inline bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
     if (at == QPoint(-1, -1)) at = widget->rect().center();
-    const QPoint global = widget->mapToGlobal(at);
+    // xdotool speaks in the screen's own pixels, the widget in Qt's scaled ones.
+    const QPoint global = (QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF()).toPoint();
     return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                 QStringLiteral("click"), QStringLiteral("1")});
 }

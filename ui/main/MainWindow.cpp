@@ -44,6 +44,8 @@
 #include "Cp1252Text.h"
 #include "FileDetails.h"
 #include "FileIo.h"
+#include "FontStyleNames.h"
+#include "GuideWindow.h"
 #include "ImportAssistant.h"
 #include "MessageBox.h"
 #include "OpenBlockSource.h"
@@ -125,6 +127,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     printFont.setFamily(QFontInfo(printFont).family());
     FontDialog1 = new QFontDialog(printFont, this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    ShowFrenchFontStyles(*FontDialog1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -262,8 +265,8 @@ void TForm1::SetupAnchors() {
         anchors_.Add(control, {});
     anchors_.Add(ui_->Grid1, sides | Qt::BottomEdge);
     anchors_.Add(ui_->RTextLong, sides);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12, ui_->BModifierBase})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12,
+                                                            ui_->BModifierBase, ui_->LeditImport})
         anchors_.Add(control, topRight);
     anchors_.Add(ui_->Bedit, sides);
     anchors_.Add(ui_->Ledit, Qt::TopEdge);  // centred in the bevel
@@ -302,6 +305,7 @@ void TForm1::WireHandlers() {
     connect(ui_->ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
     connect(ui_->affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
     connect(ui_->BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui_->Guide1, &QAction::triggered, this, &TForm1::Guide1Click);
     connect(ui_->ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
     connect(ui_->QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
     connect(ui_->ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
@@ -818,6 +822,8 @@ void TForm1::AccentHintClick() {
     }
     BFindClick();
 }
+
+void TForm1::Guide1Click() { GuideWindow::ShowOver(this); }
 
 void TForm1::QuestionetRponses1Click() {
     if (FhlpQR == nullptr) FhlpQR = new TFhlpQR(this);

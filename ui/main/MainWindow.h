@@ -120,6 +120,8 @@ public slots:
     void Restaurerunebase1Click();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();
+    // Aide > Guide d'utilisation (F1): the user's guide in a window of its own.
+    void Guide1Click();
     void QuestionetRponses1Click();
     void Apropos1Click();
 

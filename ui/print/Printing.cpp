@@ -189,7 +189,9 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
             button->setToolTip(QStringLiteral("Couleur des caractères à l'impression"));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button] {
                 const QColor current = dialog.property(kPendingColorProperty).value<QColor>();
-                const QColor picked = QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
+                // Qt's own dialog, in French like the rest: the desktop's would speak its locale.
+                const QColor picked = QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"),
+                                                             QColorDialog::DontUseNativeDialog);
                 if (!picked.isValid()) return;
                 dialog.setProperty(kPendingColorProperty, picked);
                 ShowColor(dialog, button, picked);
