@@ -47,7 +47,8 @@ public:
     bool OnlyForeignLineEnds() const;
 
     // A new entry line from a code and a label already in the base's bytes; the code must be
-    // one a base can hold (see CodeFromTyped). The line's bytes stay valid as long as this base lives.
+    // one a base can hold (see CodeFromTyped). The line's bytes stay valid as long as this base
+    // lives.
     Line NewEntry(std::string_view code, std::string_view label);
 
     // The index after the last line, before the end of content (an added entry's place in a base

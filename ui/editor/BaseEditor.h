@@ -28,13 +28,16 @@ class BaseEntryModel;
 // The window that edits a base of the working folder: its entries as a table, a filter that keeps
 // the entries a search of the same text would find, adding, changing and deleting entries with
 // undo and redo, and saving, which replaces the base whole and keeps the one replaced beside it as
-// a dated copy. A code is raised as it is typed, as in the query fields, and written as the base
-// writes codes (CodeFromTyped); an empty code or one with a space is refused with a box saying so;
-// a code another entry already holds is shown on that entry's row and asked about (LineHoldingCode);
-// a new entry goes at its code's place in a base in code order (PlaceOfNewEntry). Every other line of the base stays as
-// it was, in its place. Closing, or choosing another base, with changes not saved asks first. A base another writer (an
-// import, another window) wrote since the window read it is not replaced unasked: the save offers to read it again, to
-// replace it all the same (it is then the dated copy), or to save nothing.
+// a dated copy. Every other line of the base stays as it was, in its place. Closing, or choosing
+// another base, with changes not saved asks first. A base another writer (an import, another
+// window) wrote since the window read it is not replaced unasked: the save offers to read it
+// again, to replace it all the same (it is then the dated copy), or to save nothing.
+//
+// A code is raised as it is typed, as in the query fields, and written as the base writes codes
+// (CodeFromTyped): an empty code, or one with a space, is refused in a box that says so. A code
+// another entry already holds brings that entry into view on its row, and is kept only if the
+// user says so (LineHoldingCode). A new entry goes at its code's place in a base in code order
+// (PlaceOfNewEntry); a changed entry keeps its place.
 class BaseEditor : public QDialog {
     Q_OBJECT
 
@@ -108,9 +111,10 @@ private:
     // again, shown whether it keeps them or not, by the address of their bytes, theirs alone.
     std::unordered_set<const char*> kept_;
     QDate replacementDay_;
-    QString keptCopy_;            // the dated copy the last save kept, which "Voir les changements" compares with
-    bool choosingBase_ = false;   // the base choice is being set, not by the user
-    bool keepingFields_ = false;  // the current row changes without its entry filling the fields
+    QString keptCopy_;           // the dated copy the last save kept, which "Voir les changements" compares with
+    bool choosingBase_ = false;  // the base choice is being set, not by the user
+    // The current row changes without its entry filling the code and label fields.
+    bool keepingFields_ = false;
 };
 
 }  // namespace talvane
