@@ -25,7 +25,8 @@ void AddEntryCommand::redo() {
 
 void AddEntryCommand::undo() {
     base_.Remove(index_);
-    show_(base_.LineCount());
+    // The line that followed the entry takes its place.
+    show_(index_);
 }
 
 ChangeEntryCommand::ChangeEntryCommand(BaseEntries& base, std::size_t index, const BaseEntries::Line& line,

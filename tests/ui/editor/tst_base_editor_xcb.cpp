@@ -419,6 +419,13 @@ void TestBaseEditor::codeRaisedAndPlacedInOrder() {
     QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.1")));
     const QStringList shown = ShownCodes(*editor);
     QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("S72.0")), 3), (QStringList{"S72.0", "S72.1", "S72.9"}));
+    // Undone, the entry that followed it is current; redone, the entry is back at its place.
+    QVERIFY(Click(Control<QPushButton>(*editor, "BAnnuler")));
+    QTRY_VERIFY(!editor->IsModified());
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.9")));
+    QVERIFY(Click(Control<QPushButton>(*editor, "BRetablir")));
+    QTRY_VERIFY(editor->IsModified());
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.1")));
 
     QVERIFY(Key("ctrl+s"));
     QTRY_VERIFY(!editor->IsModified());
