@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "BaseLabel.h"  // CodeRefusal, the rule of what a code may hold
 #include "MatchRule.h"
 
 namespace talvane {
@@ -48,10 +47,12 @@ public:
     bool OnlyForeignLineEnds() const;
 
     // A new entry line from a code and a label already in the base's bytes; the code must be
-    // valid (see CodeRefusal). The line's bytes stay valid as long as this base lives.
+    // one a base can hold (see CodeFromTyped). The line's bytes stay valid as long as this base
+    // lives.
     Line NewEntry(std::string_view code, std::string_view label);
 
-    // Where an added entry goes: after the last line, before the end of content.
+    // The index after the last line, before the end of content (an added entry's place in a base
+    // not in code order: see PlaceOfNewEntry).
     std::size_t EndOfLines() const { return lines_.size(); }
     void Insert(std::size_t index, const Line& line);
     // Takes the line out and returns it, for putting it back.

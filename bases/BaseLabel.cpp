@@ -479,14 +479,4 @@ bool FitsBaseCode(std::string_view text) {
     return fits;
 }
 
-std::string CodeRefusal(std::string_view code) {
-    if (code.find_first_not_of(' ') == std::string_view::npos) return "le code est vide";
-    if (FitsBaseCode(code)) return {};
-    if (code.find(';') != std::string_view::npos)
-        return "le code contient un point-virgule, qui sépare le code du libellé";
-    if (code.find_first_of("\r\n") != std::string_view::npos)
-        return "le code contient une fin de ligne, qui couperait la ligne en deux";
-    return "le code contient le caractère Ctrl-Z, qui marque la fin de la base";
-}
-
 }  // namespace talvane

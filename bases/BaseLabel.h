@@ -56,8 +56,4 @@ std::string BaseText(std::string_view utf8, LabelForm form, LabelChanges& change
 // Ctrl-Z, so a code holding one of them cannot be written; it is refused, never changed.
 bool FitsBaseCode(std::string_view text);
 
-// Why a code typed by a user cannot go into a base, in French, or empty when it can: it is not
-// empty and it fits (see FitsBaseCode), the reason naming what it holds.
-std::string CodeRefusal(std::string_view code);
-
 }  // namespace talvane

@@ -7,6 +7,7 @@
 
 #include "BaseLineCount.h"
 #include "BaseReplace.h"
+#include "CodeOrder.h"
 #include "Cp1252.h"
 #include "FileNames.h"
 #include "ImportSummary.h"
@@ -22,10 +23,10 @@ constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 20;
 // The lines written so far, to tell a code met again and a line met again: the codes one after
 // the other with the first label of each, and, once a code comes out of order, an open-addressed
 // table of them kept at most half full; the lines of a code met again with another label are kept
-// whole. Published lists come in the order of their codes, an act's rows one after the other:
-// while each code comes after the one before or is the one before, the table (whose every look-up
-// is a miss of the processor's cache on a large list) is not needed. About twenty bytes a code
-// and its first label, whatever the codes.
+// whole. Published lists come in the order of their codes (CodeOrder), an act's rows one after
+// the other: while each code comes after the one before or is the one before, the table (whose
+// every look-up is a miss of the processor's cache on a large list) is not needed. About twenty
+// bytes a code and its first label, whatever the codes.
 class WrittenLines {
 public:
     enum class Seen { New, RepeatedCode, IdenticalLine };
@@ -50,7 +51,7 @@ private:
     // The earlier code equal to `code`, or nullopt once `code` is kept with its first label.
     std::optional<std::size_t> FindOrKeep(std::string_view code, std::string_view label) {
         if (slots_.empty()) {
-            if (starts_.empty() || Code(starts_.size() - 1) < code) {
+            if (starts_.empty() || CodeBefore(Code(starts_.size() - 1), code)) {
                 Keep(code, label);
                 return std::nullopt;
             }

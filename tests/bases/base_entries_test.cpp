@@ -1,6 +1,6 @@
 // A base held for editing: every line kept byte for byte, the entries found as the line rules
 // read them, additions placed before the end of content, edits undone to the exact bytes read,
-// codes refused, and the filter finding the entries a search finds.
+// and the filter finding the entries a search finds.
 
 #include <gtest/gtest.h>
 
@@ -107,35 +107,6 @@ TEST(BaseEntries, ACodeAndALabelMakeOneLineWithItsLineEnd) {
     EXPECT_EQ(base.LineAt(0).Label(), "LIBELLE; AVEC POINT-VIRGULE");
     EXPECT_EQ(base.Serialise(), "A00;LIBELLE; AVEC POINT-VIRGULE\r\n");
 }
-
-struct CodeCase {
-    const char* name;
-    std::string code;
-    bool refused;
-};
-
-class Codes : public ::testing::TestWithParam<CodeCase> {};
-
-TEST_P(Codes, RefusedWithAReasonOrAccepted) {
-    const std::string reason = CodeRefusal(GetParam().code);
-    EXPECT_EQ(!reason.empty(), GetParam().refused) << reason;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Codes,
-                         ::testing::Values(CodeCase{"Plain", "S720", false},
-                                           CodeCase{"WithDotAndSpace", "S72.0 A", false},
-                                           CodeCase{"Accented",
-                                                    "\xC9"
-                                                    "01",
-                                                    false},
-                                           CodeCase{"Empty", "", true}, CodeCase{"Spaces", "   ", true},
-                                           CodeCase{"Semicolon", "S72;0", true}, CodeCase{"Cr", "S72\r", true},
-                                           CodeCase{"Lf", "\nS72", true},
-                                           CodeCase{"CtrlZ",
-                                                    "S7\x1A"
-                                                    "2",
-                                                    true}),
-                         [](const ::testing::TestParamInfo<CodeCase>& param) { return std::string(param.param.name); });
 
 // The numbers of the lines a search of `term` finds in the base `name`, from 1.
 std::vector<std::int64_t> SearchedLines(const std::string& name, const std::string& term, Folding folding) {

@@ -18,11 +18,14 @@
 #include "BaseEntryModel.h"
 #include "BaseLabel.h"
 #include "BaseReplace.h"
+#include "CodeOrder.h"
 #include "Cp1252Text.h"
 #include "EntryCommands.h"
 #include "FileDetails.h"
 #include "FileNames.h"
 #include "MessageBox.h"
+#include "RepeatedCode.h"
+#include "TypedCode.h"
 
 namespace talvane {
 
@@ -229,51 +232,74 @@ void BaseEditor::UpdateButtons() {
 
 void BaseEditor::EntreesCurrentChange() {
     const QModelIndex current = ui_->Entrees->currentIndex();
-    if (!current.isValid()) return;
+    if (!current.isValid() || keepingFields_) return;
     const BaseEntries::Line& line = base_.LineAt(model_->LineOf(current.row()));
     ui_->ECode->setText(FromCp1252(line.Code()));
     ui_->ELibelle->setText(FromCp1252(line.Label()));
     UpdateButtons();
 }
 
-std::optional<BaseEntries::Line> BaseEditor::EntryFromFields() {
-    const QString typedCode = ui_->ECode->text();
-    // The code is checked as typed: a line end in it is refused, not turned into a space; then
-    // as written, which may leave nothing of it.
-    LabelChanges changes;
-    std::string reason = CodeRefusal(typedCode.toStdString());
-    std::string code;
-    if (reason.empty()) {
-        code = BaseText(typedCode.toStdString(), LabelForm::Capitals, changes);
-        reason = CodeRefusal(code);
-    }
-    if (!reason.empty()) {
-        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(),
-                         QStringLiteral("Le code « %1 » ne peut pas être écrit dans la base : %2.")
-                             .arg(typedCode, FromSystem(reason)));
+std::optional<BaseEntries::Line> BaseEditor::EntryFromFields(std::optional<std::size_t> replaced) {
+    const TypedCode typed = CodeFromTyped(ui_->ECode->text().toStdString());
+    if (!typed.refusal.empty()) {
+        MessageBox::Show(BoxParent(), QMessageBox::Warning, Caption(), QString::fromStdString(typed.refusal),
+                         QStringLiteral("Rien n'est écrit dans la base « %1 » : corrigez le code.").arg(fileName_));
         ui_->ECode->setFocus();
         return std::nullopt;
     }
-    return base_.NewEntry(code, BaseText(ui_->ELibelle->text().toStdString(), LabelForm::Capitals, changes));
+    const std::optional<std::size_t> holder = LineHoldingCode(base_, typed.code, replaced);
+    if (holder && !KeepRepeatedCode(typed.code, *holder, replaced)) return std::nullopt;
+    LabelChanges changes;
+    return base_.NewEntry(typed.code, BaseText(ui_->ELibelle->text().toStdString(), LabelForm::Capitals, changes));
+}
+
+bool BaseEditor::KeepRepeatedCode(std::string_view code, std::size_t holder, std::optional<std::size_t> replaced) {
+    kept_.insert(base_.LineAt(holder).text.data());
+    ShowKeepingFields(holder);
+    const QString shownCode = FromCp1252(code);
+    const QMessageBox::StandardButton answer =
+        MessageBox::Ask(BoxParent(), QMessageBox::Warning, Caption(),
+                        QStringLiteral("Le code « %1 » est déjà dans la base « %2 », à la ligne %3 : « %4 ». %5")
+                            .arg(shownCode, fileName_)
+                            .arg(holder + 1)
+                            .arg(FromCp1252(base_.LineAt(holder).text),
+                                 replaced ? QStringLiteral("Modifier quand même l'entrée, qui aurait le même code ?")
+                                          : QStringLiteral("Ajouter quand même une autre entrée de ce code ?")),
+                        QStringLiteral("« Oui » : la base aura deux entrées du code %1.\n"
+                                       "« Non » : rien n'est %2 ; corrigez le code.")
+                            .arg(shownCode, replaced ? QStringLiteral("modifié") : QStringLiteral("ajouté")),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) return true;
+    // The entry being changed is current again, for its code to be corrected.
+    if (replaced) ShowKeepingFields(*replaced);
+    ui_->ECode->setFocus();
+    return false;
+}
+
+void BaseEditor::ShowKeepingFields(std::size_t line) {
+    keepingFields_ = true;
+    ShowBase(line);
+    keepingFields_ = false;
 }
 
 void BaseEditor::BAjouterClick() {
     if (!readable_) return;
-    const std::optional<BaseEntries::Line> entry = EntryFromFields();
+    const std::optional<BaseEntries::Line> entry = EntryFromFields(std::nullopt);
     if (!entry) return;
     kept_.insert(entry->text.data());
-    undoStack_->push(new AddEntryCommand(base_, *entry, [this](std::size_t line) { ShowBase(line); }));
+    undoStack_->push(new AddEntryCommand(base_, PlaceOfNewEntry(base_, entry->Code()), *entry,
+                                         [this](std::size_t line) { ShowBase(line); }));
 }
 
 void BaseEditor::BModifierClick() {
     const QModelIndex current = ui_->Entrees->currentIndex();
     if (!readable_ || !current.isValid()) return;
-    const std::optional<BaseEntries::Line> entry = EntryFromFields();
+    const std::size_t line = model_->LineOf(current.row());
+    const std::optional<BaseEntries::Line> entry = EntryFromFields(line);
     // The same entry written again changes nothing: no step to undo, nothing to save.
-    if (!entry || entry->text == base_.LineAt(model_->LineOf(current.row())).text) return;
+    if (!entry || entry->text == base_.LineAt(line).text) return;
     kept_.insert(entry->text.data());
-    undoStack_->push(new ChangeEntryCommand(base_, model_->LineOf(current.row()), *entry,
-                                            [this](std::size_t line) { ShowBase(line); }));
+    undoStack_->push(new ChangeEntryCommand(base_, line, *entry, [this](std::size_t shown) { ShowBase(shown); }));
 }
 
 void BaseEditor::BSupprimerClick() {

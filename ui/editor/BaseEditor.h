@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "BaseEntries.h"
@@ -31,6 +32,12 @@ class BaseEntryModel;
 // another base, with changes not saved asks first. A base another writer (an import, another
 // window) wrote since the window read it is not replaced unasked: the save offers to read it
 // again, to replace it all the same (it is then the dated copy), or to save nothing.
+//
+// A code is raised as it is typed, as in the query fields, and written as the base writes codes
+// (CodeFromTyped): an empty code, or one with a space, is refused in a box that says so. A code
+// another entry already holds brings that entry into view on its row, and is kept only if the
+// user says so (LineHoldingCode). A new entry goes at its code's place in a base in code order
+// (PlaceOfNewEntry); a changed entry keeps its place.
 class BaseEditor : public QDialog {
     Q_OBJECT
 
@@ -77,8 +84,15 @@ private:
     void ShowBase(std::size_t line);
     void ShowTitle();
     void UpdateButtons();
-    // The entry the code and label fields describe, or nothing once a box has said why not.
-    std::optional<BaseEntries::Line> EntryFromFields();
+    // The entry the code and label fields describe, to be added (without `replaced`) or written
+    // over the line `replaced`; nothing once a box has said why not, or once the user chose to
+    // correct a code another entry holds.
+    std::optional<BaseEntries::Line> EntryFromFields(std::optional<std::size_t> replaced);
+    // Whether the user keeps `code`, which the entry at line `holder` already holds, for the entry
+    // added (without `replaced`) or changed; that entry is shown on its row while they answer.
+    bool KeepRepeatedCode(std::string_view code, std::size_t holder, std::optional<std::size_t> replaced);
+    // Shows the base with `line` current and the code and label fields as they are.
+    void ShowKeepingFields(std::size_t line);
     // What to do with a base another writer wrote since it was read: QMessageBox::Reset reads it
     // again, Ignore replaces it all the same, Cancel saves nothing.
     QMessageBox::StandardButton AskChangedOnDisk();
@@ -93,12 +107,14 @@ private:
     std::optional<FileIdentity> onDisk_;
     QString fileName_;
     Folding folding_;
-    // Entries added or changed since the filter last changed, shown whether it keeps them or not,
-    // by the address of their bytes, which is theirs alone.
+    // Entries added or changed since the filter last changed, or shown as holding a code typed
+    // again, shown whether it keeps them or not, by the address of their bytes, theirs alone.
     std::unordered_set<const char*> kept_;
     QDate replacementDay_;
     QString keptCopy_;           // the dated copy the last save kept, which "Voir les changements" compares with
     bool choosingBase_ = false;  // the base choice is being set, not by the user
+    // The current row changes without its entry filling the code and label fields.
+    bool keepingFields_ = false;
 };
 
 }  // namespace talvane

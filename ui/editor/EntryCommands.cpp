@@ -12,8 +12,9 @@ QString CodeOf(const BaseEntries::Line& line) { return FromCp1252(line.Code()); 
 
 }  // namespace
 
-AddEntryCommand::AddEntryCommand(BaseEntries& base, const BaseEntries::Line& line, ShowChangedBase show)
-    : base_(base), line_(line), index_(base.EndOfLines()), show_(std::move(show)) {
+AddEntryCommand::AddEntryCommand(BaseEntries& base, std::size_t index, const BaseEntries::Line& line,
+                                 ShowChangedBase show)
+    : base_(base), line_(line), index_(index), show_(std::move(show)) {
     setText(QStringLiteral("ajouter %1").arg(CodeOf(line)));
 }
 
@@ -24,7 +25,8 @@ void AddEntryCommand::redo() {
 
 void AddEntryCommand::undo() {
     base_.Remove(index_);
-    show_(base_.LineCount());
+    // The line that followed the entry takes its place.
+    show_(index_);
 }
 
 ChangeEntryCommand::ChangeEntryCommand(BaseEntries& base, std::size_t index, const BaseEntries::Line& line,

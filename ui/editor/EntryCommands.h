@@ -15,10 +15,10 @@ namespace talvane {
 // command brought forward (a line index, or the base's line count for none) current.
 using ShowChangedBase = std::function<void(std::size_t line)>;
 
-// An entry line added after the last line of the base.
+// An entry line added at a line index of the base (see PlaceOfNewEntry).
 class AddEntryCommand : public QUndoCommand {
 public:
-    AddEntryCommand(BaseEntries& base, const BaseEntries::Line& line, ShowChangedBase show);
+    AddEntryCommand(BaseEntries& base, std::size_t index, const BaseEntries::Line& line, ShowChangedBase show);
     void redo() override;
     void undo() override;
 

@@ -96,21 +96,24 @@ void TestBaseEditorRules::basesOffered() {
 
 void TestBaseEditorRules::refusedCodes_data() {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("said");
     QTest::newRow("empty") << ""
-                           << "le code est vide";
+                           << "Le code est vide.";
     QTest::newRow("spaces") << "   "
-                            << "le code est vide";
-    QTest::newRow("semicolon") << "S72;1"
-                               << "point-virgule";
+                            << "Le code est vide.";
+    // The field drops them as it enters them, as the query fields do.
     QTest::newRow("only characters the base cannot hold") << "\u4E2D"
-                                                          << "le code est vide";
+                                                          << "Le code est vide.";
+    QTest::newRow("semicolon") << "S72;1"
+                               << "Le code « S72;1 » contient un point-virgule, qui sépare le code du libellé.";
+    QTest::newRow("inner space, in lower case") << "s72.9 x"
+                                                << "Le code « S72.9 X » contient une espace.";
 }
 
-// A refused code adds and changes nothing, and the box says why.
+// A refused code adds and changes nothing, and the box says why and which base it stays out of.
 void TestBaseEditorRules::refusedCodes() {
     QFETCH(QString, code);
-    QFETCH(QString, reason);
+    QFETCH(QString, said);
     WorkFolder folder;
     WorkFolder::WriteBase("CIM97.CSV", kBase);
     MessageBox::Recorder boxes;
@@ -121,9 +124,8 @@ void TestBaseEditorRules::refusedCodes() {
     Control<QPushButton>(editor, "BModifier")->click();
     QCOMPARE(boxes.Boxes().size(), std::size_t{2});
     for (const MessageBox::Message& box : boxes.Boxes()) {
-        QVERIFY2(box.text.startsWith(QStringLiteral("Le code « %1 » ne peut pas être écrit dans la base").arg(code)),
-                 qPrintable(box.text));
-        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        QCOMPARE(box.text, said);
+        QCOMPARE(box.details, QStringLiteral("Rien n'est écrit dans la base « CIM97.CSV » : corrigez le code."));
     }
     QCOMPARE(ShownCodes(editor), (QStringList{"A00", "S72", "S73"}));
     QVERIFY(!editor.IsModified());

@@ -1,14 +1,17 @@
 // The base editor as a desktop delivers the pointer and the keys: opened from the Fichier menu and
 // from the Edition page, entries filtered, changed, added and deleted, undone and redone, saved
-// over the base with its dated copy, a search of the main window finding what was added; and the
-// question asked when the window closes with changes not saved.
+// over the base with its dated copy, a search of the main window finding what was added; the
+// question asked when the window closes with changes not saved; and the codes checked as typed.
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BaseEditor.h"
 #include "XcbTestSupport.h"
@@ -97,6 +100,39 @@ bool Retype(QLineEdit* field, const QString& text) {
 
 bool Key(const char* keys) { return Xdo({QStringLiteral("key"), QString::fromLatin1(keys)}); }
 
+// A base in code order, long enough for most of its rows to be off the table's view, with a
+// category, its dotted sub-codes, and a heading.
+std::vector<std::string> OrderedBase() {
+    std::vector<std::string> lines{"* BASE DE TEST"};
+    for (int i = 0; i < 40; ++i)
+        lines.push_back(QStringLiteral("A%1;MALADIE %2").arg(i, 2, 10, QChar('0')).arg(i).toStdString());
+    for (const char* line : {"S72;FRACTURE DU FEMUR", "S72.0;FRACTURE DU COL DU FEMUR",
+                             "S72.9;FRACTURE DU FEMUR, PARTIE NON PRECISEE", "S73;LUXATION DE LA HANCHE"})
+        lines.emplace_back(line);
+    for (int i = 0; i < 20; ++i)
+        lines.push_back(QStringLiteral("Z%1;EXAMEN %2").arg(i, 2, 10, QChar('0')).arg(i).toStdString());
+    return lines;
+}
+
+QByteArray BaseBytes(const std::vector<std::string>& lines) {
+    QByteArray bytes;
+    for (const std::string& line : lines) bytes += QByteArray::fromStdString(line) + "\r\n";
+    return bytes;
+}
+
+// The line number (from 1) of the base's line `line`.
+int LineNumber(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::find(lines.begin(), lines.end(), line) - lines.begin()) + 1;
+}
+
+// Whether the table's current row shows `code` and lies within the table's view.
+bool CurrentRowShown(BaseEditor& editor, const QString& code) {
+    QTableView* table = Table(editor);
+    const QModelIndex current = table->currentIndex();
+    return current.isValid() && current.siblingAtColumn(0).data().toString() == code &&
+           table->viewport()->rect().contains(table->visualRect(current.siblingAtColumn(0)));
+}
+
 }  // namespace
 
 class TestBaseEditor : public QObject {
@@ -112,6 +148,9 @@ private slots:
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void closingAnsweredInTheRealBox();
+    void codeRaisedAndPlacedInOrder();
+    void codeWithASpaceIsRefused();
+    void codeAlreadyHeldShowsItsEntry();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -358,6 +397,135 @@ void TestBaseEditor::closingAnsweredInTheRealBox() {
                                                                    "B15;HEPATITE AIGUE A\r\n"
                                                                    "\x1A"));
     QCOMPARE(WorkFolder::ReadBytes(kDatedCopy), QByteArray::fromStdString(kBase));
+}
+
+// A code typed in lower case shows raised as it is typed, and a new entry lands at its code's
+// place in a base in code order, where the saved file has it.
+void TestBaseEditor::codeRaisedAndPlacedInOrder() {
+    const std::vector<std::string> lines = OrderedBase();
+    WorkFolder::WriteBase("CIM97.CSV", lines);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    PressKeys(form.get(), {"F10", "M"});
+    BaseEditor* editor = OpenedEditor(*form);
+    QVERIFY(editor != nullptr);
+    QLineEdit* code = Control<QLineEdit>(*editor, "ECode");
+    QVERIFY(Retype(code, QStringLiteral("s72.1")));
+    QCOMPARE(code->text(), QStringLiteral("S72.1"));
+    QVERIFY(Retype(Control<QLineEdit>(*editor, "ELibelle"), QStringLiteral("fracture sous-trochanterienne")));
+    talvane::MessageBox::Recorder boxes;
+    QVERIFY(Key("alt+a"));
+    QTRY_VERIFY(editor->IsModified());
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.1")));
+    const QStringList shown = ShownCodes(*editor);
+    QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("S72.0")), 3), (QStringList{"S72.0", "S72.1", "S72.9"}));
+    // Undone, the entry that followed it is current; redone, the entry is back at its place.
+    QVERIFY(Click(Control<QPushButton>(*editor, "BAnnuler")));
+    QTRY_VERIFY(!editor->IsModified());
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.9")));
+    QVERIFY(Click(Control<QPushButton>(*editor, "BRetablir")));
+    QTRY_VERIFY(editor->IsModified());
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.1")));
+
+    QVERIFY(Key("ctrl+s"));
+    QTRY_VERIFY(!editor->IsModified());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{0});
+    std::vector<std::string> saved = lines;
+    saved.insert(saved.begin() + LineNumber(lines, "S72.9;FRACTURE DU FEMUR, PARTIE NON PRECISEE") - 1,
+                 "S72.1;FRACTURE SOUS-TROCHANTERIENNE");
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), BaseBytes(saved));
+    QCOMPARE(WorkFolder::ReadBytes(kDatedCopy), BaseBytes(lines));
+}
+
+// A code with a space is refused in a box that says so, over the editor; nothing is added.
+void TestBaseEditor::codeWithASpaceIsRefused() {
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    PressKeys(form.get(), {"F10", "M"});
+    BaseEditor* editor = OpenedEditor(*form);
+    QVERIFY(editor != nullptr);
+    QLineEdit* code = Control<QLineEdit>(*editor, "ECode");
+    QVERIFY(Retype(code, QStringLiteral("s72.9 x")));
+    QCOMPARE(code->text(), QStringLiteral("S72.9 X"));
+    QVERIFY(Retype(Control<QLineEdit>(*editor, "ELibelle"), QStringLiteral("fracture")));
+    BoxesAnsweredByKey boxes;
+    QVERIFY(Key("alt+a"));
+    QTRY_COMPARE(boxes.met().size(), std::size_t{1});
+    QVERIFY(!boxes.stuck());
+    const BoxesAnsweredByKey::Met& box = boxes.met().front();
+    QCOMPARE(box.text, QStringLiteral("Le code « S72.9 X » contient une espace."));
+    QCOMPARE(box.details, QStringLiteral("Rien n'est écrit dans la base « CIM97.CSV » : corrigez le code."));
+    QVERIFY(box.onlyOk && box.overWindow && box.keySent);
+    QTRY_VERIFY(code->hasFocus());
+    QCOMPARE(code->text(), QStringLiteral("S72.9 X"));
+    QVERIFY(!editor->IsModified());
+    QCOMPARE(ShownCodes(*editor), (QStringList{"A00", "A01", "B15", "S72"}));
+}
+
+// A code another entry holds: the box names the line and shows it, on its row brought into view,
+// with the fields as typed; Enter answers « Non », which adds nothing. « Oui » keeps it, beside
+// the other; a change to a held code answered « Non » leaves the changed entry current.
+void TestBaseEditor::codeAlreadyHeldShowsItsEntry() {
+    const std::vector<std::string> lines = OrderedBase();
+    const std::string holder = "S72.0;FRACTURE DU COL DU FEMUR";
+    WorkFolder::WriteBase("CIM97.CSV", lines);
+    const auto form = ShowForm();
+    QVERIFY(form != nullptr);
+    PressKeys(form.get(), {"F10", "M"});
+    BaseEditor* editor = OpenedEditor(*form);
+    QVERIFY(editor != nullptr);
+    QLineEdit* code = Control<QLineEdit>(*editor, "ECode");
+    QLineEdit* label = Control<QLineEdit>(*editor, "ELibelle");
+    QVERIFY(!CurrentRowShown(*editor, QStringLiteral("S72.0")));
+    QVERIFY(Retype(code, QStringLiteral("s72.0")));
+    QVERIFY(Retype(label, QStringLiteral("col du femur")));
+    {
+        BoxesAnsweredByKey boxes;
+        QVERIFY(Key("alt+a"));
+        QTRY_COMPARE(boxes.met().size(), std::size_t{1});
+        QVERIFY(!boxes.stuck() && boxes.met().front().keySent && boxes.met().front().overWindow);
+        QCOMPARE(boxes.met().front().text,
+                 QStringLiteral("Le code « S72.0 » est déjà dans la base « CIM97.CSV », à la ligne %1 : « %2 ». "
+                                "Ajouter quand même une autre entrée de ce code ?")
+                     .arg(LineNumber(lines, holder))
+                     .arg(QString::fromStdString(holder)));
+    }
+    QTRY_VERIFY(CurrentRowShown(*editor, QStringLiteral("S72.0")));
+    QCOMPARE(code->text(), QStringLiteral("S72.0"));
+    QCOMPARE(label->text(), QStringLiteral("col du femur"));
+    QVERIFY(!editor->IsModified());
+
+    // Under a filter that keeps another entry, that entry changed to the held code and answered
+    // « Non »: the held code's entry shows, the entry changed is current again, nothing changed.
+    talvane::MessageBox::Recorder boxes;
+    QVERIFY(Retype(Control<QLineEdit>(*editor, "EFiltre"), QStringLiteral("luxation")));
+    QTRY_COMPARE(ShownCodes(*editor), QStringList{"S73"});
+    QVERIFY(ClickRow(*editor, QStringLiteral("S73")));
+    QTRY_COMPARE(code->text(), QStringLiteral("S73"));
+    QVERIFY(Retype(code, QStringLiteral("s72.0")));
+    QVERIFY(Click(Control<QPushButton>(*editor, "BModifier")));
+    QTRY_COMPARE(boxes.Boxes().size(), std::size_t{1});
+    QVERIFY(
+        boxes.Boxes().back().text.endsWith(QStringLiteral("Modifier quand même l'entrée, qui aurait le même code ?")));
+    QCOMPARE(ShownCodes(*editor), (QStringList{"S72.0", "S73"}));
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S73")));
+    QCOMPARE(code->text(), QStringLiteral("S72.0"));
+    QVERIFY(!editor->IsModified());
+
+    // Added with « Oui »: it goes after the entry of the same code.
+    QVERIFY(Retype(label, QStringLiteral("col du femur")));
+    boxes.Answer(QMessageBox::Yes);
+    QVERIFY(Key("alt+a"));
+    QTRY_VERIFY(editor->IsModified());
+    QCOMPARE(boxes.Boxes().size(), std::size_t{2});
+    QCOMPARE(ShownCodes(*editor), (QStringList{"S72.0", "S72.0", "S73"}));
+    QVERIFY(CurrentRowShown(*editor, QStringLiteral("S72.0")));
+    QCOMPARE(Table(*editor)->currentIndex().row(), 1);
+    QVERIFY(Key("ctrl+s"));
+    QTRY_VERIFY(!editor->IsModified());
+    std::vector<std::string> saved = lines;
+    saved.insert(saved.begin() + LineNumber(lines, holder), "S72.0;COL DU FEMUR");
+    QCOMPARE(WorkFolder::ReadBytes("CIM97.CSV"), BaseBytes(saved));
 }
 
 QTEST_MAIN(TestBaseEditor)
