@@ -239,6 +239,8 @@ void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
     ui_->Grid1->setModel(gridModel_);
     labelDelegate_ = new LabelHighlightDelegate(ui_->Grid1);
+    // The code and the label of a row, painted by one delegate, stand on one baseline.
+    ui_->Grid1->setItemDelegateForColumn(1, labelDelegate_);
     ui_->Grid1->setItemDelegateForColumn(2, labelDelegate_);
     QHeaderView* rows = ui_->Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
