@@ -23,6 +23,7 @@
 #include "FileDetails.h"
 #include "FileNames.h"
 #include "MessageBox.h"
+#include "ScreenFit.h"
 
 namespace talvane {
 
@@ -41,6 +42,7 @@ std::string FileBytes(const QString& fileName) { return QFile::encodeName(fileNa
 BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::BaseEditor>()), folding_(folding) {
     ui_->setupUi(this);
+    KeepOnScreen(this);
     undoStack_ = new QUndoStack(this);
     model_ = new BaseEntryModel(base_, this);
     ui_->Entrees->setModel(model_);

@@ -80,6 +80,14 @@ QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The smallest inside size: the described size less the frame, as far as the available area of
+// the window's screen holds it (a high-density screen at a large scale may not).
+QSize MinimumInside(const QWidget& window, QMargins frame) {
+    const QSize described = kDescribedWindowSize.shrunkBy(frame);
+    const QScreen* screen = window.screen();
+    return screen != nullptr ? described.boundedTo(screen->availableGeometry().size().shrunkBy(frame)) : described;
+}
+
 }  // namespace
 
 // The window's own steps of a search, lent to RunWindowSearch.
@@ -375,7 +383,7 @@ void TForm1::FormCreate() {
     // The frame of the last run stands for this one's until the window manager tells it (see event()).
     outerSize_ = start.outerSize;
     frame_ = start.frame;
-    setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+    setMinimumSize(MinimumInside(*this, frame_));
     resize(outerSize_.shrunkBy(frame_));
     if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     frameFitted_ = start.maximised;
@@ -403,7 +411,7 @@ bool TForm1::event(QEvent* event) {
         frameFitted_ = true;
         const bool untouched = size() == outerSize_.shrunkBy(frame_);
         frame_ = windowHandle()->frameMargins();
-        setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+        setMinimumSize(MinimumInside(*this, frame_));
         if (untouched) resize(outerSize_.shrunkBy(frame_));
         PlaceControls();
     }

@@ -84,8 +84,9 @@ void TestGridCells::init() {
     WorkFolder::WriteBase("CIM97.CSV", kDiagnostics);
     form_ = ShowForm();
     QVERIFY(form_ != nullptr);
-    UpperCaseEdit* const edits[] = {Control<UpperCaseEdit>(*form_, "Trouve1"), Control<UpperCaseEdit>(*form_, "Trouve2"),
-                                    Control<UpperCaseEdit>(*form_, "Trouve3"), Control<UpperCaseEdit>(*form_, "Trouve4")};
+    UpperCaseEdit* const edits[] = {
+        Control<UpperCaseEdit>(*form_, "Trouve1"), Control<UpperCaseEdit>(*form_, "Trouve2"),
+        Control<UpperCaseEdit>(*form_, "Trouve3"), Control<UpperCaseEdit>(*form_, "Trouve4")};
     for (int i = 0; i < 4; ++i) edits[i]->setText(kQuery[i]);
     QVERIFY(ClickWithPointer(Control<QPushButton>(*form_, "BFind")));
     QTRY_COMPARE(form_->State().ResultCount, 2);
