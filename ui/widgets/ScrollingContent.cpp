@@ -19,6 +19,9 @@ QScrollArea* ScrollContent(QWidget* holder) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(content);
+    // The focus goes to the controls, as it did without the area (a wizard gives it to a page's
+    // first control that takes it); tabbing to a control out of sight scrolls it into view.
+    area->setFocusPolicy(Qt::NoFocus);
     // The holder's own background shows through.
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
