@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "AboutBox.h"
 #include "ApplicationTitle.h"
 #include "BoxSupport.h"
 #include "MainWindow.h"
+#include "QtInFrench.h"
 #include "QuestionsBox.h"
 #include "Version.h"
 
@@ -25,9 +24,7 @@ int RunTalvane(QApplication& app) {
     app.setDesktopFileName(QString::fromLatin1(kTalvaneAppId));
 
     // Qt's own dialogs and menus in French; dates and times stay in the user's own locale.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    InstallQtInFrench();
 
     Form1 = new TForm1;
     if (Form1->ApplicationEnding()) {
@@ -42,7 +39,6 @@ int RunTalvane(QApplication& app) {
     delete Form1;  // its children, the two boxes, go with it
     FAbout = nullptr;
     FhlpQR = nullptr;
-    app.removeTranslator(&qtTranslator);
     return status;
 }
 

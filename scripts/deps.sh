@@ -17,9 +17,10 @@ ensure_packages() {
 }
 
 # Packages needed to build the program and run it (qt6-wayland: native Wayland sessions; libzip,
-# expat and FreeXL: the workbooks an import reads, .xlsx and .ods, and .xls).
+# expat and FreeXL: the workbooks an import reads, .xlsx and .ods, and .xls; libxlsxwriter: the
+# workbook the answers are exported to).
 TALVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev qt6-translations-l10n fonts-liberation2 qt6-wayland
-                        libzip-dev libexpat1-dev libfreexl-dev)
+                        libzip-dev libexpat1-dev libfreexl-dev libxlsxwriter-dev)
 # Further packages the Debian package needs to be built: dpkg-shlibdeps, and `file`, with which
 # CPack finds the binaries whose libraries it asks dpkg-shlibdeps about.
 TALVANE_PACKAGING_PACKAGES=(dpkg-dev file)

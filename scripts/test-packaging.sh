@@ -53,7 +53,9 @@ for size in 16 22 24 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x$
 expected=(bin/talvane libexec/talvane/talvane-fenetre "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
           share/man/man1/talvane.1.gz share/doc/talvane/copyright share/doc/talvane/changelog.gz
           share/doc/talvane/guide-utilisateur.md share/doc/talvane/ABREVIATIONS.CSV
-          share/talvane/demo/CIM97.CSV share/talvane/demo/CDAM97.CSV "${icons[@]}")
+          share/talvane/demo/CIM97.CSV share/talvane/demo/CDAM97.CSV "${icons[@]}"
+          share/talvane/guide/guide-utilisateur.md)
+for picture in docs/screenshots/*.png; do expected+=("share/talvane/guide/screenshots/$(basename "$picture")"); done
 (cd "$usr" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 check "les fichiers installés sont ceux attendus" diff "$work/expected" "$work/installed"
@@ -76,6 +78,8 @@ check "la page de manuel couvre « talvane cherche »" \
 check "le fichier copyright donne la licence MIT" grep -qx "License: MIT" "$usr/share/doc/talvane/copyright"
 check "le guide de l'utilisateur installé est docs/guide-utilisateur.md" \
     cmp docs/guide-utilisateur.md "$usr/share/doc/talvane/guide-utilisateur.md"
+check "le guide que montre la fenêtre est docs/guide-utilisateur.md" \
+    cmp docs/guide-utilisateur.md "$usr/share/talvane/guide/guide-utilisateur.md"
 check "la liste d'abréviations installée est celle du programme" \
     cmp search/suggest/ABREVIATIONS.CSV "$usr/share/doc/talvane/ABREVIATIONS.CSV"
 
@@ -85,7 +89,8 @@ deb=$work/deb/talvane_${version}_$(dpkg --print-architecture).deb
 check "paquet construit : $(basename "$deb")" test -s "$deb"
 check "lintian sans erreur" lintian --fail-on error "$deb"
 check "Depends : bibliothèques de dpkg-shlibdeps, polices, traductions, Wayland" \
-    all_depends "$deb" libc6 libqt6widgets6 libqt6printsupport6 fonts-liberation2 qt6-translations-l10n qt6-wayland
+    all_depends "$deb" libc6 libqt6widgets6 libqt6printsupport6 libxlsxwriter4 fonts-liberation2 qt6-translations-l10n \
+    qt6-wayland
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort >"$work/packaged"
 check "le paquet contient les fichiers installés" diff "$work/expected" "$work/packaged"
 dpkg -x "$deb" "$work/root"

@@ -41,19 +41,27 @@ LineCount CountBaseLines(const std::string& fileName, const SourceSettings& read
         // Pieces read into a cache-sized buffer, counted while there: larger ones measured slower.
         ParallelSettings pieces = reading.parallel;
         if (pieces.pieceSize == ParallelSettings::kDefaultPieceSize) pieces.pieceSize = kReadPieceSize;
-        pieces.workers = pieces.Workers(file.size);
         const std::size_t pieceSize = std::max<std::size_t>(pieces.pieceSize, 1);
-        std::vector<ReadBuffer> buffers(pieces.workers);
+        // The buffers are made here, before any worker starts: a worker that claimed its own would
+        // have the memory allocator reserve a pool for its thread (tens of MiB of address space
+        // each, and a change of the process's map that the other workers wait on). Under a memory
+        // limit, as many workers are started as buffers could be made.
+        std::vector<ReadBuffer> buffers;
+        for (unsigned made = 0, wanted = pieces.Workers(file.size); made < wanted; ++made) {
+            ReadBuffer buffer = MakeReadBuffer(pieceSize);
+            if (!buffer) break;
+            buffers.push_back(std::move(buffer));
+        }
+        pieces.workers = static_cast<unsigned>(std::max<std::size_t>(buffers.size(), 1));
         auto bytesAt = [&](std::size_t offset, std::size_t size, unsigned worker, std::string_view& bytes) {
-            ReadBuffer& buffer = buffers[worker];
-            if (!buffer) buffer = MakeReadBuffer(pieceSize);
-            const int failed = buffer ? ReadWholeAt(file.fd, buffer.get(), size, offset) : ENOMEM;
+            const ReadBuffer* const buffer = worker < buffers.size() ? &buffers[worker] : nullptr;
+            const int failed = buffer != nullptr ? ReadWholeAt(file.fd, buffer->get(), size, offset) : ENOMEM;
             if (failed != 0) {
                 int none = 0;
                 error.compare_exchange_strong(none, failed);
                 return false;
             }
-            bytes = std::string_view(buffer.get(), size);
+            bytes = std::string_view(buffer->get(), size);
             return true;
         };
         const LineTally tally = ParallelLineCount(file.size, bytesAt, pieces);

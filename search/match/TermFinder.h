@@ -15,6 +15,11 @@ public:
 
     // Position of the first occurrence at or after `from`, or npos. An empty term occurs nowhere.
     std::size_t Find(std::string_view text, std::size_t from) const;
+    // Find, with the first `stop` byte at or after `from` ending the text: the position of the first
+    // occurrence that comes before it; else the stop byte's position, with `stopped` set; else npos.
+    // The same pass over the bytes looks for both. The term must not hold the stop byte.
+    std::size_t FindBeforeStop(std::string_view text, std::size_t from, char stop, bool& stopped) const;
+    bool Holds(char c) const { return term_.find(c) != std::string_view::npos; }
 
 private:
     std::string_view term_;

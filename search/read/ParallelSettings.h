@@ -4,11 +4,10 @@
 
 namespace talvane {
 
-// How a parallel scan reads its pieces of a mapped content (see PieceReadingChoice).
+// How a parallel scan reads its pieces of a mapped content.
 enum class PieceReading {
-    Cheaper,  // both ways tried, then the one that has cost less
-    Copied,   // always copied, but a piece too long for its room
-    InPlace,  // always through the mapping
+    Copied,   // copied a block at a time into the worker's room, and searched there
+    InPlace,  // searched through the mapping
 };
 
 // When and how a content that outlives its blocks (a mapping, a text in memory) is worked on by
@@ -23,7 +22,11 @@ struct ParallelSettings {
     std::size_t from = kDefaultFrom;  // contents at least this large; smaller ones stay on one thread
     unsigned workers = 0;             // 0: as many as pay, on the processors the process may use
     std::size_t pieceSize = kDefaultPieceSize;
-    PieceReading reading = PieceReading::Cheaper;
+    // Copied: measured in whole processes on a 15-processor virtual machine against the mapping,
+    // whose pages each process maps as it reads them (a fault every few pages) and unmaps at its
+    // end (5 ms for a base of 116 MiB), and against copies of whole pieces into rooms of their own
+    // (fresh pages, a fault each, in every process that searches once).
+    PieceReading reading = PieceReading::Copied;
     // Whether a mapped content is given back to the system as the scan hands it on: for a process
     // that goes on after the search (the window), so that what it holds does not grow with what it
     // has read. Each time costs the threads a trip through the system; a process that ends with

@@ -21,8 +21,10 @@ lines::LineAround Uncounted(std::string_view block, std::size_t floor, std::size
 }
 
 // The terms are looked for over the whole block, and only the lines they fall in are examined.
-// Without `numbered`, no line is counted: the count told stays where it was.
-template <class Candidates>
+// Without `numbered`, no line is counted: the count told stays where it was. With
+// `kWatchesEnd`, the candidates look for the end of content as they go (ExactCandidates), and
+// each line examined is looked at for it here.
+template <bool kWatchesEnd = false, class Candidates>
 bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates& candidates, ScanConsumer& consumer,
                     ScanOutcome& outcome, bool numbered) {
     const std::int64_t linesBefore = outcome.linesRead;
@@ -34,6 +36,7 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
     std::size_t from = 0;     // where the term search goes on
     for (;;) {
         const std::size_t hit = candidates.Next(from);
+        if constexpr (kWatchesEnd) block = block.substr(0, candidates.EndOfContent());
         if (hit == lines::npos) break;
         const lines::LineAround around =
             numbered ? lines::LineHolding(block, counted, hit) : Uncounted(block, counted, hit);
@@ -42,7 +45,16 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
             continue;
         }
         const std::size_t start = around.start;
-        const std::string_view line = block.substr(start, around.end - start);
+        std::string_view line = block.substr(start, around.end - start);
+        bool endsHere = false;
+        if constexpr (kWatchesEnd) {
+            if (const std::size_t end = lines::FindEndOfContent(line); end != lines::npos) {
+                candidates.EndAt(start + end);
+                block = block.substr(0, start + end);
+                line = line.substr(0, end);
+                endsHere = true;
+            }
+        }
         // The line is counted before it is looked at.
         if (!(numbered ? linesRead(around.lineEndsBefore + 1) : consumer.LinesRead(outcome.linesRead))) return false;
         if (candidates.Matches(line, start)) {
@@ -53,7 +65,7 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
             ++outcome.matches;
             if (!consumer.Matched(match)) return false;
         }
-        counted = from = around.end == block.size() ? block.size() : lines::SkipLineEnd(block, around.end);
+        counted = from = endsHere || around.end == block.size() ? block.size() : lines::SkipLineEnd(block, around.end);
     }
     if (!numbered) return consumer.LinesRead(outcome.linesRead);
     if (blockLines >= 0) {
@@ -63,7 +75,26 @@ bool ScanCandidates(std::string_view block, std::int64_t blockLines, Candidates&
     return linesRead(lines::CountLines(block.substr(counted)));
 }
 
+// Whether the first scanned term's search can look for the end of content too.
+bool SearchFindsEnd(const ScanPlan& plan) {
+    if (plan.terms.empty()) return false;
+    return std::none_of(plan.terms.begin(), plan.terms.end(),
+                        [](const ScannedTerm& term) { return term.finder->Holds(lines::kEndOfContent); });
+}
+
 }  // namespace
+
+bool BlockScanner::ScanToEndOfContent(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome,
+                                      std::size_t& endOfContent) {
+    if (!numbered_ && !rule_.Folds() && SearchFindsEnd(plan_)) {
+        ExactCandidates candidates(rule_, plan_, block, lines::kEndOfContent);
+        const bool goesOn = ScanCandidates<true>(block, -1, candidates, consumer, outcome, false);
+        endOfContent = candidates.EndOfContent();
+        return goesOn;
+    }
+    endOfContent = lines::FindEndOfContent(block);
+    return Scan(block.substr(0, endOfContent), consumer, outcome);
+}
 
 bool BlockScanner::Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome, std::int64_t blockLines) {
     if (rule_.Folds()) {

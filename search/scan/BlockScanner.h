@@ -25,6 +25,12 @@ public:
     // when the consumer stopped the scan. `blockLines`, when not negative, is the block's line
     // count, known already: its lines after the last match are not counted again.
     bool Scan(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome, std::int64_t blockLines = -1);
+    // Scan of a block whose content may end inside it, at its first Ctrl-Z: only what comes
+    // before is scanned, and `endOfContent` is set to that byte's position in the block (npos
+    // when there is none). Where the lines go unnumbered and the terms are compared as they are,
+    // the term search looks for the Ctrl-Z in the same pass over the bytes.
+    bool ScanToEndOfContent(std::string_view block, ScanConsumer& consumer, ScanOutcome& outcome,
+                            std::size_t& endOfContent);
 
 private:
     const MatchRule& rule_;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "LineRules.h"
+#include "WorkerThread.h"
 
 namespace talvane {
 
@@ -56,15 +56,17 @@ LineTally ParallelLineCount(std::size_t contentSize, const CountedBytes& bytesAt
     };
     std::vector<RangeCount> counts(workers);
     {
-        std::vector<std::jthread> threads;
+        std::vector<WorkerThread> threads;  // joined as the block ends
         threads.reserve(workers);
         // The calling thread only waits: counting a range itself, it measured slower on a busy
         // machine (a thread it starts is first queued behind it, on its processor).
         unsigned started = 0;
         for (; workers > 1 && started < workers; ++started) {
             try {
-                threads.emplace_back(CountRange, rangeStart(started), rangeStart(started + 1), pieceSize, started,
-                                     std::cref(bytesAt), std::ref(counts[started]));
+                threads.emplace_back([&, started] {
+                    CountRange(rangeStart(started), rangeStart(started + 1), pieceSize, started, bytesAt,
+                               counts[started]);
+                });
             } catch (const std::system_error&) {
                 break;
             }

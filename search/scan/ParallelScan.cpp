@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +13,7 @@
 #include "LineParts.h"
 #include "LineRules.h"
 #include "PiecePipeline.h"
-#include "PieceReading.h"
+#include "ReadBuffer.h"
 
 namespace talvane {
 
@@ -25,6 +24,8 @@ namespace {
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // A line of a base is rarely shorter than this (a code, ';', a few words, CR LF).
 constexpr std::size_t kShortLine = 32;
+// The bytes a worker copies at a time: a block, which its processor's cache holds while searched.
+constexpr std::size_t kCopyRoom = BlockSource::kDefaultBlockSize;
 // The bytes of a piece the slots' memory is reserved for before the workers start.
 constexpr std::size_t kReservedFor = std::size_t{2} << 20;
 
@@ -62,9 +63,8 @@ private:
 struct PieceFindings {
     std::vector<FoundLine> found;
     std::int64_t lines = 0;      // the piece's lines up to its end, or to the end of content
-    std::string_view bytes;      // the piece as searched: its copy, or the content itself
+    std::string_view bytes;      // the piece, in the content
     std::size_t bytesStart = 0;  // their offset in the content
-    PieceCopy copy;
     WrittenBytes written;  // the first writtenLines matches, as the consumer's writer writes them
     std::size_t writtenLines = 0;
 };
@@ -98,6 +98,9 @@ private:
     }
 };
 
+// A huge page: the most the system maps at once, of memory or of a file's cache.
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
 // Where the content is cut near `target`: just after the last line end less than `reach` bytes
 // before it; npos when there is none. A target past the content cuts at its end.
 std::size_t CutNear(std::string_view content, std::size_t target, std::size_t reach) {
@@ -125,12 +128,18 @@ public:
     PieceRecorder(PieceFindings& findings, const MatchWriter* writer, const std::atomic<bool>& stop)
         : findings_(findings), writer_(writer), stop_(stop) {}
 
+    // The bytes searched next start at `bytes`, which hold the content from `offset` on: the
+    // content itself, or a worker's copy of some of it.
+    void SearchesBytesAt(const char* bytes, std::size_t offset) {
+        origin_ = bytes;
+        originOffset_ = offset;
+    }
+
     bool LinesRead(std::int64_t) override { return !stop_.load(std::memory_order_relaxed); }
     bool Matched(const Match& match) override {
         // The scan has split the line: a label that starts the line had no ';' before it.
         const bool coded = match.label.data() != match.line.data();
-        const auto start =
-            static_cast<std::uint64_t>(match.line.data() - findings_.bytes.data()) + findings_.bytesStart;
+        const auto start = static_cast<std::uint64_t>(match.line.data() - origin_) + originOffset_;
         if (writer_ != nullptr && findings_.writtenLines == findings_.found.size()) {
             const std::size_t most = writer_->MostBytes(match);
             if (most <= MatchWriter::kLongestWritten) {
@@ -147,7 +156,76 @@ private:
     PieceFindings& findings_;
     const MatchWriter* writer_;
     const std::atomic<bool>& stop_;
+    const char* origin_ = nullptr;
+    std::size_t originOffset_ = 0;
 };
+
+// The blocks of a piece, searched one after the other by one worker with its scanner: each looked
+// for the Ctrl-Z that ends the content (with the count of its lines when they are numbered), and
+// searched up to it. False when the scan is to stop; `ended` tells a Ctrl-Z was met.
+class PieceSearch {
+public:
+    PieceSearch(BlockScanner& scanner, PieceRecorder& recorder, bool numbered)
+        : scanner_(scanner), recorder_(recorder), numbered_(numbered) {}
+
+    // Searches a block of whole lines that holds the content from `offset` on.
+    bool Block(std::string_view block, std::size_t offset, bool& ended) {
+        recorder_.SearchesBytesAt(block.data(), offset);
+        std::size_t endOfContent = lines::npos;
+        bool goesOn = true;
+        if (numbered_) {
+            // One pass finds the Ctrl-Z and counts the line ends; the search is the second.
+            const std::size_t lineEnds = lines::CountLineEndsUpToEndOfContent(block, endOfContent);
+            block = block.substr(0, endOfContent);
+            const auto blockLines = static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0));
+            goesOn = scanner_.Scan(block, recorder_, counted_, blockLines);
+        } else {
+            goesOn = scanner_.ScanToEndOfContent(block, recorder_, counted_, endOfContent);
+        }
+        ended = endOfContent != lines::npos;
+        return goesOn;
+    }
+    // Searches the piece's bytes in place, from `at` on, block after block.
+    bool InPlace(std::string_view piece, std::size_t pieceStart, std::size_t at, bool& ended) {
+        while (at < piece.size() && !ended) {
+            const std::size_t blockEnd = BlockEnd(piece, at);
+            if (!Block(piece.substr(at, blockEnd - at), pieceStart + at, ended)) return false;
+            at = blockEnd;
+        }
+        return true;
+    }
+    std::int64_t Lines() const { return counted_.linesRead; }
+
+private:
+    BlockScanner& scanner_;
+    PieceRecorder& recorder_;
+    const bool numbered_;
+    ScanOutcome counted_;
+};
+
+// Copies the piece block after block into `room` (BlockSource::CopyOut) and searches each copy
+// while it is in the processor's cache. A block is the room's worth of bytes up to its last line
+// end whose next byte is in the room too (so that a CR LF is never cut); a line longer than the
+// room has the rest of the piece searched in place. False when the scan is to stop, or the copy
+// failed (the source tells why).
+bool SearchCopied(PieceSearch& search, const BlockSource& source, std::string_view piece, std::size_t pieceStart,
+                  char* room, std::size_t roomSize, bool& ended) {
+    for (std::size_t at = 0; at < piece.size() && !ended;) {
+        const std::size_t wanted = std::min(piece.size() - at, roomSize);
+        // At the place in its page that the bytes have in the file (see ReadBuffer.h).
+        char* const copy = room + (pieceStart + at) % kReadBufferAlignment;
+        if (!source.CopyOut(pieceStart + at, wanted, copy)) return false;
+        std::string_view block(copy, wanted);
+        if (at + wanted < piece.size()) {
+            const std::size_t last = lines::FindLastLineEnd(block.substr(0, wanted - 1));
+            if (last == lines::npos) return search.InPlace(piece, pieceStart, at, ended);
+            block = block.substr(0, lines::SkipLineEnd(block, last));
+        }
+        if (!search.Block(block, pieceStart + at, ended)) return false;
+        at += block.size();
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -174,13 +252,21 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
     std::vector<PieceFindings> findings = KeptFindings::Take(pipeline.Slots());
     const std::size_t nominal = std::min(pieceSize + reach, content.size());
     for (PieceFindings& slot : findings) {
-        if (settings.reading != PieceReading::InPlace) slot.copy.Ready(nominal);
         slot.found.reserve(std::min(nominal, kReservedFor) / kShortLine);
         if (writer != nullptr) slot.written.Reserve(std::min(nominal, kReservedFor) / 2);
     }
     const bool numbered = consumer.NumbersLines();
     std::vector<BlockScanner> scanners(pipeline.Workers(), BlockScanner(rule, plan, numbered));
-    PieceReadingChoice choice(settings.reading);
+    // Each worker's room for its copies, made here as the rest; none, where memory is short, has
+    // the pieces read in place.
+    std::vector<ReadBuffer> rooms;
+    if (settings.reading == PieceReading::Copied) {
+        for (unsigned worker = 0; worker < pipeline.Workers(); ++worker) {
+            rooms.push_back(MakeReadBuffer(kCopyRoom + kReadBufferAlignment));
+            if (!rooms.back()) rooms.clear();
+            if (rooms.empty()) break;
+        }
+    }
 
     // With giveBackRead, the content handed on goes back to the system as the scan goes. Once a
     // slot is taken again, its last piece has been handed on, and so has everything before that
@@ -213,40 +299,17 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         std::size_t end = lines::npos;
         for (std::size_t target = (piece + 1) * pieceSize; end == lines::npos; target += pieceSize)
             end = CutNear(content, target, reach);
-        const auto began = std::chrono::steady_clock::now();
         slotFindings.bytes = content.substr(start, end - start);
         slotFindings.bytesStart = start;
-        char* const copy = choice.Copies(piece) ? slotFindings.copy.RoomFor(start, end - start) : nullptr;
-        if (copy != nullptr) {
-            if (!source.CopyOut(start, end - start, copy)) return false;  // the delivery tells why
-            slotFindings.bytes = std::string_view(copy, end - start);
-        }
-        const std::string_view bytes = slotFindings.bytes;
-        // Block after block, each looked for its Ctrl-Z and then searched while still in the cache.
         PieceRecorder recorder(slotFindings, writer, stop);
-        ScanOutcome counted;
+        PieceSearch search(scanners[worker], recorder, numbered);
         bool ended = false;
-        for (std::size_t at = 0; at < bytes.size() && !ended;) {
-            const std::size_t blockEnd = BlockEnd(bytes, at);
-            // One pass finds the Ctrl-Z and counts the line ends (when lines are numbered); the
-            // search is the second.
-            std::string_view block = bytes.substr(at, blockEnd - at);
-            std::size_t endOfContent = lines::npos;
-            const std::size_t lineEnds = numbered ? lines::CountLineEndsUpToEndOfContent(block, endOfContent) : 0;
-            if (!numbered) endOfContent = lines::FindEndOfContent(block);
-            ended = endOfContent != lines::npos;
-            block = block.substr(0, endOfContent);
-            const auto blockLines =
-                numbered ? static_cast<std::int64_t>(lineEnds + (lines::EndsInsideALine(block) ? 1 : 0)) : -1;
-            if (!scanners[worker].Scan(block, recorder, counted, blockLines)) break;
-            at = blockEnd;
-        }
-        slotFindings.lines = counted.linesRead;
-        choice.Took(copy != nullptr, bytes.size(),
-                    static_cast<std::uint64_t>(
-                        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began)
-                            .count()));
-        return !ended;
+        const bool goesOn =
+            rooms.empty()
+                ? search.InPlace(slotFindings.bytes, start, 0, ended)
+                : SearchCopied(search, source, slotFindings.bytes, start, rooms[worker].get(), kCopyRoom, ended);
+        slotFindings.lines = search.Lines();
+        return goesOn && !ended;
     };
 
     ScanOutcome outcome;

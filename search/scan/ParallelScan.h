@@ -11,9 +11,9 @@ namespace talvane {
 
 // Scan's work over several threads, for a source whose whole content outlives its blocks: the
 // content is cut at line ends into pieces of about settings.PieceSizeFor(content.size()) bytes,
-// searched by settings.Workers(content.size()) threads, each piece read in place or copied (BlockSource::
-// CopyOut) as settings.reading says (PieceReading.h); a piece too long for a copy's room is read
-// in place. The consumer hears, from the calling thread and in base order, what a scan block
+// searched by settings.Workers(content.size()) threads, each piece read in place or copied a block
+// at a time into its worker's room (BlockSource::CopyOut) as settings.reading says; the rest of a
+// piece that holds a line longer than the room is read in place. The consumer hears, from the calling thread and in base order, what a scan block
 // after block would tell it, a piece's matches at once (MatchedLines, the piece as read being
 // their stretch): the same matches with the same line numbers, LinesRead at the end of each
 // piece, never decreasing, and the same outcome. Nothing after the first Ctrl-Z counts, wherever

@@ -4,8 +4,9 @@
 #include <exception>
 #include <memory>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "WorkerThread.h"
 
 namespace talvane {
 
@@ -55,7 +56,7 @@ public:
             shared_.slots[slot].turn.store(kRunOver, std::memory_order_release);
             shared_.slots[slot].turn.notify_all();
         }
-        for (std::thread& thread : threads_) thread.join();
+        for (WorkerThread& thread : threads_) thread.Join();
     }
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
@@ -66,7 +67,7 @@ public:
         threads_.reserve(count);
         for (unsigned worker = 0; worker < count; ++worker) {
             try {
-                threads_.emplace_back(body, worker);
+                threads_.emplace_back([&body, worker] { body(worker); });
             } catch (const std::system_error&) {
                 break;
             }
@@ -77,7 +78,7 @@ public:
 private:
     Shared& shared_;
     std::size_t slots_;
-    std::vector<std::thread> threads_;
+    std::vector<WorkerThread> threads_;
 };
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 
 constexpr char kLineEnd = '\r';
 constexpr char kLfAfterLineEnd = '\n';
-constexpr char kEndOfContent = '\x1A';
 
 std::size_t Offset(const void* hit, const char* base) {
     return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - base);

@@ -19,6 +19,9 @@ inline constexpr std::size_t npos = std::string_view::npos;
 // What ends each line the program writes into a base's format ("OUT.CSV").
 inline constexpr std::string_view kWrittenLineEnd = "\r\n";
 
+// The byte that ends the content (Ctrl-Z).
+inline constexpr char kEndOfContent = '\x1A';
+
 // Where the content ends in freshly read bytes: the position of the first Ctrl-Z, or npos.
 std::size_t FindEndOfContent(std::string_view bytes);
 

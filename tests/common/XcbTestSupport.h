@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
@@ -93,20 +92,12 @@ inline void PressKeys(QWidget* window, const QStringList& keys) {
 // xdotool acts through the X server's own keyboard and pointer (XTEST), as a user's hands do.
 inline bool Xdo(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
-// Where a point of a control is on the X server's screen, in its pixels: Qt's coordinates are
-// those of the screen scaled down by the scale factor (QT_SCALE_FACTOR), from the screen's corner.
-inline QPoint ScreenPixel(const QWidget* widget, QPoint at) {
-    const QPoint global = widget->mapToGlobal(at);
-    const QScreen* screen = widget->screen();
-    const QPoint corner = screen != nullptr ? screen->geometry().topLeft() : QPoint();
-    return corner + (QPointF(global - corner) * widget->devicePixelRatioF()).toPoint();
-}
-
 // A left click of the real pointer on a point of a control (its middle by default).
 inline bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
     if (at == QPoint(-1, -1)) at = widget->rect().center();
-    const QPoint pixel = ScreenPixel(widget, at);
-    return Xdo({QStringLiteral("mousemove"), QString::number(pixel.x()), QString::number(pixel.y()),
+    // xdotool speaks in the screen's own pixels, the widget in Qt's scaled ones.
+    const QPoint global = (QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF()).toPoint();
+    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                 QStringLiteral("click"), QStringLiteral("1")});
 }
 

@@ -181,5 +181,85 @@ TEST(TermFinderTest, FindsWhatPlainFindFinds) {
     EXPECT_EQ(TermFinder("").Find("ABC", 0), std::string_view::npos);
 }
 
+// The plain model of FindBeforeStop: the first of the term's occurrences ending before the first
+// stop byte, else that byte.
+std::size_t PlainFindBeforeStop(std::string_view text, std::size_t from, std::string_view term, char stop,
+                                bool& stopped) {
+    const std::size_t stopAt = from < text.size() ? text.find(stop, from) : std::string_view::npos;
+    const std::size_t hit = term.empty() ? std::string_view::npos : text.substr(0, stopAt).find(term, from);
+    stopped = hit == std::string_view::npos && stopAt != std::string_view::npos;
+    return stopped ? stopAt : hit;
+}
+
+TEST(TermFinderTest, FindsBeforeTheStopByteWhatThePlainModelFinds) {
+    std::mt19937 random(2027);
+    const std::string letters = "EEEEEEEEAASXZ \r;\x1A";
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 4000; ++round) {
+        // Long texts, so that the vector steps of 32 and 64 positions meet stop bytes and terms on
+        // every side of their edges; a stop byte only now and then.
+        std::string text(pick(round % 4 == 0 ? 700 : 200), 'E');
+        for (char& c : text) c = letters[pick(letters.size() - 1)];
+        for (std::size_t stops = pick(3); stops > 0 && !text.empty(); --stops) text[pick(text.size())] = '\x1A';
+        std::string term;
+        if (!text.empty() && pick(2) == 0) {
+            const std::size_t at = pick(text.size());
+            term = text.substr(at, 1 + pick(std::min<std::size_t>(text.size() - at, 40)));
+        } else {
+            term.resize(pick(12));
+            for (char& c : term) c = letters[pick(letters.size() - 1)];
+        }
+        term.erase(std::remove(term.begin(), term.end(), '\x1A'), term.end());  // held by no term
+        const TermFinder finder(term);
+        for (std::size_t from = 0; from <= text.size() + 1; from += 1 + pick(60)) {
+            bool stopped = false;
+            bool plainStopped = false;
+            const std::size_t found = finder.FindBeforeStop(text, from, '\x1A', stopped);
+            ASSERT_EQ(found, PlainFindBeforeStop(text, from, term, '\x1A', plainStopped))
+                << "round " << round << " from " << from << " term " << term;
+            ASSERT_EQ(stopped, plainStopped) << "round " << round << " from " << from;
+        }
+    }
+}
+
+// One term and one stop byte in a text longer than two vector steps, each at every place.
+TEST(TermFinderTest, TellsATermFromAStopByteWhereverEachStands) {
+    const std::string term = "XYLOPHAGIE";
+    const TermFinder finder(term);
+    constexpr std::size_t kLength = 160;
+    for (std::size_t at = 0; at + term.size() <= kLength; ++at) {
+        for (std::size_t stop = 0; stop < kLength; ++stop) {
+            if (stop >= at && stop < at + term.size()) continue;
+            std::string text(kLength, 'E');
+            text.replace(at, term.size(), term);
+            text[stop] = '\x1A';
+            bool stopped = false;
+            const std::size_t found = finder.FindBeforeStop(text, 0, '\x1A', stopped);
+            ASSERT_EQ(found, stop < at ? stop : at) << "term at " << at << ", stop byte at " << stop;
+            ASSERT_EQ(stopped, stop < at) << "term at " << at << ", stop byte at " << stop;
+        }
+    }
+}
+
+// A term found once in a long text, at every place: on each side of a step of the vector search
+// (16, 32 or 64 positions), in its last positions, and after decoys that hold the bytes the search
+// compares first but not the whole term.
+TEST(TermFinderTest, FindsALoneTermWhereverItStands) {
+    const std::string term = "XYLOPHAGIE";
+    const TermFinder finder(term);
+    for (const std::string decoy : {"", "XYLOPHAGIA", "XYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXYXY"}) {
+        for (std::size_t length : {term.size(), std::size_t{100}, std::size_t{300}}) {
+            for (std::size_t at = 0; at + term.size() <= length; ++at) {
+                std::string text(length, 'E');
+                for (std::size_t i = 0; !decoy.empty() && i + decoy.size() < at; i += decoy.size() + 1)
+                    text.replace(i, decoy.size(), decoy);
+                text.replace(at, term.size(), term);
+                ASSERT_EQ(finder.Find(text, 0), at) << "decoy " << decoy << " length " << length << " at " << at;
+                ASSERT_EQ(finder.Find(text, at + 1), std::string_view::npos) << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvane

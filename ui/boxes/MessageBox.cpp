@@ -1,15 +1,43 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <utility>
+
+#include "BoxSupport.h"
 
 namespace talvane {
 
 MessageBox::Recorder* MessageBox::currentRecorder = nullptr;
 
 namespace {
+
+// The window a box belongs to: the window of the widget that asks, while it is on show. None at
+// start-up, before any window shows: the box then stands alone in the middle of the screen.
+QWidget* OwnerWindow(QWidget* parent) {
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+// A box of its window: a dialog (Qt::Dialog, transient for that window, which the window manager
+// keeps it above), of a fixed size, asking for a title bar and a close button only (neither
+// minimise nor maximise), centred on the window once it has the size of its texts.
+class WindowBox : public QMessageBox {
+public:
+    WindowBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons, QWidget* parent)
+        : QMessageBox(icon, caption, text, buttons, OwnerWindow(parent),
+                      Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // gives the box its final size
+        CentreOnParent(this);
+    }
+};
 
 // What Escape and the title bar's close button answer a question.
 QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
@@ -21,10 +49,11 @@ QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
 void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                       const QString& details) {
     if (currentRecorder != nullptr) {
-        currentRecorder->boxes_.push_back({icon, caption, text, details, parent != nullptr && parent->isVisible()});
+        currentRecorder->boxes_.push_back(
+            {icon, caption, text, details, OwnerWindow(parent) != nullptr, {}, {}, {}});
         return;
     }
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    WindowBox box(icon, caption, text, QMessageBox::Ok, parent);
     if (!details.isEmpty()) box.setInformativeText(details);
     box.exec();
 }
@@ -35,14 +64,14 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButton defaultButton) {
     if (currentRecorder != nullptr) {
         currentRecorder->boxes_.push_back(
-            {icon, caption, text, details, parent != nullptr && parent->isVisible(), buttons, defaultButton});
+            {icon, caption, text, details, OwnerWindow(parent) != nullptr, buttons, defaultButton, {}});
         std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
         if (answers.empty()) return EscapeAnswer(buttons);
         const QMessageBox::StandardButton answer = answers.front();
         answers.erase(answers.begin());
         return answer;
     }
-    QMessageBox box(icon, caption, text, buttons, parent);
+    WindowBox box(icon, caption, text, buttons, parent);
     if (!details.isEmpty()) box.setInformativeText(details);
     // The texts are the program's own, whatever the platform's translation of the buttons says.
     const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
@@ -60,6 +89,29 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, QMessageBox::Icon i
     box.exec();
     const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
     return chosen == QMessageBox::NoButton ? EscapeAnswer(buttons) : chosen;
+}
+
+bool MessageBox::Offer(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                       const QString& action) {
+    if (currentRecorder != nullptr) {
+        const bool overWindow = OwnerWindow(parent) != nullptr;
+        currentRecorder->boxes_.push_back(
+            {icon, caption, text, {}, overWindow, QMessageBox::Ok | QMessageBox::Apply, QMessageBox::Ok, action});
+        std::vector<QMessageBox::StandardButton>& answers = currentRecorder->answers_;
+        if (answers.empty()) return false;
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer == QMessageBox::Apply;
+    }
+    WindowBox box(icon, caption, text, QMessageBox::Ok | QMessageBox::Apply, parent);
+    // The caller's action, not an Apply: neither the style's text nor its tick.
+    QAbstractButton* actionButton = box.button(QMessageBox::Apply);
+    actionButton->setText(action);
+    actionButton->setIcon(QIcon());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == actionButton;
 }
 
 MessageBox::Recorder::Recorder() {

@@ -27,6 +27,7 @@
 
 #include "ApplicationTitle.h"
 #include "ChangeListModel.h"
+#include "ChangesDocument.h"
 #include "ChangesReport.h"
 #include "Cp1252Text.h"
 #include "FileDetails.h"
@@ -293,7 +294,10 @@ std::string BaseChangesWindow::Report() const {
 }
 
 QString BaseChangesWindow::ExportPdf(const QString& fileName) const {
-    return ExportReportToPdf(fileName, Report(), DefaultPrintFont(), QColor(Qt::black));
+    const PdfDocumentContent document =
+        ChangesDocument(QFileInfo(oldPath_).fileName(), QFileInfo(newPath_).fileName(), filter_->text(), *added_,
+                        *removed_, *relabelled_, QLocale::system(), QDate::currentDate());
+    return WritePdfDocument(fileName, document, DefaultPrintFont(), QColor(Qt::black));
 }
 
 void BaseChangesWindow::ShowPrintingError(const QString& error) {

@@ -34,7 +34,8 @@ public:
     const BaseComparison& Outcome() const { return outcome_; }
     // The printed list of the rows on show (Windows-1252, see BuildChangesReport).
     std::string Report() const;
-    // Writes the printed list into a PDF file: empty on success, else the French message.
+    // Writes the rows on show into a PDF document (ChangesDocument): empty on success, else the
+    // French message.
     QString ExportPdf(const QString& fileName) const;
 
 public slots:

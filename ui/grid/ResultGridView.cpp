@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -40,6 +42,14 @@ ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent) {
     addAction(copyRows);
     addAction(copyCode);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The Menu key opens the context menu at the current cell; Shift+F10 does the same, as on the
+    // other desktops.
+    auto* contextKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(contextKey, &QShortcut::activated, this, [this] {
+        const QPoint at = viewport()->mapTo(this, visualRect(currentIndex()).center());
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+        QCoreApplication::sendEvent(this, &event);
+    });
 }
 
 QString ResultGridView::SelectedText() const {

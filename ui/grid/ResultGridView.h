@@ -8,7 +8,7 @@ namespace talvane {
 // The grid's view: reports every setting of the current cell (including a click on the cell that
 // is already current), keeps the keyboard off the narrow marker column, and copies whole rows
 // (Ctrl+C) or the code of one row alone (Ctrl+Shift+C, a double-click), from the keys or from its
-// context menu.
+// context menu (a right click, or the Menu key or Shift+F10 at the current cell).
 class ResultGridView : public QTableView {
     Q_OBJECT
 

@@ -35,6 +35,7 @@
 #include <new>
 
 #include "AboutBox.h"
+#include "AnswersDocument.h"
 #include "BaseEditor.h"
 #include "BaseSelection.h"
 #include "BoxSupport.h"
@@ -43,6 +44,8 @@
 #include "Cp1252Text.h"
 #include "FileDetails.h"
 #include "FileIo.h"
+#include "FontStyleNames.h"
+#include "GuideWindow.h"
 #include "ImportAssistant.h"
 #include "MessageBox.h"
 #include "OpenBlockSource.h"
@@ -122,6 +125,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupToolBar();
     SetupStatusBar();
     SetupGrid();
+    SetupAnswersExport();
     SetupAccentHint();
     SetupSuggestions();
 
@@ -131,6 +135,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     printFont.setFamily(QFontInfo(printFont).family());
     FontDialog1 = new QFontDialog(printFont, this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    ShowFrenchFontStyles(*FontDialog1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -270,8 +275,8 @@ void TForm1::SetupAnchors() {
         anchors_.Add(control, {});
     anchors_.Add(ui_->Grid1, sides | Qt::BottomEdge);
     anchors_.Add(ui_->RTextLong, sides);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12, ui_->BModifierBase})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->ExcluTxt, ui_->Image9, ui_->affiner, ui_->Image12,
+                                                            ui_->BModifierBase, ui_->LeditImport})
         anchors_.Add(control, topRight);
     anchors_.Add(ui_->Bedit, sides);
     anchors_.Add(ui_->Ledit, Qt::TopEdge);  // centred in the bevel
@@ -310,6 +315,7 @@ void TForm1::WireHandlers() {
     connect(ui_->ToolButton5, &QAction::triggered, this, &TForm1::affinerClick);
     connect(ui_->affiner, &QPushButton::clicked, this, &TForm1::affinerClick);
     connect(ui_->BokEdit, &QPushButton::clicked, this, &TForm1::affinerClick);
+    connect(ui_->Guide1, &QAction::triggered, this, &TForm1::Guide1Click);
     connect(ui_->ToolButton6, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
     connect(ui_->QuestionetRponses1, &QAction::triggered, this, &TForm1::QuestionetRponses1Click);
     connect(ui_->ToolButton7, &QAction::triggered, this, &TForm1::Apropos1Click);
@@ -570,6 +576,7 @@ void TForm1::BeffacerClick() {
     labelDelegate_->SetHighlighter(nullptr);
     ui_->RTextLong->SetHighlighter(nullptr);
     repaint();
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     ui_->Grid1->viewport()->repaint();
     ui_->PGBar1->setValue(0);
@@ -626,6 +633,14 @@ void TForm1::Imprimer1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = talvane::PrintReportOnDefaultPrinter(report, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
+    if (error == QString::fromUtf8(talvane::kNoPrinterText)) {
+        // Without a printer the answers can still go out as a document: the box offers the PDF.
+        if (talvane::MessageBox::Offer(isVisible() ? this : nullptr, QMessageBox::Critical,
+                                       QString::fromUtf8(kApplicationTitle), error,
+                                       QStringLiteral("Exporter en PDF...")))
+            ExporterPDF1Click();
+        return;
+    }
     ShowPrintingError(error);
 }
 
@@ -648,9 +663,11 @@ void TForm1::ExporterPDF1Click() {
     const QString file = dialog.selectedFiles().constFirst();
     settings.setValue(QLatin1String(kPdfFolderKey), QFileInfo(file).absolutePath());
 
-    const std::string report = CurrentReport();
+    const talvane::GridReportRows<ResultGridModel> rows(*gridModel_);
+    const talvane::PdfDocumentContent document = talvane::AnswersDocument(
+        ShownQuery(state_.ResultCount), state_.CurrentSourceFile, rows, QLocale::system(), QDate::currentDate());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = talvane::ExportReportToPdf(file, report, CurrentPrintFont(), CurrentPrintColor());
+    const QString error = talvane::WritePdfDocument(file, document, CurrentPrintFont(), CurrentPrintColor());
     QApplication::restoreOverrideCursor();
     ShowPrintingError(error);
 }
@@ -816,6 +833,8 @@ void TForm1::AccentHintClick() {
     BFindClick();
 }
 
+void TForm1::Guide1Click() { GuideWindow::ShowOver(this); }
+
 void TForm1::QuestionetRponses1Click() {
     if (FhlpQR == nullptr) FhlpQR = new TFhlpQR(this);
     FhlpQR->exec();
@@ -835,6 +854,7 @@ void TForm1::ClearCounter() {
 }
 
 void TForm1::ClearRows(const std::string& sourceFile, const talvane::KeptContent& content) {
+    SetAnswersOnShow(0);
     gridModel_->ClearRows(0, kClearedRowCount);
     // A search can keep at most every line of its source: room for that much is taken at once
     // (address space only, until rows are written), so the rows never move while they come in.
@@ -928,6 +948,7 @@ void TForm1::Finish(std::int32_t count) {
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
+    SetAnswersOnShow(count);
     ui_->Compteur->repaint();
     ShowPage(ui_->TabSheet2);
     RememberSearch(count);
@@ -935,7 +956,7 @@ void TForm1::Finish(std::int32_t count) {
                                  ignoreAccents_ ? talvane::Folding::Accents : talvane::Folding::None);
 }
 
-void TForm1::RememberSearch(std::int32_t count) {
+talvane::RecentQuery TForm1::ShownQuery(std::int32_t count) const {
     talvane::RecentQuery query;
     const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) query.fields[i] = edits[i]->text();
@@ -943,6 +964,11 @@ void TForm1::RememberSearch(std::int32_t count) {
                  : state_.CurrentSourceFile == talvane::kPreviousAnswersFile ? talvane::QueryBase::PreviousAnswers
                                                                              : talvane::QueryBase::Diagnostics;
     query.count = count;
+    return query;
+}
+
+void TForm1::RememberSearch(std::int32_t count) {
+    const talvane::RecentQuery query = ShownQuery(count);
     QSettings settings = talvane::WindowSettings();
     talvane::RecentQueries recent = talvane::RecentQueries::Load(settings);
     recent.Add(query);

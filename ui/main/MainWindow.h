@@ -104,6 +104,9 @@ public slots:
     void Choisirunefonte1Click();
     void Imprimer1Click();
     void ExporterPDF1Click();
+    // The answers on show written for a spreadsheet, to a .csv or .xlsx file the user names
+    // (WindowExport.cpp).
+    void ExporterReponses1Click();
     void Apercu1Click();
     void OuvrirDossier1Click();
     void ChangerDossier1Click();
@@ -117,6 +120,8 @@ public slots:
     void Restaurerunebase1Click();
     void IgnorerAccents1Click(bool on);
     void AccentHintClick();
+    // Aide > Guide d'utilisation (F1): the user's guide in a window of its own.
+    void Guide1Click();
     void QuestionetRponses1Click();
     void Apropos1Click();
 
@@ -186,12 +191,20 @@ private:
     void Finish(std::int32_t count);
     // A search that ended with `count` answers heads the recent searches.
     void RememberSearch(std::int32_t count);
+    // The query the fields hold now, over the base searched last, with `count` answers.
+    talvane::RecentQuery ShownQuery(std::int32_t count) const;
     void ShowSearchFailure(const talvane::SearchFailure& failure);
     // The answers a narrowing reads, in place of "OUT.CSV" (WindowAnswers.cpp): false, the box
     // said, when they are refused.
     bool ChooseNarrowingSource(std::string& sourceFile);
     // Says in the status bar where the answers went, the first time for this folder.
     void TellAnswersKeptElsewhere(const std::string& notice);
+    // The export's entry in the grid's context menu (WindowExport.cpp).
+    void SetupAnswersExport();
+    // The answers of the last search now on show, rows 0 to count - 1 of the grid: 0 while a
+    // search runs, after one that failed, and once they are cleared. The export is offered only
+    // when there are some.
+    void SetAnswersOnShow(std::int32_t count);
 
     // The controls, by the names of the window description (Trouve1, Grid1, ...).
     std::unique_ptr<Ui::TForm1> ui_;
@@ -213,6 +226,8 @@ private:
     QMargins frame_;                          // the window's frame in its normal state
     bool frameFitted_ = false;                // frame_ is this run's, or the last run's for a maximised start
     QStringList foldersToldOfAnswers_;        // working folders whose answers' place the status bar told
+    std::int32_t answersOnShow_ = 0;          // see SetAnswersOnShow
+    QAction* gridExport_ = nullptr;           // the export in the grid's context menu
 };
 
 extern TForm1* Form1;

@@ -3,7 +3,6 @@
 #include <QColorDialog>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,12 +12,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
-#include <cerrno>
-#include <cstdio>
-
 #include <dlfcn.h>
 
-#include "FileIo.h"
 #include "PrinterTextDevice.h"
 
 namespace talvane {
@@ -131,7 +126,7 @@ QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& f
 
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return QStringLiteral("Aucune imprimante n'est installée : l'impression est impossible.");
+    if (info.isNull()) return QString::fromUtf8(kNoPrinterText);
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid()) {
         return QStringLiteral(
@@ -150,27 +145,6 @@ QString DefaultPdfName(const QString& term, const QDate& date) {
     }
     if (name.isEmpty()) name = QStringLiteral("Talvane");
     return QStringLiteral("%1-%2.pdf").arg(name, date.toString(Qt::ISODate));
-}
-
-QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color) {
-    // The PDF writer tells no reason when it cannot create the file: the system is asked first.
-    const QByteArray path = QFile::encodeName(fileName);
-    std::FILE* probe = std::fopen(path.constData(), "wb");
-    if (probe == nullptr) {
-        const int error = errno;
-        return QStringLiteral("Le fichier PDF « %1 » ne peut pas être créé : %2.")
-            .arg(fileName, QString::fromLocal8Bit(FrenchReason(error)));
-    }
-    std::fclose(probe);
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    QString error = PrintReport(printer, stream, font, color);
-    if (error.isEmpty() && QFile(fileName).size() == 0)
-        error = QStringLiteral("Le fichier PDF « %1 » n'a pas pu être écrit.").arg(fileName);
-    if (!error.isEmpty()) QFile::remove(fileName);
-    return error;
 }
 
 std::unique_ptr<QPrinter> PreviewPrinter() {
@@ -215,7 +189,9 @@ bool ExecPrintFontDialog(QFontDialog& dialog) {
             button->setToolTip(QStringLiteral("Couleur des caractères à l'impression"));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, button] {
                 const QColor current = dialog.property(kPendingColorProperty).value<QColor>();
-                const QColor picked = QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"));
+                // Qt's own dialog, in French like the rest: the desktop's would speak its locale.
+                const QColor picked = QColorDialog::getColor(current, &dialog, QStringLiteral("Couleur d'impression"),
+                                                             QColorDialog::DontUseNativeDialog);
                 if (!picked.isValid()) return;
                 dialog.setProperty(kPendingColorProperty, picked);
                 ShowColor(dialog, button, picked);

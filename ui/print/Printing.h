@@ -26,6 +26,9 @@ QFont ChosenPrintFont(const QFont& dialogFont);
 // on error nothing is printed.
 QString PrintReport(QPrinter& printer, const std::string& stream, const QFont& font, const QColor& color);
 
+// The message PrintReportOnDefaultPrinter gives when the system has no printer at all.
+inline constexpr const char* kNoPrinterText = "Aucune imprimante n'est installée : l'impression est impossible.";
+
 // The same on the system's default printer.
 QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font, const QColor& color);
 
@@ -34,11 +37,6 @@ QString PrintReportOnDefaultPrinter(const std::string& stream, const QFont& font
 // file name cannot hold on the usual desktops ("/", "\\", ":", "*", "?", quotes, "<", ">", "|")
 // become "_"; spaces inside the term become "-".
 QString DefaultPdfName(const QString& term, const QDate& date);
-
-// Writes a report stream into a PDF file through the same page flow, font and colour as
-// PrintReport, so that its pages are those a printer would print. Returns an empty string on
-// success, else the French message to show; on error no file is left behind.
-QString ExportReportToPdf(const QString& fileName, const std::string& stream, const QFont& font, const QColor& color);
 
 // The printer a preview lays its pages out for: the system's default printer when there is a
 // usable one, else a PDF printer (from which the preview's print button writes a PDF file).

@@ -59,6 +59,27 @@ Command EnterCommand(const DefaultButtons& defaults, QWidget* focus) {
     return {};
 }
 
+// The menu bar's first menu (Fichier), opened from the keyboard: its first entry highlighted, as
+// after Alt+letter, so that the entries' letters choose them. Only when its title carries
+// `accessKey`, if one is given.
+Command FirstMenuCommand(QWidget* window, const QKeySequence& accessKey = {}) {
+    auto* bar = window->findChild<QMenuBar*>();
+    if (bar == nullptr || !Usable(bar)) return {};
+    for (QAction* action : bar->actions()) {
+        if (action->menu() == nullptr || !action->isVisible() || !action->isEnabled()) continue;
+        if (!accessKey.isEmpty() && !Carries(action->text(), accessKey)) return {};
+        return [bar, action] {
+            bar->setActiveAction(action);
+            for (QAction* entry : action->menu()->actions()) {
+                if (entry->isSeparator() || !entry->isVisible() || !entry->isEnabled()) continue;
+                action->menu()->setActiveAction(entry);
+                break;
+            }
+        };
+    }
+    return {};
+}
+
 Command AccessKeyCommand(QWidget* window, const QKeySequence& accessKey) {
     // Controls on show, the toolbar's buttons excepted: they come last.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -70,6 +91,9 @@ Command AccessKeyCommand(QWidget* window, const QKeySequence& accessKey) {
             button->click();
         };
     }
+    // Then the first menu: Alt and its letter open it (Fichier) as in every desktop program,
+    // before a toolbar button that shares the letter.
+    if (Command menu = FirstMenuCommand(window, accessKey)) return menu;
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         if (!Usable(bar)) continue;
         for (QAction* action : bar->actions())
@@ -82,23 +106,6 @@ Command AccessKeyCommand(QWidget* window, const QKeySequence& accessKey) {
             if (tabs->isTabEnabled(i) && Carries(tabs->tabText(i), accessKey))
                 return [tabs, i] { tabs->setCurrentIndex(i); };
     }
-    return {};
-}
-
-Command MenuBarCommand(QWidget* window) {
-    auto* bar = window->findChild<QMenuBar*>();
-    if (bar == nullptr || !Usable(bar)) return {};
-    for (QAction* action : bar->actions())
-        if (action->menu() != nullptr && action->isVisible() && action->isEnabled())
-            return [bar, action] {
-                // Opened from the keyboard: its first entry is highlighted, as after Alt+letter.
-                bar->setActiveAction(action);
-                for (QAction* entry : action->menu()->actions()) {
-                    if (entry->isSeparator() || !entry->isVisible() || !entry->isEnabled()) continue;
-                    action->menu()->setActiveAction(entry);
-                    break;
-                }
-            };
     return {};
 }
 
@@ -168,7 +175,7 @@ private:
         if (IsEnter(key)) return EnterCommand(keyed.defaults, receiver);
         if (IsAltLetter(key))
             return AccessKeyCommand(window, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))));
-        if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) return MenuBarCommand(window);
+        if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) return FirstMenuCommand(window);
         return {};
     }
 

@@ -12,8 +12,9 @@ namespace talvane {
 //   (the default button of the page in front, or of the box).
 // - Alt+letter does one definite thing, found in this order: the button on show that carries
 //   that access key (a radio button is selected, as by a click, and takes the focus), then the
-//   first toolbar button that carries it, then the page tab that carries it. A letter none of
-//   them carries goes on to Qt (the menu bar, for instance).
+//   menu bar's first menu when its title carries it (opened, its first entry highlighted), then
+//   the first toolbar button that carries it, then the page tab that carries it. A letter none
+//   of them carries goes on to Qt (the menu bar's other menus, for instance).
 // - F10 opens the menu bar's first menu.
 //
 // While the menu bar itself has the focus (after Alt pressed and released alone), its own

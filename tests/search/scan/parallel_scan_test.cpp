@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,7 +20,6 @@
 #include "MatchRule.h"
 #include "OpenBlockSource.h"
 #include "ParallelCount.h"
-#include "PieceReading.h"
 #include "Scan.h"
 #include "TempFolder.h"
 
@@ -272,6 +272,42 @@ TEST_P(PieceTest, ScanAndCountAgreeWithOneThread) {
 INSTANTIATE_TEST_SUITE_P(Cases, PieceTest, ::testing::ValuesIn(PieceCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Seeded random contents, Ctrl-Z bytes among them, and queries of one or two groups: written by
+// the workers with no line numbered (where the term search looks for the Ctrl-Z itself), the
+// answers are those of the scan of one block after another, which cuts the content before it.
+TEST(ParallelScanTest, UnnumberedScanEndsAtTheCtrlZAsTheBlockScanDoes) {
+    std::mt19937 random(1231);
+    const std::string letters = "ABCAB;;\r\r\n\x1A ";
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 400; ++round) {
+        std::string content(pick(round % 20 == 0 ? 20000 : 600), 'A');
+        for (char& c : content) {
+            c = letters[pick(letters.size())];
+            if (c == '\x1A' && pick(30) != 0) c = 'B';  // most contents go on past a first Ctrl-Z
+        }
+        QueryFields fields;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            if (field % 3 != 0 && pick(2) == 0) continue;
+            if (field == 3 && pick(2) == 0) break;
+            for (std::size_t i = 1 + pick(3); i > 0; --i) fields[field].push_back("ABC;"[pick(4)]);
+        }
+        const MatchRule rule(SearchTerms::FromFields(fields));
+        std::string expected;
+        {
+            MemoryBlockSource source(content);
+            WritingRecorder writing;
+            (void)Scan(source, rule, writing, kOneThread);
+            expected = writing.Text();
+        }
+        const ParallelSettings parallel{0, 1 + static_cast<unsigned>(pick(3)), 1 + pick(pick(2) == 0 ? 64 : 5000),
+                                        pick(2) == 0 ? PieceReading::Copied : PieceReading::InPlace};
+        MemoryBlockSource source(content);
+        WritingRecorder writing;
+        (void)Scan(source, rule, writing, parallel);
+        ASSERT_EQ(writing.Text(), expected) << "round " << round << ", pieces of " << parallel.pieceSize;
+    }
+}
+
 class ParallelFileTest : public testing::InTempDir {};
 
 // A mapped base above the size at which the work is shared: the search and the count through
@@ -309,30 +345,6 @@ TEST_F(ParallelFileTest, FileShrunkUnderTheWorkersFailsTheScan) {
         EXPECT_EQ(outcome.matches, 0);
         EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"lines 0"});
         testing::WriteFile("CIM97.CSV", Repeat("A01;CHOLERA\r\n", 200000));
-    }
-}
-
-// Both ways of reading pieces are tried, then the one that cost less per byte is kept, the other
-// tried again on the first two pieces of every sixteen; a way told nothing yet is tried first.
-TEST(PieceReadingTest, TheCheaperWayIsKeptAndTheOtherTriedAgain) {
-    PieceReadingChoice choice(PieceReading::Cheaper);
-    EXPECT_FALSE(choice.Copies(0));
-    EXPECT_TRUE(choice.Copies(1));
-    choice.Took(false, 1000, 3000);
-    EXPECT_TRUE(choice.Copies(2)) << "copying not yet tried";
-    choice.Took(true, 2000, 2000);
-    for (std::size_t piece = 2; piece < 40; ++piece)
-        EXPECT_EQ(choice.Copies(piece), piece % 16 != 0) << "piece " << piece;
-    choice.Took(false, 1000, 100);  // in place now cheaper on average: 3100 ns for 2000 bytes
-    choice.Took(true, 2000, 8000);  // copies dearer: 10000 ns for 4000 bytes
-    for (std::size_t piece = 2; piece < 40; ++piece)
-        EXPECT_EQ(choice.Copies(piece), piece % 16 == 1) << "piece " << piece;
-
-    for (const PieceReading forced : {PieceReading::Copied, PieceReading::InPlace}) {
-        PieceReadingChoice always(forced);
-        always.Took(forced == PieceReading::InPlace, 1, 1);
-        for (std::size_t piece = 0; piece < 20; ++piece)
-            EXPECT_EQ(always.Copies(piece), forced == PieceReading::Copied) << "piece " << piece;
     }
 }
 

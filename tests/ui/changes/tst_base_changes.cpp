@@ -5,12 +5,14 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 
 #include <map>
 
 #include "BaseChangesWindow.h"
 #include "ChangeListModel.h"
+#include "ClockFormats.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -191,11 +193,23 @@ void TestBaseChanges::printedList() {
                                           "\r\nLibell\xE9s modifi\xE9s : 1 sur 3\n\r\n"
                                           "A00 - CHOLERA\r\n"
                                           "    devient : CHOLERA, SANS PRECISION\r\n"));
+    // The PDF document of the same rows: each group's heading, then its rows, a code and its label
+    // a line, a new label under the old one in the label column; the footer names the new base.
     const QString pdf = QDir::current().filePath(QStringLiteral("changements.pdf"));
     QCOMPARE(window.ExportPdf(pdf), QString());
-    QFile written(pdf);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(written.read(5) == "%PDF-");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split('\n'))
+        if (!line.trimmed().isEmpty()) lines << line.simplified();
+    const QString today = ClockDate(QLocale::system(), QDate::currentDate());
+    QCOMPARE(lines, (QStringList{QString::fromUtf8("Talvane — changements de CIM97.CSV"),
+                                 "Ancienne base : CIM97-2026-12-14.CSV", "Nouvelle base : CIM97.CSV", "Filtre : A0",
+                                 "Nouveaux : 1 sur 2", "A03 SHIGELLOSE", QString::fromUtf8("Supprimés : 1"),
+                                 "A02 SALMONELLOSE", QString::fromUtf8("Libellés modifiés : 1 sur 3"), "A00 CHOLERA",
+                                 "devient : CHOLERA, SANS PRECISION",
+                                 QString::fromUtf8("%1 — changements de CIM97.CSV page 1 / 1").arg(today)}));
     // A folder that cannot be written: the message says so, and no file is left.
     const QString refused = QDir::current().filePath(QStringLiteral("absent/changements.pdf"));
     QVERIFY(!window.ExportPdf(refused).isEmpty());

@@ -294,7 +294,9 @@ void TestCopy::contextMenu() {
     MenuChooser chooser(entry);
     Do(*form, steps);
     QTRY_VERIFY(!chooser.shown().isEmpty());
-    QCOMPARE(chooser.shown(), (QStringList{"Copier les &lignes Ctrl+C", "Copier le &code Ctrl+Shift+C"}));
+    // The copies, then, under a separator, the export of the answers (ui/main).
+    QCOMPARE(chooser.shown(), (QStringList{"Copier les &lignes Ctrl+C", "Copier le &code Ctrl+Shift+C", " ",
+                                           "&Exporter les réponses... "}));
     QVERIFY(chooser.chosen());
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);

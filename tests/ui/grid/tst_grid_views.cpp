@@ -1,6 +1,7 @@
 // The result grid's rows as views into the bytes their search read: a mapped base, kept alive for
 // as long as a row points into it, or a copy when the base is read through a buffer.
 #include <QClipboard>
+#include <QPrinter>
 #include <QTemporaryFile>
 
 #include <cstdint>
@@ -340,7 +341,10 @@ void TestGridViews::baseChangedOnDiskWhileShown() {
     QCOMPARE(report.substr(report.size() - reportRows.size()), reportRows);
     QTemporaryFile pdf(QDir::temp().filePath(QStringLiteral("grid-views-XXXXXX.pdf")));
     QVERIFY(pdf.open());
-    QCOMPARE(ExportReportToPdf(pdf.fileName(), report, DefaultPrintFont(), Qt::black), QString());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf.fileName());
+    QCOMPARE(PrintReport(printer, report, DefaultPrintFont(), Qt::black), QString());
 }
 
 QTEST_MAIN(TestGridViews)

@@ -222,8 +222,9 @@ void TestFileSituations::gridOutOfMemoryIsToldAsMemory() {
         QVERIFY(maps.open(QIODevice::ReadOnly));
         mappedNow = maps.readAll().split(' ').front().toULongLong() * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     }
-    // Room for the base's mapping and the search's buffers, not for the grid's rows.
-    const rlimit tight{mappedNow + base.size() + 40 * 1024 * 1024, previous.rlim_max};
+    // Room for the base's mapping and the search's buffers (its workers' stacks of 256 KiB
+    // included), not for the grid's 64 MB of rows.
+    const rlimit tight{mappedNow + base.size() + 32 * 1024 * 1024, previous.rlim_max};
     QVERIFY(::setrlimit(RLIMIT_AS, &tight) == 0);
     QTest::mouseClick(Control<QPushButton>(form, "BFind"), Qt::LeftButton);
     QVERIFY(::setrlimit(RLIMIT_AS, &previous) == 0);

@@ -1,12 +1,14 @@
 // The keyboard as a desktop delivers it: every key goes to the window through the platform
 // (QWindowSystemInterface), so it takes the road a real key takes (shortcut override, focused
 // control, its containers, the shortcut map) under the platform theme the run was started with.
-// Enter on each page and in the boxes, the access keys of each page, the Tab chain of the query
-// page, and where typing goes when the query page comes back.
+// Enter on each page and in the boxes, the access keys of each page and the menus' keys as the
+// guide's keyboard table lists them (pressed on the X server's own keyboard), the Tab chain of the
+// query page, and where typing goes when the query page comes back.
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleTableInterface>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -66,6 +68,13 @@ public:
             {Control<QAction>(form, "ToolButton7"), "Apropos1Click"},
             {Control<QAction>(form, "ToolButton8"), "BEndClick"}};
         for (auto [action, name] : toolbar) connect(action, &QAction::triggered, this, note(name));
+        const std::pair<QAction*, const char*> menus[] = {
+            {Control<QAction>(form, "Choisirunefonte1"), "Choisirunefonte1Click"},
+            {Control<QAction>(form, "Importerunebase1"), "Importerunebase1Click"},
+            {Control<QAction>(form, "Guide1"), "Guide1Click"}};
+        for (auto [action, name] : menus) connect(action, &QAction::triggered, this, note(name));
+        connect(Control<QPushButton>(form, "BModifierBase"), &QPushButton::clicked, this,
+                note("Modifierunebase1Click"));
         connect(Control<QMenu>(form, "Fichier1"), &QMenu::aboutToShow, this, note("menu Fichier"));
         connect(Control<QMenu>(form, "Options1"), &QMenu::aboutToShow, this, note("menu Options"));
         connect(Control<QMenu>(form, "Aide1"), &QMenu::aboutToShow, this, note("menu Aide"));
@@ -87,6 +96,43 @@ QWidget* Page(TForm1& form, int index) {
 }
 
 QRadioButton* Radio(TForm1& form, const QString& name) { return form.findChild<QRadioButton*>(name); }
+
+// Notes when the program has had the release of one key, wherever it went (a menu, a control).
+class ReleaseWatch : public QObject {
+public:
+    explicit ReleaseWatch(Qt::Key key) : key_(key) { qApp->installEventFilter(this); }
+    ~ReleaseWatch() override { qApp->removeEventFilter(this); }
+    bool released() const { return released_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat() && key->key() == key_) released_ = true;
+        }
+        return false;
+    }
+
+private:
+    Qt::Key key_;
+    bool released_ = false;
+};
+
+// The keys of a list ("Alt+F", "F10", "A", or "Alt" pressed and released alone) pressed on the X
+// server's keyboard (XTEST, through xdotool), as a user's hands press them; each once the program
+// has had the release of the one before, so that what it does is done.
+bool PressOnXKeyboard(const QStringList& keys) {
+    for (const QString& key : keys) {
+        const Qt::Key released = key == QLatin1String("Alt") ? Qt::Key_Alt : QKeySequence(key)[0].key();
+        QStringList parts = key.split(QLatin1Char('+'));
+        for (QString& part : parts)
+            if (part.size() == 1 || part == QLatin1String("Alt")) part = part.toLower();  // X's keysym names
+        ReleaseWatch watch(released);
+        if (!Xdo({QStringLiteral("key"), parts.join(QLatin1Char('+'))})) return false;
+        if (!QTest::qWaitFor([&watch] { return watch.released(); })) return false;
+    }
+    return true;
+}
 
 QWidget* ToolButton(TForm1& form, QAction* action) {
     return Control<QToolBar>(form, "ToolBar1")->widgetForAction(action);
@@ -261,7 +307,11 @@ void TestKeyboard::accessKeys_data() {
         {"Requète Alt+C", 0, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
         // ... then the toolbar ...
         {"Requète Alt+E", 0, "RB2", {"Alt+E"}, "BeffacerClick", 0, "RB2", "CDAM97.CSV"},
-        {"Requète Alt+F", 0, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 0, "RB1", "CIM97.CSV"},
+        // ... but the first menu's F before the toolbar's Fonte: Alt+F opens Fichier, and its
+        // letters choose its entries.
+        {"Requète Alt+F", 0, "RB1", {"Alt+F"}, "menu Fichier", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+F, I", 0, "RB1", {"Alt+F", "I"}, "menu Fichier, Importerunebase1Click", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt+F, C", 0, "RB2", {"Alt+F", "C"}, "menu Fichier, Choisirunefonte1Click", 0, "RB2", "CDAM97.CSV"},
         {"Requète Alt+I", 0, "RB1", {"Alt+I"}, "Imprimer1Click", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt+Q", 0, "RB1", {"Alt+Q"}, "BEndClick", 0, "RB1", "CIM97.CSV"},
         // ... then the page tabs.
@@ -269,7 +319,14 @@ void TestKeyboard::accessKeys_data() {
         {"Requète Alt+U", 0, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
         // The menu bar: F10, or Alt alone and then the letter.
         {"Requète F10", 0, "RB1", {"F10"}, "menu Fichier", 0, "RB1", "CIM97.CSV"},
+        {"Requète F10, I", 0, "RB1", {"F10", "I"}, "menu Fichier, Importerunebase1Click", 0, "RB1", "CIM97.CSV"},
         {"Requète Alt, A", 0, "RB1", {"Alt", "A"}, "menu Aide", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt, A, G", 0, "RB1", {"Alt", "A", "G"}, "menu Aide, Guide1Click", 0, "RB1", "CIM97.CSV"},
+        {"Requète Alt, O", 0, "RB1", {"Alt", "O"}, "menu Options", 0, "RB1", "CIM97.CSV"},
+        // F1: the guide, from every page.
+        {"Requète F1", 0, "RB1", {"F1"}, "Guide1Click", 0, "RB1", "CIM97.CSV"},
+        {"Résultat F1", 1, "RB1", {"F1"}, "Guide1Click", 1, "RB1", "CIM97.CSV"},
+        {"Edition F1", 2, "RB1", {"F1"}, "Guide1Click", 2, "RB1", "CIM97.CSV"},
         // No control or toolbar button carries the O: Alt+O opens the Options menu on every page.
         {"Requète Alt+O", 0, "RB1", {"Alt+O"}, "menu Options", 0, "RB1", "CIM97.CSV"},
         {"Résultat Alt+O", 1, "RB1", {"Alt+O"}, "menu Options", 1, "RB1", "CIM97.CSV"},
@@ -288,7 +345,7 @@ void TestKeyboard::accessKeys_data() {
         {"Résultat Alt+C", 1, "RB2", {"Alt+C"}, "BFindClick", 1, "RB2", "CDAM97.CSV"},
         {"Résultat Alt+R", 1, "RB1", {"Alt+R"}, "", 0, "RB1", "CIM97.CSV"},
         {"Résultat Alt+E", 1, "RB1", {"Alt+E"}, "BeffacerClick", 0, "RB1", "CIM97.CSV"},
-        {"Résultat Alt+F", 1, "RB1", {"Alt+F"}, "Choisirunefonte1Click", 1, "RB1", "CIM97.CSV"},
+        {"Résultat Alt+F", 1, "RB1", {"Alt+F"}, "menu Fichier", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt+I", 1, "RB1", {"Alt+I"}, "Imprimer1Click", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt+Q", 1, "RB1", {"Alt+Q"}, "BEndClick", 1, "RB1", "CIM97.CSV"},
         {"Résultat Alt, F", 1, "RB1", {"Alt", "F"}, "menu Fichier", 1, "RB1", "CIM97.CSV"},
@@ -299,6 +356,9 @@ void TestKeyboard::accessKeys_data() {
         {"Edition Alt+U", 2, "RB1", {"Alt+U"}, "", 1, "RB1", "CIM97.CSV"},
         {"Edition Alt+I", 2, "RB1", {"Alt+I"}, "Imprimer1Click", 2, "RB1", "CIM97.CSV"},
         {"Edition Alt+Q", 2, "RB1", {"Alt+Q"}, "BEndClick", 2, "RB1", "CIM97.CSV"},
+        {"Edition Alt+F", 2, "RB1", {"Alt+F"}, "menu Fichier", 2, "RB1", "CIM97.CSV"},
+        {"Edition Alt+M", 2, "RB1", {"Alt+M"}, "Modifierunebase1Click", 2, "RB1", "CIM97.CSV"},
+        {"Requète Alt+M", 0, "RB1", {"Alt+M"}, "", 0, "RB1", "CIM97.CSV"},
     };
     for (const Row& row : rows)
         QTest::newRow(row.name) << row.page << row.from << row.keys << row.ran << row.pageAfter << row.selected
@@ -317,14 +377,17 @@ void TestKeyboard::accessKeys() {
     QVERIFY(form != nullptr);
     // These open a modal window or print: here only the command they reach matters.
     for (QAction* action : {Control<QAction>(*form, "ToolButton3"), Control<QAction>(*form, "ToolButton4"),
-                            Control<QAction>(*form, "ToolButton6"), Control<QAction>(*form, "ToolButton7")})
+                            Control<QAction>(*form, "ToolButton6"), Control<QAction>(*form, "ToolButton7"),
+                            Control<QAction>(*form, "Choisirunefonte1"), Control<QAction>(*form, "Importerunebase1"),
+                            Control<QAction>(*form, "Guide1")})
         QObject::disconnect(action, &QAction::triggered, form.get(), nullptr);
+    QObject::disconnect(Control<QPushButton>(*form, "BModifierBase"), &QPushButton::clicked, form.get(), nullptr);
     Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("A"));
     QTest::mouseClick(Radio(*form, from), Qt::LeftButton);
     Control<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Page(*form, page));
     Recorder recorder(*form);
 
-    PressKeys(form.get(), keys);
+    QVERIFY(PressOnXKeyboard(keys));
     QTRY_COMPARE(recorder.ran(), ran);
     CloseMenus();
     if (ran == QLatin1String("BEndClick")) {

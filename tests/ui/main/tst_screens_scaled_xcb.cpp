@@ -16,6 +16,7 @@
 #include "AboutBox.h"
 #include "BaseChangesWindow.h"
 #include "BaseEditor.h"
+#include "GuideWindow.h"
 #include "ImportAssistant.h"
 #include "QuestionsBox.h"
 #include "RestoreDialog.h"
@@ -146,6 +147,11 @@ void TestScreens::windowFits_data() {
         return Open(new BaseChangesWindow(QStringLiteral("CIM97-2026-01-01-000000.CSV"), QStringLiteral("CIM97.CSV"),
                                           Folding::None, &form),
                     "BFermer");
+    });
+    QTest::newRow("guide") << Opener([](TForm1& form) {
+        GuideWindow::ShowOver(&form, {QStringLiteral(TALVANE_DEMO_DIR "/../docs/guide-utilisateur.md")});
+        auto* guide = form.findChild<GuideWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        return guide != nullptr ? Opened{guide, Control<QAbstractButton>(*guide, "CloseGuide")} : Opened{};
     });
     QTest::newRow("about") << Opener([](TForm1& form) { return Open(new TFAbout(&form), "Button1"); });
     QTest::newRow("questions") << Opener([](TForm1& form) { return Open(new TFhlpQR(&form), "Button1"); });

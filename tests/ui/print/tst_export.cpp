@@ -1,5 +1,6 @@
-// The answers as a PDF file and in Qt's print preview: the same report, the same page flow as the
-// printer, read back with the poppler tools; and the two Fichier commands of the main window.
+// The answers in Qt's print preview (the printer's pages) and as a PDF document, read back with
+// the poppler tools: the two Fichier commands of the main window. The document's own layout is
+// tst_pdf_document's.
 #include <QtTest>
 
 #include <QDialogButtonBox>
@@ -37,16 +38,6 @@ int PdfPages(const QString& pdf) {
     const QRegularExpressionMatch match =
         QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption).match(Tool("pdfinfo", {pdf}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The lines of the report as the printer receives them: Windows-1252 decoded, empty lines dropped.
-QStringList ReportLines(const std::string& report) {
-    QString text;
-    for (const char byte : report) text += QChar(talvane::cp1252::ToUnicode(static_cast<unsigned char>(byte)));
-    QStringList lines;
-    for (const QString& line : text.split(QRegularExpression("[\r\n]+")))
-        if (!line.trimmed().isEmpty()) lines << line.trimmed();
-    return lines;
 }
 
 std::string Report(int rowCount, const char* label) {
@@ -109,9 +100,6 @@ private slots:
     void initTestCase();
     void defaultPdfName_data();
     void defaultPdfName();
-    void pdfHoldsTheReportLines_data();
-    void pdfHoldsTheReportLines();
-    void unwritablePdfGivesFrenchErrorAndNoFile();
     void previewHasThePrintersPages();
     void windowExportsTheAnswersAndRemembersTheFolder();
     void windowPreviewShowsTheAnswersPages();
@@ -147,41 +135,6 @@ void TestExport::defaultPdfName() {
     QFETCH(QString, term);
     QFETCH(QString, name);
     QCOMPARE(talvane::DefaultPdfName(term, QDate(2026, 12, 14)), name);
-}
-
-void TestExport::pdfHoldsTheReportLines_data() {
-    QTest::addColumn<int>("rowCount");
-    QTest::addColumn<int>("minimumPages");
-    QTest::newRow("no answer") << 0 << 1;
-    QTest::newRow("three answers") << 3 << 1;
-    QTest::newRow("several pages") << 200 << 3;
-}
-
-void TestExport::pdfHoldsTheReportLines() {
-    QFETCH(int, rowCount);
-    QFETCH(int, minimumPages);
-    QTemporaryDir dir;
-    const std::string report = Report(rowCount, "fracture du col du f\xE9mur \x80");
-    const QString pdf = dir.filePath("export.pdf");
-    QCOMPARE(talvane::ExportReportToPdf(pdf, report, talvane::DefaultPrintFont(), Qt::black), QString());
-    const QStringList lines = PdfLines(pdf);
-    QCOMPARE(lines, ReportLines(report));
-    QCOMPARE(lines.size(), 4 + rowCount);
-    // The page breaks are the printer's.
-    QPrinter printer(QPrinter::HighResolution);
-    const int pages = PdfPages(pdf);
-    QVERIFY2(pages >= minimumPages, qPrintable(QString::number(pages)));
-    QCOMPARE(PrintedPages(dir.filePath("printed.pdf"), printer, report), pages);
-}
-
-void TestExport::unwritablePdfGivesFrenchErrorAndNoFile() {
-    QTemporaryDir dir;
-    const QString missingFolder = dir.filePath("absent/export.pdf");
-    const QString error =
-        talvane::ExportReportToPdf(missingFolder, Report(3, "acte"), talvane::DefaultPrintFont(), Qt::black);
-    QVERIFY2(error.startsWith(QString::fromUtf8("Le fichier PDF « %1 » ne peut pas être créé : ").arg(missingFolder)),
-             qPrintable(error));
-    QVERIFY(!QFile::exists(missingFolder));
 }
 
 void TestExport::previewHasThePrintersPages() {
@@ -238,9 +191,26 @@ void TestExport::windowExportsTheAnswersAndRemembersTheFolder() {
     QVERIFY(AnswerDialog<QFileDialog>([&] { Control<QAction>(*f.form, "ExporterPDF1")->trigger(); }, save));
     QCOMPARE(offered, "FRACTURE-" + today + ".pdf");
     QCOMPARE(offeredFolder, QDir(first.path()).absolutePath());
+    // The document of the answers on show: its title names the base and the query, then come the
+    // report's answers, in its order, a code and its label a line (the labels are short), and
+    // every page's footer ends with its number.
     const QString pdf = QDir(target.path()).filePath("reponses.pdf");
-    QCOMPARE(PdfLines(pdf), ReportLines(f.ShownReport()));
-    QVERIFY(PdfPages(pdf) >= 2);
+    const QStringList lines = PdfLines(pdf);
+    QVERIFY(lines.size() > 4);
+    QCOMPARE(lines.first(), QString::fromUtf8("Talvane — Diagnostics — FRACTURE"));
+    QStringList answers;
+    for (const QString& line : lines)
+        if (!line.startsWith("Talvane") && !line.contains(" / ") && !line.contains(QString::fromUtf8(" : ")) &&
+            !line.endsWith(QString::fromUtf8("réponses")))
+            answers << line.simplified();
+    QStringList shown;
+    for (int row = 0; row < f.form->State().ResultCount; ++row)
+        shown << QString::fromStdU16String(talvane::cp1252::Decode(std::string(f.form->GridModel()->Code(row)) + " " +
+                                                                   f.form->GridModel()->Label(row)));
+    QCOMPARE(answers, shown);
+    const int pages = PdfPages(pdf);
+    QVERIFY(pages >= 2);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("page \\d+ / %1$").arg(pages))).size(), pages);
 
     // The next export opens in the folder chosen last, with the name of the query now typed.
     Control<UpperCaseEdit>(*f.form, "Trouve1")->setText(QStringLiteral("FEMUR"));
