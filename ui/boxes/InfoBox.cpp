@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "BoxSupport.h"
+#include "ScreenFit.h"
 #include "WindowKeys.h"
 
 namespace talvane {
@@ -10,6 +11,7 @@ namespace talvane {
 InfoBox::InfoBox(QWidget* parent, Qt::WindowFlags frame) : QDialog(parent) {
     EnsureResources();
     setWindowFlags(frame);
+    KeepOnScreen(this);
 }
 
 void InfoBox::SetupOkButton(QPushButton* button) {

@@ -33,6 +33,7 @@
 #include "FileDetails.h"
 #include "MessageBox.h"
 #include "Printing.h"
+#include "ScreenFit.h"
 #include "WindowFileDialog.h"
 #include "WindowKeys.h"
 
@@ -201,6 +202,7 @@ BaseChangesWindow::BaseChangesWindow(const QString& oldPath, const QString& newP
     outcome_ = CompareBases(FileBytes(oldPath), FileBytes(newPath), &collector);
     ShowCounts();
     resize(760, 600);
+    KeepOnScreen(this);
     filter_->setFocus();
 }
 

@@ -25,6 +25,7 @@
 #include "FileNames.h"
 #include "MessageBox.h"
 #include "RepeatedCode.h"
+#include "ScreenFit.h"
 #include "TypedCode.h"
 
 namespace talvane {
@@ -44,6 +45,7 @@ std::string FileBytes(const QString& fileName) { return QFile::encodeName(fileNa
 BaseEditor::BaseEditor(const QString& fileName, Folding folding, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::BaseEditor>()), folding_(folding) {
     ui_->setupUi(this);
+    KeepOnScreen(this);
     undoStack_ = new QUndoStack(this);
     model_ = new BaseEntryModel(base_, this);
     ui_->Entrees->setModel(model_);

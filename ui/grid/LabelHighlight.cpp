@@ -2,12 +2,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <cmath>
 #include <string>
 
 #include "Cp1252Text.h"
@@ -15,6 +17,9 @@
 namespace talvane {
 
 namespace {
+
+constexpr int kCodeColumn = 1;
+constexpr int kLabelColumn = 2;
 
 QTextCharFormat MatchFormat(const QPalette& palette, bool selected) {
     QTextCharFormat format;
@@ -25,6 +30,16 @@ QTextCharFormat MatchFormat(const QPalette& palette, bool selected) {
         format.setBackground(tint);
     }
     return format;
+}
+
+// Where a cell's text stands: the baseline of the cell's font with its line centred in the text
+// rectangle, moved to a whole pixel of the device painted on. It depends on the font and the
+// rectangle only, never on the text nor on its bold parts (a bold face may rise higher than the
+// regular one), so that the code and the label of a row stand on one baseline at any scale.
+qreal CellBaseline(const QRectF& textRect, const QFont& font, qreal devicePixelRatio) {
+    const QFontMetricsF metrics(font);
+    const qreal baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+    return std::round(baseline * devicePixelRatio) / devicePixelRatio;
 }
 
 }  // namespace
@@ -42,14 +57,14 @@ void LabelHighlightDelegate::SetHighlighter(std::shared_ptr<const talvane::TermH
 }
 
 QList<talvane::TermHighlighter::Span> LabelHighlightDelegate::Spans(const QModelIndex& index) const {
-    if (index.column() != 2) return {};
+    if (index.column() != kCodeColumn && index.column() != kLabelColumn) return {};
     return HighlightSpans(highlighter_.get(), index.data(Qt::DisplayRole).toString());
 }
 
 void LabelHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    const QList<talvane::TermHighlighter::Span> spans = Spans(index);
-    if (spans.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != kCodeColumn && index.column() != kLabelColumn)
+        return QStyledItemDelegate::paint(painter, option, index);
 
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
@@ -63,24 +78,27 @@ void LabelHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // Background, selection and focus as usual, without the text.
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty()) return;
 
     const bool selected = opt.state & QStyle::State_Selected;
     const QTextCharFormat format = MatchFormat(opt.palette, selected);
     QList<QTextLayout::FormatRange> ranges;
-    for (const auto& span : spans) ranges.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
+    for (const auto& span : Spans(index))
+        ranges.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
     QTextLayout layout(text, opt.font);
     layout.setFormats(ranges);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) line.setLineWidth(1e6);  // one line, cut at the cell's edge as the grid does
     layout.endLayout();
+    if (!line.isValid()) return;
 
     painter->save();
     painter->setClipRect(textRect);
     const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const qreal y = textRect.top() + (textRect.height() - (line.isValid() ? line.height() : 0)) / 2.0;
-    layout.draw(painter, QPointF(textRect.left(), y));
+    const qreal baseline = CellBaseline(textRect, opt.font, painter->device()->devicePixelRatio());
+    layout.draw(painter, QPointF(textRect.left(), baseline - line.ascent()));
     painter->restore();
 }
 

@@ -14,11 +14,13 @@ namespace talvane {
 // (each Windows-1252 byte is one character).
 QList<talvane::TermHighlighter::Span> HighlightSpans(const talvane::TermHighlighter* highlighter, const QString& text);
 
-// Paints the label column of the result grid with the parts that hold a term of the last search
-// in bold on a light tint of the palette's highlight colour. Only the painting changes: the
-// cells' text, copying, the answers file and the report stay as they are. Rows without a term
-// are painted by the plain delegate; the work per row is a search through the shown text, which
-// is cut at 2000 characters.
+// Paints the code and label columns of the result grid, the parts that hold a term of the last
+// search in bold on a light tint of the palette's highlight colour: in a label as in a code, a
+// term is found by the highlighter's rule (TermHighlighter). Only the painting changes: the
+// cells' text, copying, the answers file and the report stay as they are. Every cell of the two
+// columns, with a term or without, is painted here on the baseline that its font and its
+// rectangle give, so that the code and the label of a row stand on one baseline; the work per
+// row is a search through the shown text, which is cut at 2000 characters.
 class LabelHighlightDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -26,7 +28,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter);
-    // The highlighted parts of a cell's shown text; none outside the label column.
+    // The highlighted parts of a cell's shown text; none outside the code and label columns.
     QList<talvane::TermHighlighter::Span> Spans(const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

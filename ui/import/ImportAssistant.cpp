@@ -32,6 +32,8 @@
 #include "Import.h"
 #include "ImportSummary.h"
 #include "MessageBox.h"
+#include "ScreenFit.h"
+#include "ScrollingContent.h"
 #include "WindowFileDialog.h"
 
 namespace talvane {
@@ -136,7 +138,15 @@ void ImportRunPage::SetEnded(bool ended) {
 
 TFImport::TFImport(QWidget* parent) : QWizard(parent), ui_(std::make_unique<Ui::TFImport>()) {
     EnsureResources();
+    // The main window's font, as its other windows have.
+    setAttribute(Qt::WA_WindowPropagation);
     ui_->setupUi(this);
+    // On a small or high-density screen the pages scroll and the buttons stay on the screen.
+    for (QWizardPage* page :
+         {static_cast<QWizardPage*>(ui_->PageFichier), static_cast<QWizardPage*>(ui_->PageDisposition),
+          static_cast<QWizardPage*>(ui_->PageCible), static_cast<QWizardPage*>(ui_->PageImport)})
+        ScrollContent(page);
+    KeepOnScreen(this);
     // The third page starts the import: no way back once the base may have been replaced.
     ui_->PageCible->setCommitPage(true);
     setButtonText(QWizard::CommitButton, QStringLiteral("&Importer"));

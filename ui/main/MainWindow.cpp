@@ -83,6 +83,14 @@ QString FromSystem(std::string_view text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The smallest inside size: the described size less the frame, as far as the available area of
+// the window's screen holds it (a high-density screen at a large scale may not).
+QSize MinimumInside(const QWidget& window, QMargins frame) {
+    const QSize described = kDescribedWindowSize.shrunkBy(frame);
+    const QScreen* screen = window.screen();
+    return screen != nullptr ? described.boundedTo(screen->availableGeometry().size().shrunkBy(frame)) : described;
+}
+
 }  // namespace
 
 // The window's own steps of a search, lent to RunWindowSearch.
@@ -244,6 +252,8 @@ void TForm1::SetupGrid() {
     gridModel_ = new ResultGridModel(this);
     ui_->Grid1->setModel(gridModel_);
     labelDelegate_ = new LabelHighlightDelegate(ui_->Grid1);
+    // The code and the label of a row, painted by one delegate, stand on one baseline.
+    ui_->Grid1->setItemDelegateForColumn(1, labelDelegate_);
     ui_->Grid1->setItemDelegateForColumn(2, labelDelegate_);
     QHeaderView* rows = ui_->Grid1->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -379,7 +389,7 @@ void TForm1::FormCreate() {
     // The frame of the last run stands for this one's until the window manager tells it (see event()).
     outerSize_ = start.outerSize;
     frame_ = start.frame;
-    setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+    setMinimumSize(MinimumInside(*this, frame_));
     resize(outerSize_.shrunkBy(frame_));
     if (start.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     frameFitted_ = start.maximised;
@@ -407,7 +417,7 @@ bool TForm1::event(QEvent* event) {
         frameFitted_ = true;
         const bool untouched = size() == outerSize_.shrunkBy(frame_);
         frame_ = windowHandle()->frameMargins();
-        setMinimumSize(kDescribedWindowSize.shrunkBy(frame_));
+        setMinimumSize(MinimumInside(*this, frame_));
         if (untouched) resize(outerSize_.shrunkBy(frame_));
         PlaceControls();
     }

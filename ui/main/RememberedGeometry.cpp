@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include "ScreenFit.h"
+
 namespace talvane {
 
 namespace {
@@ -53,6 +55,13 @@ WindowGeometry StartGeometry(QSettings& settings, const WindowGeometry& first) {
     const QSize size = settings.value(QLatin1String(kSizeKey)).toSize().expandedTo(first.outerSize);
     const QSize room = screen != nullptr ? screen->availableGeometry().size() : first.outerSize;
     if (size.width() <= room.width() && size.height() <= room.height()) start.outerSize = size;
+    // Whatever was remembered or asked for the first run, the frame lies whole in the available
+    // area: a window bigger than it, or reaching past its edges, would hide its own controls.
+    if (screen != nullptr) {
+        const QRect fitted = FitInside(QRect(start.position, start.outerSize), screen->availableGeometry());
+        start.position = fitted.topLeft();
+        start.outerSize = fitted.size();
+    }
     start.frame = RememberedFrame(settings);
     start.maximised = settings.value(QLatin1String(kMaximisedKey), first.maximised).toBool();
     return start;

@@ -24,7 +24,9 @@ struct WindowGeometry {
 // The geometry the window starts with: what was remembered, as far as it still fits today's
 // screens, and `first` (a first run's) for the rest. A position is taken only when it lies in a
 // screen's available area, a size only when it fits the available area of the screen the window
-// starts on; a size under `first`'s grows to it.
+// starts on; a size under `first`'s grows to it. Then the outer rectangle is made no larger than
+// that available area and moved inside it (FitInside), so that no part of the window starts off
+// the screen, at any scale.
 WindowGeometry StartGeometry(QSettings& settings, const WindowGeometry& first);
 
 // Keeps `window`'s geometry for the next run; `frame` is its frame in the normal state (a maximised

@@ -23,6 +23,7 @@
 #include "FileNames.h"
 #include "FrenchCount.h"
 #include "MessageBox.h"
+#include "ScreenFit.h"
 #include "WindowKeys.h"
 
 namespace talvane {
@@ -148,6 +149,7 @@ RestoreDialog::RestoreDialog(const QString& selected, Folding folding, QWidget* 
     FillBaseChoice(selected.isEmpty() ? QString::fromLatin1(kDiagnosticsFile) : selected);
     ShowCopies();
     resize(620, 420);
+    KeepOnScreen(this);
     list_->setFocus();
 }
 

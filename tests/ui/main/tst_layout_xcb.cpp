@@ -314,6 +314,9 @@ void TestLayout::rememberedGeometryThatNoLongerFits_data() {
     QTest::newRow("left of every screen") << QPoint(-3000, 80) << QSize(700, 500) << QPoint(3, 3) << QSize(700, 500);
     QTest::newRow("below every screen") << QPoint(100, screen.height() + 50) << QSize(700, 500) << QPoint(3, 3)
                                         << QSize(700, 500);
+    QTest::newRow("past the screen's far corner")
+        << QPoint(screen.width() - 100, screen.height() - 100) << QSize(700, 500)
+        << QPoint(screen.width() - 700, screen.height() - 500) << QSize(700, 500);
     QTest::newRow("wider than the screen")
         << QPoint(100, 80) << QSize(screen.width() + 1, 500) << QPoint(100, 80) << kDescribed;
     QTest::newRow("taller than the screen")
