@@ -119,6 +119,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupGrid();
     SetupAnswersExport();
     SetupAccentHint();
+    SetupFullLabel();
     SetupSuggestions();
 
     // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
@@ -285,6 +286,7 @@ void TForm1::PlaceControls() {
 void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        wholeLabelKey_->setEnabled(ui_->PageControl1->currentWidget() == ui_->TabSheet2);
         if (!codeChangesPage_) PageControl1Change();
         // Back on the query page the user types the query: the focus goes to the first field,
         // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
@@ -575,8 +577,7 @@ void TForm1::BeffacerClick() {
 
 void TForm1::Grid1SelectCell(int ACol, int ARow) {
     (void)ACol;
-    ui_->RTextLong->setText(gridModel_->CellText(ARow, 2));
-    ui_->RTextLong->repaint();
+    ShowFullLabel(gridModel_->CellText(ARow, 2));
     ui_->CCode->setText(gridModel_->CellText(ARow, 1));
     ui_->CCode->repaint();
     ui_->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());

@@ -23,6 +23,7 @@
 #include "SearchState.h"
 #include "WindowSearch.h"
 
+class QAction;
 class QFontDialog;
 class QLabel;
 class QPushButton;
@@ -98,6 +99,10 @@ public slots:
     void RB3Click();
     void Grid1SelectCell(int ACol, int ARow);
     void Grid1CodeCopied(const QString& code);
+    // The whole label of the row chosen in a box over the window (WindowFullLabel.cpp): Alt+L on
+    // the result page, a double-click on the full-label panel. Without a row chosen, the status
+    // bar says to choose one.
+    void ShowWholeLabel();
     void affinerClick();
     void Quitter1Click();
     void BEndClick();
@@ -160,6 +165,10 @@ private:
     QFont CurrentPrintFont() const;
     QColor CurrentPrintColor() const;
     void SetupAccentHint();
+    // The full-label panel kept inside its box, its tooltip, key and double-click (WindowFullLabel.cpp).
+    void SetupFullLabel();
+    // A row's label (or the panel's idle text) in the full-label panel, with its tooltip.
+    void ShowFullLabel(const QString& label);
     void SetupSuggestions();
     // Shows or hides the accent hint after a search that found `count` answers.
     void UpdateAccentHint(std::int32_t count);
@@ -228,6 +237,8 @@ private:
     QStringList foldersToldOfAnswers_;        // working folders whose answers' place the status bar told
     std::int32_t answersOnShow_ = 0;          // see SetAnswersOnShow
     QAction* gridExport_ = nullptr;           // the export in the grid's context menu
+    QString idleFullLabel_;                   // the full-label panel's text before any row is chosen
+    QAction* wholeLabelKey_ = nullptr;        // Alt+L: the whole label, on the result page only
 };
 
 extern TForm1* Form1;
