@@ -33,7 +33,8 @@ Band BandAt(const QRect& box, const QList<QRect>& keptClear, qreal top, qreal he
         if (place.left() + place.width() / 2.0 >= middle)
             band.right = std::min(band.right, static_cast<qreal>(place.left() - FittedText::kGapToKeptClear));
         else
-            band.left = std::max(band.left, static_cast<qreal>(place.left() + place.width() + FittedText::kGapToKeptClear));
+            band.left =
+                std::max(band.left, static_cast<qreal>(place.left() + place.width() + FittedText::kGapToKeptClear));
     }
     if (band.right - band.left < box.width() / 3.0) {
         band.holdsALine = false;
@@ -108,7 +109,8 @@ FittedText::FittedText(const QString& text, const QFont& font, const QList<QText
     whole_->endLayout();
 
     const int laidOut =
-        shownLines_ == 0 ? 0 : whole_->lineAt(shownLines_ - 1).textStart() + whole_->lineAt(shownLines_ - 1).textLength();
+        shownLines_ == 0 ? 0
+                         : whole_->lineAt(shownLines_ - 1).textStart() + whole_->lineAt(shownLines_ - 1).textLength();
     elided_ = !text.mid(laidOut).trimmed().isEmpty();
     if (elided_ && shownLines_ > 0) ElideLastLine(text, font, formats);
 }
@@ -117,8 +119,7 @@ FittedText::FittedText(FittedText&&) noexcept = default;
 FittedText& FittedText::operator=(FittedText&&) noexcept = default;
 FittedText::~FittedText() = default;
 
-void FittedText::ElideLastLine(const QString& text, const QFont& font,
-                               const QList<QTextLayout::FormatRange>& formats) {
+void FittedText::ElideLastLine(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats) {
     const QTextLine line = whole_->lineAt(shownLines_ - 1);
     const int start = line.textStart();
     const QString rest = text.mid(start);
@@ -168,7 +169,8 @@ void FittedText::ElideLastLine(const QString& text, const QFont& font,
 QString FittedText::Shown() const {
     QString shown;
     const QString& text = whole_->text();
-    for (int i = 0; i < shownLines_; ++i) shown += text.mid(whole_->lineAt(i).textStart(), whole_->lineAt(i).textLength());
+    for (int i = 0; i < shownLines_; ++i)
+        shown += text.mid(whole_->lineAt(i).textStart(), whole_->lineAt(i).textLength());
     if (last_ != nullptr) shown += last_->text();
     return shown;
 }

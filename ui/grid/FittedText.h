@@ -32,8 +32,8 @@ public:
     static constexpr int kGapToKeptClear = 4;
 
     // `box` and `keptClear` are in the coordinates the lines are drawn in.
-    FittedText(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats,
-               const QRect& box, const QList<QRect>& keptClear);
+    FittedText(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats, const QRect& box,
+               const QList<QRect>& keptClear);
     FittedText(FittedText&&) noexcept;
     FittedText& operator=(FittedText&&) noexcept;
     ~FittedText();

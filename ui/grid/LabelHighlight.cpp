@@ -105,14 +105,15 @@ FittedText HighlightLabel::Fitted() const {
         const auto* label = qobject_cast<const QLabel*>(control.data());
         if (label != nullptr && !label->text().isEmpty())
             place = style()
-                        ->itemTextRect(label->fontMetrics(), label->contentsRect(), static_cast<int>(label->alignment()),
-                                       label->isEnabled(), label->text())
+                        ->itemTextRect(label->fontMetrics(), label->contentsRect(),
+                                       static_cast<int>(label->alignment()), label->isEnabled(), label->text())
                         .translated(place.topLeft());
         keptClear.append(place.translated(-pos()));
     }
     QList<QTextLayout::FormatRange> formats;
     const QTextCharFormat format = MatchFormat(palette(), false);
-    for (const auto& span : Spans()) formats.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
+    for (const auto& span : Spans())
+        formats.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
     return FittedText(text(), font(), formats, contentsRect().adjusted(margin(), margin(), -margin(), -margin()),
                       keptClear);
 }

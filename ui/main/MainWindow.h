@@ -63,6 +63,10 @@ public:
     ResultGridModel* GridModel() const { return gridModel_; }
     // Paints the grid's label column with the terms of the last search standing out.
     LabelHighlightDelegate* LabelDelegate() const { return labelDelegate_; }
+    // The result page's heading, whole (« FRACTURE — Diagnostics (CIM97.CSV) — 2 réponses »), shown
+    // beside the page tabs while the page is in front; empty before a search and once the page is
+    // emptied (ResultHeading.h).
+    QString ResultHeading() const;
     // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
     talvane::QueryFields QueryFieldBytes() const;
     // The text of a status bar panel (0: date, 1: time, 2: hints).
@@ -169,6 +173,16 @@ private:
     void SetupFullLabel();
     // A row's label (or the panel's idle text) in the full-label panel, with its tooltip.
     void ShowFullLabel(const QString& label);
+    // The result page's heading and the page emptied (WindowResultPage.cpp).
+    void SetupResultHeading();
+    void ShowResultHeading(const QString& text);
+    // Fits the heading into the room the page tabs leave; it shows on the result page only.
+    void PlaceResultHeading();
+    // The result page as after a search that found nothing, with the counter, the code, the
+    // exclusion mark and the heading empty and the full-label panel back to its idle text.
+    void EmptyResultPage();
+    // The base selected, as the recent searches and the heading name it.
+    talvane::QueryBase SearchedBase() const;
     void SetupSuggestions();
     // Shows or hides the accent hint after a search that found `count` answers.
     void UpdateAccentHint(std::int32_t count);
@@ -239,6 +253,9 @@ private:
     QAction* gridExport_ = nullptr;           // the export in the grid's context menu
     QString idleFullLabel_;                   // the full-label panel's text before any row is chosen
     QAction* wholeLabelKey_ = nullptr;        // Alt+L: the whole label, on the result page only
+    QLabel* heading_ = nullptr;               // the result page's heading, beside the page tabs
+    QString headingText_;                     // its text whole
+    std::string searchedFile_;                // the file the search under way reads
 };
 
 extern TForm1* Form1;
