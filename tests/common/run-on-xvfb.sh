@@ -7,7 +7,8 @@
 #
 # THEME is a Qt platform theme (gtk3, xdgdesktopportal, ...) or "none" for Qt's own. The
 # program gets at most TALVANE_XCB_TIMEOUT seconds (default 100), so that the servers are
-# always stopped here, before the test driver gives up on the whole command.
+# always stopped here, before the test driver gives up on the whole command. The screen is
+# TALVANE_XVFB_SCREEN (default 1280x1024x24): a run at QT_SCALE_FACTOR=2 asks for one twice as large.
 set -u
 
 if [ $# -lt 2 ]; then
@@ -52,7 +53,7 @@ for _ in $(seq 20); do
     number=$((number + 1))
     display_in_use "$number" && continue
     # -noreset: the probe below is a client too, and a reset after it left would refuse the next one.
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+    Xvfb ":$number" -screen 0 "${TALVANE_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq "$steps"); do
         server_answers "$number" && break
