@@ -67,6 +67,7 @@ void TForm1::EmptyResultPage() {
     ResetCurrentCell();
     state_.ResultCount = 0;
     state_.LinesRead = 0;
+    SetAnswersOnShow(0);
     ui_->Compteur->clear();
     ui_->CCode->clear();
     ui_->ExcluTxt->clear();

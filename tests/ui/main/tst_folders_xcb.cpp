@@ -209,6 +209,7 @@ void TestFolders::changeFolder() {
         QCOMPARE(form->GridModel()->CellText(0, 1), QString());
         QCOMPARE(form->GridModel()->CellText(0, 2), QString());
         QCOMPARE(form->State().ResultCount, 0);
+        QVERIFY(!Control<QAction>(*form, "ExporterReponses1")->isEnabled());
         QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString());
         QCOMPARE(Control<QLabel>(*form, "CCode")->text(), QString());
         QCOMPARE(Control<QLabel>(*form, "ExcluTxt")->text(), QString());
@@ -237,6 +238,7 @@ void TestFolders::changeFolder() {
         QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(kProcedures.size()));
         QCOMPARE(Control<QLabel>(*form, "CCode")->text(), QStringLiteral("AA02"));
         QCOMPARE(form->ResultHeading(), heading);
+        QVERIFY(Control<QAction>(*form, "ExporterReponses1")->isEnabled());
         QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
         QCOMPARE(form->State().CurrentSourceFile, std::string("CDAM97.CSV"));
         QCOMPARE(form->State().BaseLineCount, static_cast<int>(kProcedures.size()));
