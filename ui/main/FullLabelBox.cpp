@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BoxSupport.h"
+
 namespace talvane {
 
 FullLabelBox::FullLabelBox(const QString& code, const QString& label, const QFont& font, QWidget* parent)
@@ -31,6 +33,7 @@ FullLabelBox::FullLabelBox(const QString& code, const QString& label, const QFon
     layout->addWidget(buttons);
     // Room for a long label (five or six lines at the panel's font) without a scroll bar.
     resize(480, 200);
+    CentreOnParent(this);
     text_->setFocus();
 }
 
