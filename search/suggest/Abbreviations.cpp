@@ -45,14 +45,14 @@ void Abbreviations::AddContent(std::string_view content) {
         std::string_view line = content.substr(0, end);
         content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        line = suggest::TrimmedBlanks(line);
+        line = TrimmedBlanks(line);
         if (line.empty() || line.front() == '#' || line.size() > kLongestLine) continue;
         if (line.find('\0') != std::string_view::npos || !RaisedLine(line, raised)) continue;
         const std::size_t semicolon = raised.find(';');
         if (semicolon == std::string::npos) continue;
         const std::string_view whole(raised);
-        const std::string_view abbreviation = suggest::TrimmedBlanks(whole.substr(0, semicolon));
-        const std::string_view form = suggest::TrimmedBlanks(whole.substr(semicolon + 1));
+        const std::string_view abbreviation = TrimmedBlanks(whole.substr(0, semicolon));
+        const std::string_view form = TrimmedBlanks(whole.substr(semicolon + 1));
         if (abbreviation.empty() || form.empty()) continue;
         entries_.push_back({std::string(abbreviation), std::string(form)});
     }
@@ -84,7 +84,7 @@ bool Abbreviations::AddFile(const std::string& fileName, std::string& reason) {
 
 std::vector<std::string> Abbreviations::FormsOf(std::string_view abbreviation) const {
     std::vector<std::string> forms;
-    const std::string wanted = cp1252::UpperBytes(suggest::TrimmedBlanks(abbreviation));
+    const std::string wanted = cp1252::UpperBytes(TrimmedBlanks(abbreviation));
     if (wanted.empty()) return forms;
     for (const Entry& entry : entries_) {
         if (entry.abbreviation != wanted) continue;

@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "FrenchSingular.h"
 #include "NearestWords.h"
+#include "ReadableQuery.h"
 #include "WordLetters.h"
 
 namespace talvane {
@@ -74,29 +75,10 @@ std::vector<std::string> SignificantWords(std::string_view form) {
     return words;
 }
 
-// The query as the user reads it: the fields of each group taking part joined by " + ", the
-// groups by " ou ".
-std::string Shown(const QueryFields& fields) {
-    std::string shown;
-    for (std::size_t group = 0; group < fields.size(); group += kFieldsInGroup) {
-        if (fields[group].empty()) continue;
-        if (!shown.empty()) shown += " ou ";
-        bool first = true;
-        for (std::size_t i = group; i < group + kFieldsInGroup; ++i) {
-            const std::string_view term = suggest::TrimmedBlanks(fields[i]);
-            if (term.empty()) continue;
-            if (!first) shown += " + ";
-            shown += term;
-            first = false;
-        }
-    }
-    return shown;
-}
-
 void AddCodeForms(const QueryFields& query, const BaseVocabulary& vocabulary, std::vector<Suggestion>& out) {
     const bool withDot = vocabulary.WritesCodesWithDot();
     for (std::size_t i = 0; i < query.size(); ++i) {
-        const std::string_view typed = suggest::TrimmedBlanks(query[i]);
+        const std::string_view typed = TrimmedBlanks(query[i]);
         if (!LooksLikeCode(typed) || vocabulary.FindCode(typed) != nullptr) continue;
         std::string form = DotlessCode(typed);
         if (withDot) {
@@ -116,14 +98,14 @@ void AddCodeForms(const QueryFields& query, const BaseVocabulary& vocabulary, st
 void AddAbbreviations(const QueryFields& query, const BaseVocabulary& vocabulary, const Abbreviations& abbreviations,
                       std::vector<Suggestion>& out) {
     for (std::size_t i = 0; i < query.size(); ++i) {
-        const std::string_view typed = suggest::TrimmedBlanks(query[i]);
+        const std::string_view typed = TrimmedBlanks(query[i]);
         if (typed.empty()) continue;
         const std::vector<std::string> forms = abbreviations.FormsOf(typed);
         if (forms.empty()) continue;
         const std::size_t group = i - i % kFieldsInGroup;
         bool alone = true;
         for (std::size_t j = group; j < group + kFieldsInGroup; ++j)
-            if (j != i && !suggest::TrimmedBlanks(query[j]).empty()) alone = false;
+            if (j != i && !TrimmedBlanks(query[j]).empty()) alone = false;
         for (const std::string& form : forms) {
             const std::string written = vocabulary.WritesAccents() ? form : cp1252::WithoutAccents(form);
             Suggestion suggestion;
@@ -277,7 +259,7 @@ std::vector<Suggestion> SuggestQueries(const SuggestionRequest& request, const B
         seen.push_back(candidate.fields);
         ++tries;
         if (request.findsSomething && !request.findsSomething(candidate.fields)) continue;
-        candidate.shown = Shown(candidate.fields);
+        candidate.shown = ReadableQuery(candidate.fields);
         offered.push_back(std::move(candidate));
     }
     return offered;

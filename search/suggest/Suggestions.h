@@ -23,8 +23,7 @@ enum class SuggestionKind {
 struct Suggestion {
     QueryFields fields;
     SuggestionKind kind = SuggestionKind::Spelling;
-    std::string shown;   // the changed query as the user reads it (Windows-1252): the terms of
-                         // each group taking part joined by " + ", the groups by " ou "
+    std::string shown;   // the changed query as the user reads it (ReadableQuery)
     std::string reason;  // in French (UTF-8), short: « le code s'écrit sans point dans la base »
 };
 

@@ -25,7 +25,7 @@ void VocabularyBuilder::AddLines(std::string_view lines) {
 void VocabularyBuilder::AddLine(std::string_view line) {
     std::string_view code, label;
     SplitLine(line, code, label);
-    code = suggest::TrimmedBlanks(code);
+    code = TrimmedBlanks(code);
     if (!code.empty()) AddCode(code, label);
     labelWords_.Read(label);
     labelWords_.ForEachWord(

@@ -8,7 +8,8 @@
 # THEME is a Qt platform theme (gtk3, xdgdesktopportal, ...) or "none" for Qt's own. The
 # program gets at most TALVANE_XCB_TIMEOUT seconds (default 100), so that the servers are
 # always stopped here, before the test driver gives up on the whole command. The screen is
-# TALVANE_XVFB_SCREEN (width x height x depth, default 1280x1024x24).
+# TALVANE_XVFB_SCREEN (width x height x depth, default 1280x1024x24): a run at QT_SCALE_FACTOR=2 may
+# ask for one twice as large.
 set -u
 
 if [ $# -lt 2 ]; then

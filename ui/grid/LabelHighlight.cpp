@@ -1,12 +1,10 @@
 #include "LabelHighlight.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -111,32 +109,39 @@ QList<talvane::TermHighlighter::Span> HighlightLabel::Spans() const {
     return HighlightSpans(highlighter_.get(), text());
 }
 
-void HighlightLabel::paintEvent(QPaintEvent* event) {
-    const QList<talvane::TermHighlighter::Span> spans = Spans();
-    if (spans.isEmpty()) return QLabel::paintEvent(event);
+void HighlightLabel::KeepClearOf(const QList<QWidget*>& controls) {
+    keptClear_.clear();
+    for (QWidget* control : controls) keptClear_.append(control);
+    update();
+}
 
-    // The frame and background as QLabel draws them, then the text wrapped to the label's width.
-    QFrame::paintEvent(event);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(font());
-    document.setPlainText(text());
-    document.setTextWidth(area.width());
-    const QTextCharFormat format = MatchFormat(palette(), false);
-    for (const auto& span : spans) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(static_cast<int>(span.start));
-        cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(format);
+FittedText HighlightLabel::Fitted() const {
+    QList<QRect> keptClear;
+    for (const QPointer<QWidget>& control : keptClear_) {
+        if (control == nullptr || control->isHidden() || control->parentWidget() != parentWidget()) continue;
+        QRect place = control->geometry();
+        const auto* label = qobject_cast<const QLabel*>(control.data());
+        if (label != nullptr && !label->text().isEmpty())
+            place = style()
+                        ->itemTextRect(label->fontMetrics(), label->contentsRect(),
+                                       static_cast<int>(label->alignment()), label->isEnabled(), label->text())
+                        .translated(place.topLeft());
+        keptClear.append(place.translated(-pos()));
     }
+    QList<QTextLayout::FormatRange> formats;
+    const QTextCharFormat format = MatchFormat(palette(), false);
+    for (const auto& span : Spans())
+        formats.append({static_cast<int>(span.start), static_cast<int>(span.length), format});
+    return FittedText(text(), font(), formats, contentsRect().adjusted(margin(), margin(), -margin(), -margin()),
+                      keptClear);
+}
+
+void HighlightLabel::paintEvent(QPaintEvent* event) {
+    // The frame and background as QLabel draws them, then the text fitted into the label.
+    QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.translate(area.topLeft());
-    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
-    document.documentLayout()->draw(&painter, context);
+    painter.setPen(palette().color(foregroundRole()));
+    Fitted().Draw(painter);
 }
 
 }  // namespace talvane

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <memory>
 
+#include "FittedText.h"
 #include "Highlight.h"
 
 namespace talvane {
@@ -37,8 +39,9 @@ private:
     std::shared_ptr<const talvane::TermHighlighter> highlighter_;
 };
 
-// The full-label panel: a word-wrapped plain-text label that shows the terms of the last search
-// as the grid does. text() stays the plain label.
+// The full-label panel: a plain-text label of fixed size that shows the terms of the last search
+// as the grid does, its text fitted into its contents (FittedText: wrapped, short of the
+// controls kept clear, ended with « … » when it does not fit). text() stays the plain label.
 class HighlightLabel : public QLabel {
     Q_OBJECT
 
@@ -47,12 +50,18 @@ public:
 
     void SetHighlighter(std::shared_ptr<const talvane::TermHighlighter> highlighter);
     QList<talvane::TermHighlighter::Span> Spans() const;
+    // Controls of the same parent that stand over the label: its text never goes under them
+    // while they show (a label with a text, under its text only).
+    void KeepClearOf(const QList<QWidget*>& controls);
+    // The text as painted now, in the label's coordinates.
+    FittedText Fitted() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::shared_ptr<const talvane::TermHighlighter> highlighter_;
+    QList<QPointer<QWidget>> keptClear_;
 };
 
 }  // namespace talvane

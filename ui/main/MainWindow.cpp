@@ -57,6 +57,7 @@
 #include "RememberedGeometry.h"
 #include "Report.h"
 #include "RestoreDialog.h"
+#include "ResultHeading.h"
 #include "WidenToText.h"
 #include "WindowFileDialog.h"
 #include "WindowKeys.h"
@@ -127,6 +128,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     SetupGrid();
     SetupAnswersExport();
     SetupAccentHint();
+    SetupFullLabel();
+    SetupResultHeading();
     SetupSuggestions();
 
     // The print font starts as MS Sans Serif 8 pt. The dialog lists real families only, so it
@@ -290,11 +293,14 @@ void TForm1::PlaceControls() {
     anchors_.Apply(growth);
     // The label column takes the extra width.
     ui_->Grid1->setColumnWidth(2, 500 + growth.width());
+    PlaceResultHeading();
 }
 
 void TForm1::WireHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        wholeLabelKey_->setEnabled(ui_->PageControl1->currentWidget() == ui_->TabSheet2);
+        PlaceResultHeading();
         if (!codeChangesPage_) PageControl1Change();
         // Back on the query page the user types the query: the focus goes to the first field,
         // as at start-up. Only while the user walks along the tabs with the keys do they keep it.
@@ -556,6 +562,7 @@ void TForm1::BFindClick() {
         return;
     }
     suggestions_->SearchStarted(request.sourceFile);
+    searchedFile_ = request.sourceFile;
     request.fields = fields;
     request.folding = folding;
     request.storeAnswers = true;
@@ -571,6 +578,7 @@ void TForm1::BeffacerClick() {
     ShowPage(ui_->TabSheet1);
     for (UpperCaseEdit* edit : QueryEdits()) edit->clear();
     ui_->Compteur->clear();
+    ShowResultHeading(QString());
     AccentHint->hide();
     suggestions_->Cleared();
     labelDelegate_->SetHighlighter(nullptr);
@@ -585,8 +593,7 @@ void TForm1::BeffacerClick() {
 
 void TForm1::Grid1SelectCell(int ACol, int ARow) {
     (void)ACol;
-    ui_->RTextLong->setText(gridModel_->CellText(ARow, 2));
-    ui_->RTextLong->repaint();
+    ShowFullLabel(gridModel_->CellText(ARow, 2));
     ui_->CCode->setText(gridModel_->CellText(ARow, 1));
     ui_->CCode->repaint();
     ui_->ExcluTxt->setText(gridModel_->Marker(ARow) == "-" ? QStringLiteral("Possibilité d'exclusion") : QString());
@@ -787,10 +794,18 @@ void TForm1::ChangeFolder(const QString& folder) {
     recent.Save(settings);
     talvane::RememberFolder(settings, QDir::currentPath());
     ShowFolderInUse();
+    const bool changed = QDir::cleanPath(previous) != QDir::cleanPath(QDir::currentPath());
+    if (changed) EmptyResultPage();
     if (ui_->RB1->isChecked())
         RB1Click();
     else
         ui_->RB1->setChecked(true);
+    const QString shown = QDir::toNativeSeparators(QDir::currentPath());
+    // The folder last, so that a hint cut at the panel's edge still says what happened.
+    ShowHint(changed
+                 ? QStringLiteral("La page « Résultat » a été vidée : les bases sont maintenant celles du dossier %1.")
+                       .arg(shown)
+                 : QStringLiteral("Rien n'a changé : les bases sont déjà celles du dossier %1.").arg(shown));
 }
 
 void TForm1::ShowFolderInUse() {
@@ -849,6 +864,7 @@ void TForm1::Apropos1Click() {
 
 void TForm1::ClearCounter() {
     ui_->Compteur->clear();
+    ShowResultHeading(QString());
     AccentHint->hide();
     ui_->Compteur->repaint();
 }
@@ -945,6 +961,8 @@ void TForm1::ReadyRows(std::int32_t count) {
 void TForm1::Finish(std::int32_t count) {
     rowCountBeforeReady_ = -1;
     ui_->Compteur->setText(QString::number(count));
+    ShowResultHeading(
+        ResultHeadingText(QueryFieldBytes(), SearchedBase(), QFile::decodeName(searchedFile_.c_str()), count));
     UpdateAccentHint(count);
     gridModel_->SetRowCount(count);
     gridModel_->CellsChanged(0, gridModel_->rowCount() - 1);
@@ -960,9 +978,7 @@ talvane::RecentQuery TForm1::ShownQuery(std::int32_t count) const {
     talvane::RecentQuery query;
     const std::array<UpperCaseEdit*, 6> edits = QueryEdits();
     for (std::size_t i = 0; i < edits.size(); ++i) query.fields[i] = edits[i]->text();
-    query.base = state_.CurrentSourceFile == talvane::kProceduresFile        ? talvane::QueryBase::Procedures
-                 : state_.CurrentSourceFile == talvane::kPreviousAnswersFile ? talvane::QueryBase::PreviousAnswers
-                                                                             : talvane::QueryBase::Diagnostics;
+    query.base = SearchedBase();
     query.count = count;
     return query;
 }

@@ -23,6 +23,7 @@
 #include "SearchState.h"
 #include "WindowSearch.h"
 
+class QAction;
 class QFontDialog;
 class QLabel;
 class QPushButton;
@@ -62,6 +63,10 @@ public:
     ResultGridModel* GridModel() const { return gridModel_; }
     // Paints the grid's label column with the terms of the last search standing out.
     LabelHighlightDelegate* LabelDelegate() const { return labelDelegate_; }
+    // The result page's heading, whole (« FRACTURE — Diagnostics (CIM97.CSV) — 2 réponses »), shown
+    // beside the page tabs while the page is in front; empty before a search and once the page is
+    // emptied (ResultHeading.h).
+    QString ResultHeading() const;
     // The texts of Trouve1 to Trouve6 as Windows-1252 bytes.
     talvane::QueryFields QueryFieldBytes() const;
     // The text of a status bar panel (0: date, 1: time, 2: hints).
@@ -98,6 +103,10 @@ public slots:
     void RB3Click();
     void Grid1SelectCell(int ACol, int ARow);
     void Grid1CodeCopied(const QString& code);
+    // The whole label of the row chosen in a box over the window (WindowFullLabel.cpp): Alt+L on
+    // the result page, a double-click on the full-label panel. Without a row chosen, the status
+    // bar says to choose one.
+    void ShowWholeLabel();
     void affinerClick();
     void Quitter1Click();
     void BEndClick();
@@ -160,6 +169,20 @@ private:
     QFont CurrentPrintFont() const;
     QColor CurrentPrintColor() const;
     void SetupAccentHint();
+    // The full-label panel kept inside its box, its tooltip, key and double-click (WindowFullLabel.cpp).
+    void SetupFullLabel();
+    // A row's label (or the panel's idle text) in the full-label panel, with its tooltip.
+    void ShowFullLabel(const QString& label);
+    // The result page's heading and the page emptied (WindowResultPage.cpp).
+    void SetupResultHeading();
+    void ShowResultHeading(const QString& text);
+    // Fits the heading into the room the page tabs leave; it shows on the result page only.
+    void PlaceResultHeading();
+    // The result page as after a search that found nothing, with the counter, the code, the
+    // exclusion mark and the heading empty and the full-label panel back to its idle text.
+    void EmptyResultPage();
+    // The base selected, as the recent searches and the heading name it.
+    talvane::QueryBase SearchedBase() const;
     void SetupSuggestions();
     // Shows or hides the accent hint after a search that found `count` answers.
     void UpdateAccentHint(std::int32_t count);
@@ -228,6 +251,11 @@ private:
     QStringList foldersToldOfAnswers_;        // working folders whose answers' place the status bar told
     std::int32_t answersOnShow_ = 0;          // see SetAnswersOnShow
     QAction* gridExport_ = nullptr;           // the export in the grid's context menu
+    QString idleFullLabel_;                   // the full-label panel's text before any row is chosen
+    QAction* wholeLabelKey_ = nullptr;        // Alt+L: the whole label, on the result page only
+    QLabel* heading_ = nullptr;               // the result page's heading, beside the page tabs
+    QString headingText_;                     // its text whole
+    std::string searchedFile_;                // the file the search under way reads
 };
 
 extern TForm1* Form1;

@@ -1,7 +1,9 @@
 #include "RecentQueryLabel.h"
 
 #include <QLocale>
-#include <QStringList>
+
+#include "Cp1252Text.h"
+#include "ReadableQuery.h"
 
 namespace talvane {
 
@@ -18,14 +20,9 @@ QString QueryBaseName(QueryBase base) {
 }
 
 QString QueryTerms(const RecentQuery& query) {
-    QStringList groups;
-    for (std::size_t first : {std::size_t{0}, std::size_t{3}}) {
-        QStringList terms;
-        for (std::size_t i = first; i < first + 3; ++i)
-            if (!query.fields[i].isEmpty()) terms << query.fields[i];
-        if (!terms.isEmpty()) groups << terms.join(QStringLiteral(" + "));
-    }
-    QString text = groups.join(QStringLiteral(" ou "));
+    QueryFields fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = ToCp1252(query.fields[i], '?');
+    QString text = FromCp1252(ReadableQuery(fields));
     if (text.size() > kMaxTermsLength) text = text.left(kMaxTermsLength - 1) + QStringLiteral("…");
     return text;
 }

@@ -10,10 +10,9 @@ namespace talvane {
 // Réponses déja affichées ».
 QString QueryBaseName(QueryBase base);
 
-// What a search looked for: the non-empty fields of each group (Trouve1 to Trouve3, then the
-// synonym's Trouve4 to Trouve6) joined by " + ", the groups that hold any joined by " ou ", as
-// typed: « FRACTURE + COL ou LUXATION ». Past kMaxTermsLength characters the text is cut and ends
-// with « … », so that one long field cannot widen a menu past the screen.
+// What a search looked for, as ReadableQuery writes it: « FRACTURE + COL ou LUXATION ». Past
+// kMaxTermsLength characters the text is cut and ends with « … », so that one long field cannot
+// widen a menu past the screen.
 QString QueryTerms(const RecentQuery& query);
 inline constexpr qsizetype kMaxTermsLength = 60;
 

@@ -178,6 +178,16 @@ void TestFolders::changeFolder() {
     // The procedures selected: a change of folder selects the diagnostics.
     QTest::mouseClick(Control<QRadioButton>(*form, "RB2"), Qt::LeftButton);
     QCOMPARE(form->State().BaseLineCount, static_cast<int>(kProcedures.size()));
+    // The answers of a search on show, a row chosen.
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("ACTE"));
+    Press(form.get(), Qt::Key_Return);
+    QCOMPARE(form->GridModel()->rowCount(), static_cast<int>(kProcedures.size()));
+    auto* grid = Control<ResultGridView>(*form, "Grid1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(form->GridModel()->index(1, 2)).center());
+    QCOMPARE(Control<QLabel>(*form, "CCode")->text(), QStringLiteral("AA02"));
+    const QString heading = form->ResultHeading();
+    QCOMPARE(heading, QString::fromUtf8("ACTE — Actes (CDAM97.CSV) — 5 réponses"));
+    PressKeys(form.get(), {"Alt+R"});
 
     talvane::MessageBox::Recorder boxes;
     DialogDriver driver(QStringLiteral("FolderDialog"), [&](QFileDialog* dialog) { ChooseFolder(dialog, chosen); });
@@ -191,6 +201,22 @@ void TestFolders::changeFolder() {
     const QStringList recent = talvane::RecentFolders::Load(talvane::WindowSettings()).Folders();
     if (changes) {
         QCOMPARE(boxes.Boxes().size(), std::size_t{0});
+        // The answers of the folder left are gone, as after a search that found nothing there.
+        QCOMPARE(form->StatusPanelText(2), QString::fromUtf8("La page « Résultat » a été vidée : les bases sont "
+                                                             "maintenant celles du dossier %1.")
+                                               .arg(Native(chosen)));
+        QCOMPARE(form->GridModel()->rowCount(), 1);
+        QCOMPARE(form->GridModel()->CellText(0, 1), QString());
+        QCOMPARE(form->GridModel()->CellText(0, 2), QString());
+        QCOMPARE(form->State().ResultCount, 0);
+        QVERIFY(!Control<QAction>(*form, "ExporterReponses1")->isEnabled());
+        QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString());
+        QCOMPARE(Control<QLabel>(*form, "CCode")->text(), QString());
+        QCOMPARE(Control<QLabel>(*form, "ExcluTxt")->text(), QString());
+        QCOMPARE(Control<HighlightLabel>(*form, "RTextLong")->text(),
+                 QStringLiteral("Cliquez sur une ligne pour en voir le libellé complet"));
+        QCOMPARE(Control<HighlightLabel>(*form, "RTextLong")->toolTip(), QString());
+        QCOMPARE(form->ResultHeading(), QString());
         QCOMPARE(QDir::currentPath(), chosen);
         QVERIFY(Control<QRadioButton>(*form, "RB1")->isChecked());
         QCOMPARE(form->State().CurrentSourceFile, std::string("CIM97.CSV"));
@@ -207,6 +233,12 @@ void TestFolders::changeFolder() {
         QVERIFY2(boxes.Boxes().front().details.contains(QStringLiteral("CIM97.CSV")),
                  qPrintable(boxes.Boxes().front().details));
         QCOMPARE(QDir::currentPath(), start_);
+        // Nothing changed: the answers stay on show.
+        QCOMPARE(form->GridModel()->rowCount(), static_cast<int>(kProcedures.size()));
+        QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(kProcedures.size()));
+        QCOMPARE(Control<QLabel>(*form, "CCode")->text(), QStringLiteral("AA02"));
+        QCOMPARE(form->ResultHeading(), heading);
+        QVERIFY(Control<QAction>(*form, "ExporterReponses1")->isEnabled());
         QVERIFY(Control<QRadioButton>(*form, "RB2")->isChecked());
         QCOMPARE(form->State().CurrentSourceFile, std::string("CDAM97.CSV"));
         QCOMPARE(form->State().BaseLineCount, static_cast<int>(kProcedures.size()));
@@ -245,6 +277,9 @@ void TestFolders::recentFolders() {
     PressKeys(form.get(), {"F10", "H"});
     QVERIFY(driver.reached());
     QCOMPARE(QDir::currentPath(), gone);
+    Control<UpperCaseEdit>(*form, "Trouve1")->setText(QStringLiteral("B0"));
+    Press(form.get(), Qt::Key_Return);
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString::number(kOtherDiagnostics.size()));
 
     // The folder in use first, its path with the ampersand shown as such; back to the start folder.
     PressKeys(form.get(), {"F10", "R"});
@@ -258,6 +293,13 @@ void TestFolders::recentFolders() {
              Control<QMenu>(*form, "DossiersRecents1")->actions().front());
     PressKeys(QApplication::activePopupWidget(), {"Down", "Return"});
     QCOMPARE(QDir::currentPath(), start_);
+    // The answers of the folder left go with it.
+    QCOMPARE(form->StatusPanelText(2), QString::fromUtf8("La page « Résultat » a été vidée : les bases sont "
+                                                         "maintenant celles du dossier %1.")
+                                           .arg(Native(start_)));
+    QCOMPARE(form->GridModel()->rowCount(), 1);
+    QCOMPARE(form->GridModel()->CellText(0, 1), QString());
+    QCOMPARE(Control<NoAutoSelectEdit>(*form, "Compteur")->text(), QString());
     QCOMPARE(form->State().BaseLineCount, static_cast<int>(kDiagnostics.size()));
     QCOMPARE(Control<QGroupBox>(*form, "RBase")->toolTip(), Native(start_));
     QCOMPARE(talvane::RecentFolders::Load(talvane::WindowSettings()).Folders(), (QStringList{start_, gone}));

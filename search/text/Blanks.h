@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace talvane::suggest {
+namespace talvane {
 
-// The blanks the suggestions trim from codes, fields and the lines of ABREVIATIONS.CSV: spaces
-// and tabs, as the bases and the query fields hold them.
+// The blanks trimmed from codes, query fields and the lines of ABREVIATIONS.CSV: spaces and tabs,
+// as the bases and the query fields hold them.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 inline std::string_view TrimmedBlanks(std::string_view text) {
@@ -14,4 +14,4 @@ inline std::string_view TrimmedBlanks(std::string_view text) {
     return text;
 }
 
-}  // namespace talvane::suggest
+}  // namespace talvane
