@@ -9,7 +9,7 @@ namespace talvane {
 namespace {
 
 constexpr std::size_t kFieldsInGroup = 3;
-constexpr std::string_view kTermsApart = " + ";
+constexpr std::string_view kTermsApart = " / ";
 constexpr std::string_view kGroupsApart = " ou ";
 
 }  // namespace

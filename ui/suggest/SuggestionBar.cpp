@@ -35,7 +35,7 @@ Row RowOver(const QRect& area, int y, const std::vector<QWidget*>& keptClear) {
 
 QString Escaped(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-// "&1 FRACTURE + FEMUR": the rank as the access key, then the query as shown.
+// "&1 FRACTURE / FEMUR": the rank as the access key, then the query as shown.
 QString Caption(std::size_t rank, const QString& shown) {
     return QStringLiteral("&%1 %2").arg(rank).arg(Escaped(shown));
 }

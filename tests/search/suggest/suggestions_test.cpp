@@ -89,43 +89,43 @@ TEST(SuggestionsTest, TheQueriesOfferedForAQueryThatFoundNothing) {
         {"lower case", &diagnoses, {"fractrue"}, {{"FRACTURE", kSpelt}}},
         {"undoubled letter", &diagnoses, {"HEMORAGIE"}, {{"HEMORRAGIE", kSpelt}}},
         {"undoubled letter", &diagnoses, {"APENDICITE"}, {{"APPENDICITE", kSpelt}}},
-        {"doubled letter, second term", &diagnoses, {"FRACTURE", "FEMMUR"}, {{"FRACTURE + FEMUR", kSpelt}}},
+        {"doubled letter, second term", &diagnoses, {"FRACTURE", "FEMMUR"}, {{"FRACTURE / FEMUR", kSpelt}}},
         {"missing H", &acts, {"COLECYSTECTOMIE"}, {{"CHOLECYSTECTOMIE", kSpelt}}},
-        {"two fields put right together", &diagnoses, {"FRACTRUE", "FEMMUR"}, {{"FRACTURE + FEMUR", kSpelt}}},
+        {"two fields put right together", &diagnoses, {"FRACTRUE", "FEMMUR"}, {{"FRACTURE / FEMUR", kSpelt}}},
         {"plural in a phrase", &diagnoses, {"FRACTURES DU COL"}, {{"FRACTURE DU COL", "au singulier"}}},
-        {"plural of a held word", &diagnoses, {"FRACTURES", "ROTULE"}, {{"FRACTURE + ROTULE", "au singulier"}}},
+        {"plural of a held word", &diagnoses, {"FRACTURES", "ROTULE"}, {{"FRACTURE / ROTULE", "au singulier"}}},
         {"abbreviation alone",
          &diagnoses,
          {"AVC"},
-         {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
-          {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+         {{"ACCIDENT / VASCULAIRE / CEREBRAL", "AVC : accident vasculaire cérébral"},
+          {"INFARCTUS / CEREBRAL", "AVC : infarctus cérébral"}}},
         {"no offer that finds only what an earlier one finds", &withPlural, {"FRACTRUE"}, {{"FRACTURE", kSpelt}}},
         {"an abbreviation is never respelt", &withAvec, {"AVC"},
-         {{"ACCIDENT + VASCULAIRE + CEREBRAL", "AVC : accident vasculaire cérébral"},
-          {"INFARCTUS + CEREBRAL", "AVC : infarctus cérébral"}}},
+         {{"ACCIDENT / VASCULAIRE / CEREBRAL", "AVC : accident vasculaire cérébral"},
+          {"INFARCTUS / CEREBRAL", "AVC : infarctus cérébral"}}},
         {"a word of three letters is never respelt", &withAvec, {"CUO", "RAIDEUR"}, {}},
         {"abbreviation, small words left out",
          &diagnoses,
          {"IDM"},
-         {{"INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
-          {"INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
+         {{"INFARCTUS / MYOCARDE", "IDM : infarctus du myocarde"},
+          {"INFARCTUS / AIGU / MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
         {"abbreviation, the second form found",
          &diagnoses,
          {"BPCO"},
-         {{"MALADIE + PULMONAIRE + OBSTRUCTIVE", "BPCO : maladie pulmonaire obstructive chronique"}}},
+         {{"MALADIE / PULMONAIRE / OBSTRUCTIVE", "BPCO : maladie pulmonaire obstructive chronique"}}},
         {"abbreviation of an act",
          &acts,
          {"PTH"},
-         {{"PROTHESE + TOTALE + COXOFEMORALE", "PTH : prothèse totale coxofémorale"}}},
+         {{"PROTHESE / TOTALE / COXOFEMORALE", "PTH : prothèse totale coxofémorale"}}},
         {"abbreviation beside another term",
          &diagnoses,
          {"IDM", "AIGU"},
-         {{"INFARCTUS DU MYOCARDE + AIGU", "IDM : infarctus du myocarde"}}},
+         {{"INFARCTUS DU MYOCARDE / AIGU", "IDM : infarctus du myocarde"}}},
         {"abbreviation in the synonym group",
          &diagnoses,
          {"FRACTURE", "HEMORRAGIE", "", "IDM"},
-         {{"FRACTURE + HEMORRAGIE ou INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"},
-          {"FRACTURE + HEMORRAGIE ou INFARCTUS + AIGU + MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
+         {{"FRACTURE / HEMORRAGIE ou INFARCTUS / MYOCARDE", "IDM : infarctus du myocarde"},
+          {"FRACTURE / HEMORRAGIE ou INFARCTUS / AIGU / MYOCARDE", "IDM : infarctus aigu du myocarde"}}},
         {"right words never together", &diagnoses, {"HEMORRAGIE", "FEMUR"}, {}},
         {"empty query", &diagnoses, {}, {}},
         {"word the base has nothing near", &diagnoses, {"XYLOPHAGIE"}, {}},
@@ -141,7 +141,7 @@ TEST(SuggestionsTest, ABaseWithoutWordsSuggestsNothing) {
 
 TEST(SuggestionsTest, TheLimitAndTheTriesAreKept) {
     EXPECT_EQ(Suggest(kUndottedBase, {"IDM"}, 1),
-              (std::vector<Offered>{{"INFARCTUS + MYOCARDE", "IDM : infarctus du myocarde"}}));
+              (std::vector<Offered>{{"INFARCTUS / MYOCARDE", "IDM : infarctus du myocarde"}}));
     EXPECT_TRUE(Suggest(kUndottedBase, {"IDM"}, 0).empty());
 
     // A query with many candidates and a source where none finds anything: limit + 8 tries.
@@ -195,7 +195,7 @@ TEST(SuggestionsTest, AccentsKeptForABaseWrittenWithThem) {
     const std::string base =
         "I64;ACCIDENT VASCULAIRE C\xC9R\xC9"
         "BRAL\r\n";
-    EXPECT_EQ(Suggest(base, {"AVC"}), (std::vector<Offered>{{"ACCIDENT + VASCULAIRE + C\xC9R\xC9"
+    EXPECT_EQ(Suggest(base, {"AVC"}), (std::vector<Offered>{{"ACCIDENT / VASCULAIRE / C\xC9R\xC9"
                                                              "BRAL",
                                                              "AVC : accident vasculaire cérébral"}}));
 }

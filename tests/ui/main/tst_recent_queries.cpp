@@ -132,16 +132,16 @@ void TestRecentQueries::label_data() {
     QTest::addColumn<QString>("label");
     const QString thin = QString(QChar(0x202F));  // French locale's thousands separator
     QTest::newRow("terms of a group") << Query("FRACTURE|COL", QueryBase::Diagnostics, 487)
-                                      << QString::fromUtf8("FRACTURE + COL — Diagnostics — 487 réponses");
+                                      << QString::fromUtf8("FRACTURE / COL — Diagnostics — 487 réponses");
     QTest::newRow("three terms") << Query("FRACTURE|COL|FEMUR", QueryBase::Diagnostics, 1)
-                                 << QString::fromUtf8("FRACTURE + COL + FEMUR — Diagnostics — 1 réponse");
+                                 << QString::fromUtf8("FRACTURE / COL / FEMUR — Diagnostics — 1 réponse");
     QTest::newRow("the synonym's group") << Query("FRACTURE|FEMUR||LUXATION", QueryBase::Diagnostics, 160)
                                          << QString::fromUtf8(
-                                                "FRACTURE + FEMUR ou LUXATION — Diagnostics — 160 réponses");
+                                                "FRACTURE / FEMUR ou LUXATION — Diagnostics — 160 réponses");
     QTest::newRow("an empty field in between") << Query("FRACTURE||COL", QueryBase::Procedures, 0)
-                                               << QString::fromUtf8("FRACTURE + COL — Actes — aucune réponse");
+                                               << QString::fromUtf8("FRACTURE / COL — Actes — aucune réponse");
     QTest::newRow("the synonym's group alone")
-        << Query("|||HERNIE|CURE", QueryBase::Procedures, 5) << QString::fromUtf8("HERNIE + CURE — Actes — 5 réponses");
+        << Query("|||HERNIE|CURE", QueryBase::Procedures, 5) << QString::fromUtf8("HERNIE / CURE — Actes — 5 réponses");
     QTest::newRow("the previous answers, thousands apart")
         << Query("COL", QueryBase::PreviousAnswers, 12345)
         << QString::fromUtf8("COL — Les Réponses déja affichées — 12") + thin + QString::fromUtf8("345 réponses");

@@ -24,7 +24,7 @@ const std::vector<std::string> kProcedures = {"NBCA005;OSTEOSYNTHESE DE FRACTURE
                                               "DI119;CURE DE HERNIE INGUINALE", "DI120;CURE DE HERNIE CRURALE"};
 
 const QString kNewest = QString::fromUtf8("HERNIE — Actes — 2 réponses");
-const QString kOlder = QString::fromUtf8("FRACTURE + COL — Diagnostics — 1 réponse");
+const QString kOlder = QString::fromUtf8("FRACTURE / COL — Diagnostics — 1 réponse");
 
 // Keys pressed on the X server's keyboard, in xdotool's names ("alt+Down", "Return", "F10").
 bool Keys(const QStringList& keys) { return Xdo(QStringList{QStringLiteral("key")} + keys); }

@@ -310,11 +310,11 @@ void TestResultPage::headingSaysWhatThePageShows_data() {
                               << QString::fromUtf8("LUXATION — Diagnostics (CIM97.CSV) — 1 réponse");
     QTest::newRow("several terms") << ""
                                    << "RB1" << QStringList{"FRACTURE", "", "FEMUR"}
-                                   << QString::fromUtf8("FRACTURE + FEMUR — Diagnostics (CIM97.CSV) — 4 réponses");
+                                   << QString::fromUtf8("FRACTURE / FEMUR — Diagnostics (CIM97.CSV) — 4 réponses");
     QTest::newRow("with a synonym") << ""
                                     << "RB1" << QStringList{"FRACTURE", "COL", "", "LUXATION"}
                                     << QString::fromUtf8(
-                                           "FRACTURE + COL ou LUXATION — Diagnostics (CIM97.CSV) — 4 réponses");
+                                           "FRACTURE / COL ou LUXATION — Diagnostics (CIM97.CSV) — 4 réponses");
     QTest::newRow("nothing found") << ""
                                    << "RB1" << QStringList{"ZONA"}
                                    << QString::fromUtf8("ZONA — Diagnostics (CIM97.CSV) — Aucune réponse");
@@ -373,7 +373,7 @@ void TestResultPage::nothingOverlaps() {
     // Six long terms: a heading longer than the room beside the tabs at the described size.
     Search(*form, "RB1", {"FRACTURE", "OUVERTE", "DEPLACEMENT", "FRACTURE", "OSTEOSYNTHESE", "VERROUILLE"});
     const QString whole = QString::fromUtf8(
-        "FRACTURE + OUVERTE + DEPLACEMENT ou FRACTURE + OSTEOSYNTHESE + VERROUILLE — Diagnostics (CIM97.CSV) — "
+        "FRACTURE / OUVERTE / DEPLACEMENT ou FRACTURE / OSTEOSYNTHESE / VERROUILLE — Diagnostics (CIM97.CSV) — "
         "2 réponses");
     QCOMPARE(form->ResultHeading(), whole);
     ClickRow(*form, 0);

@@ -89,9 +89,9 @@ void TestSuggestions::offersAfterNothingFound_data() {
     QTest::newRow("a misspelt word") << QStringList{"FRACTRUE"} << "FRACTURE" << QStringList{"FRACTURE"} + none
                                      << QStringList{"S72", "S720", "S7200", "S721", "S82"};
     QTest::newRow("a doubled letter beside a right word")
-        << QStringList{"FRACTURE", "FEMMUR"} << "FRACTURE + FEMUR" << QStringList{"FRACTURE", "FEMUR", "", "", "", ""}
+        << QStringList{"FRACTURE", "FEMMUR"} << "FRACTURE / FEMUR" << QStringList{"FRACTURE", "FEMUR", "", "", "", ""}
         << QStringList{"S72", "S720", "S7200"};
-    QTest::newRow("an abbreviation") << QStringList{"AVC"} << "ACCIDENT + VASCULAIRE + CEREBRAL"
+    QTest::newRow("an abbreviation") << QStringList{"AVC"} << "ACCIDENT / VASCULAIRE / CEREBRAL"
                                      << QStringList{"ACCIDENT", "VASCULAIRE", "CEREBRAL", "", "", ""}
                                      << QStringList{"I64"};
 }
@@ -225,7 +225,7 @@ void TestSuggestions::unreadableAbbreviationsToldOnce() {
     talvane::MessageBox::Recorder boxes;
     f.Search({"AVC"});
     // The starter list still speaks.
-    QCOMPARE(OfferedQueries(form).value(0), QStringLiteral("ACCIDENT + VASCULAIRE + CEREBRAL"));
+    QCOMPARE(OfferedQueries(form).value(0), QStringLiteral("ACCIDENT / VASCULAIRE / CEREBRAL"));
     QCOMPARE(boxes.Boxes().size(), std::size_t{1});
     QVERIFY2(boxes.Boxes().front().details.contains(QLatin1String("ABREVIATIONS.CSV")),
              qPrintable(boxes.Boxes().front().details));

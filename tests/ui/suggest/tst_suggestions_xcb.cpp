@@ -89,9 +89,9 @@ void TestSuggestionsXcb::offerClickedWithThePointer_data() {
     QTest::newRow("S72.0") << QStringList{"S72.0"} << "S720" << QStringList{"S720", "S7200"};
     QTest::newRow("FRACTRUE") << QStringList{"FRACTRUE"} << "FRACTURE"
                               << QStringList{"S72", "S720", "S7200", "S721", "S82"};
-    QTest::newRow("FRACTURE and FEMMUR") << QStringList{"FRACTURE", "FEMMUR"} << "FRACTURE + FEMUR"
+    QTest::newRow("FRACTURE and FEMMUR") << QStringList{"FRACTURE", "FEMMUR"} << "FRACTURE / FEMUR"
                                          << QStringList{"S72", "S720", "S7200"};
-    QTest::newRow("AVC") << QStringList{"AVC"} << "ACCIDENT + VASCULAIRE + CEREBRAL" << QStringList{"I64"};
+    QTest::newRow("AVC") << QStringList{"AVC"} << "ACCIDENT / VASCULAIRE / CEREBRAL" << QStringList{"I64"};
 }
 
 void TestSuggestionsXcb::offerClickedWithThePointer() {
