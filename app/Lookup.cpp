@@ -485,8 +485,8 @@ int RunLookup(int argc, char* argv[], const std::vector<std::string>& launcherWo
     }
     if (outcome.matches > 0) return kFound;
     if (!options.ignoreAccents) SuggestWithoutAccents(options.fields);
-    const NothingFoundAdvice advice =
-        AdviseAfterNothingFound({launcherWords, options.base, options.ignoreAccents, options.previousAnswers}, options.fields);
+    const NothingFoundAdvice advice = AdviseAfterNothingFound(
+        {launcherWords, options.base, options.ignoreAccents, options.previousAnswers}, options.fields);
     for (const std::string& unreadable : advice.unreadableFiles) Complain(unreadable + ".");
     for (const std::string& line : advice.tries) Complain(line);
     return kNothingFound;

@@ -17,11 +17,11 @@ struct LookupScope {
 };
 
 // The whole command, for the user to paste, that searches `fields` as `scope` searched the
-// query it comes from: "talvane", the launcher's words, "cherche", then "--reponses" when the previous answers were searched so, "--actes" for the
-// procedures base or "--base FICHIER" for any but the diagnostics base, "--sans-accents" when
-// accents are ignored, the main group's terms, then "--synonyme" and its terms. Each word is
-// written by ShellWord, the terms in UTF-8. A group whose first field is empty takes no part in
-// a search and is left out. "--" goes before the terms of a group when one of them starts with
+// query it comes from: "talvane", the launcher's words, "cherche", then "--reponses" when the previous answers were
+// searched so, "--actes" for the procedures base or "--base FICHIER" for any but the diagnostics base, "--sans-accents"
+// when accents are ignored, the main group's terms, then "--synonyme" and its terms. Each word is written by ShellWord,
+// the terms in UTF-8. A group whose first field is empty takes no part in a search and is left out. "--" goes before
+// the terms of a group when one of them starts with
 // '-'. Empty when no command can say it: a main-group term starting with '-' and a synonym group
 // (after "--" every word is a term), or no group at all.
 std::string SuggestedCommand(const LookupScope& scope, const QueryFields& fields);

@@ -87,8 +87,9 @@ bool BeginAnswers(AnswerFile& answers, const AnswerPlace& place, AnswerReceipt& 
     }
     const int refusal = place.othersAnswersStay ? EPERM : answers.ErrorNumber();
     const std::string reason = place.othersAnswersStay
-                                   ? std::string("« OUT.CSV » est à un autre utilisateur, dans un dossier où chacun "
-                                                 "ne peut remplacer que ses propres fichiers")
+                                   ? std::string(
+                                         "« OUT.CSV » est à un autre utilisateur, dans un dossier où chacun "
+                                         "ne peut remplacer que ses propres fichiers")
                                    : answers.Error();
     if (RefusesNewFiles(refusal) && PrepareOwnFolder(place, ignored) &&
         answers.Begin(place.OwnAnswersFile(), /*privateFile=*/true)) {

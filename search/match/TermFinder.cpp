@@ -86,8 +86,7 @@ struct PairsAndStops {
 };
 
 __attribute__((target("avx2"))) inline PairsAndStops PairAndStopAt(const char* at, __m256i rare, std::size_t rareAt,
-                                                                    __m256i second, std::size_t secondAt,
-                                                                    __m256i stop) {
+                                                                   __m256i second, std::size_t secondAt, __m256i stop) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + rareAt));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + secondAt));
     return {static_cast<std::uint32_t>(
@@ -127,9 +126,9 @@ __attribute__((target("avx2"))) std::size_t FindBeforeStopAvx2(std::string_view 
         const PairsAndStops low = PairAndStopAt(base + i, rare, rareAt, second, secondAt, stop);
         const PairsAndStops high = PairAndStopAt(base + i + 32, rare, rareAt, second, secondAt, stop);
         if ((low.pairs | high.pairs | low.stops | high.stops) == 0) continue;
-        const std::size_t hit = FirstTermOrStop((std::uint64_t{high.pairs} << 32) | low.pairs,
-                                                (std::uint64_t{high.stops} << 32) | low.stops, base + i, term,
-                                                rareAt, stopped);
+        const std::size_t hit =
+            FirstTermOrStop((std::uint64_t{high.pairs} << 32) | low.pairs,
+                            (std::uint64_t{high.stops} << 32) | low.stops, base + i, term, rareAt, stopped);
         if (hit != npos) return i + hit;
     }
     for (; i + m + 31 <= text.size(); i += 32) {

@@ -56,9 +56,9 @@ public:
     // next is asked for (reads through a buffer).
     virtual std::optional<std::string_view> LastingContent() const { return std::nullopt; }
     // Copies `size` bytes of the lasting content from `offset` into `into`, as a parallel scan
-    // reads its pieces (ParallelSettings::reading); may be called from several threads at once. A mapped file is read with pread, not through the
-    // mapping, whose pages would be filled too. False when the bytes could not all be had: the
-    // source has failed then (Failed, Error).
+    // reads its pieces (ParallelSettings::reading); may be called from several threads at once. A mapped file is read
+    // with pread, not through the mapping, whose pages would be filled too. False when the bytes could not all be had:
+    // the source has failed then (Failed, Error).
     virtual bool CopyOut(std::size_t offset, std::size_t size, char* into) const;
     // Bytes of the lasting content looked at and not needed again soon: a mapped source gives
     // back the pages they took in the process (the file's pages stay in the system's cache), so

@@ -65,7 +65,7 @@ struct PieceFindings {
     std::int64_t lines = 0;      // the piece's lines up to its end, or to the end of content
     std::string_view bytes;      // the piece, in the content
     std::size_t bytesStart = 0;  // their offset in the content
-    WrittenBytes written;  // the first writtenLines matches, as the consumer's writer writes them
+    WrittenBytes written;        // the first writtenLines matches, as the consumer's writer writes them
     std::size_t writtenLines = 0;
 };
 
@@ -304,10 +304,9 @@ ScanOutcome ParallelScan(std::string_view content, const BlockSource& source, co
         PieceRecorder recorder(slotFindings, writer, stop);
         PieceSearch search(scanners[worker], recorder, numbered);
         bool ended = false;
-        const bool goesOn =
-            rooms.empty()
-                ? search.InPlace(slotFindings.bytes, start, 0, ended)
-                : SearchCopied(search, source, slotFindings.bytes, start, rooms[worker].get(), kCopyRoom, ended);
+        const bool goesOn = rooms.empty() ? search.InPlace(slotFindings.bytes, start, 0, ended)
+                                          : SearchCopied(search, source, slotFindings.bytes, start, rooms[worker].get(),
+                                                         kCopyRoom, ended);
         slotFindings.lines = search.Lines();
         return goesOn && !ended;
     };

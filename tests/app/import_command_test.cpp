@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"SmallerBaseReplacedWhenTold", "B01|Premier\nB02|Second\n", "--vers CIM97.CSV --remplacer", 0,
                   "« CIM97.CSV » : 2 lignes écrites sur 2 enregistrements lus.\n"
                   "L'ancienne base est gardée sous « DATED ».\n"
-                   "2 codes nouveaux, 5 supprimés, 0 libellé modifié par rapport à l'ancienne base.\n",
+                  "2 codes nouveaux, 5 supprimés, 0 libellé modifié par rapport à l'ancienne base.\n",
                   "", "B01;PREMIER\r\nB02;SECOND\r\n"},
         GuardCase{"AFirstImportIsNeverTooSmall", "B01|Premier\n", "--vers NOUVELLE.CSV", 0,
                   "« NOUVELLE.CSV » : 1 ligne écrite sur 1 enregistrement lu.\n", "", "B01;PREMIER\r\n"},

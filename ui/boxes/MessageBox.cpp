@@ -49,8 +49,7 @@ QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons) {
 void MessageBox::Show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                       const QString& details) {
     if (currentRecorder != nullptr) {
-        currentRecorder->boxes_.push_back(
-            {icon, caption, text, details, OwnerWindow(parent) != nullptr, {}, {}, {}});
+        currentRecorder->boxes_.push_back({icon, caption, text, details, OwnerWindow(parent) != nullptr, {}, {}, {}});
         return;
     }
     WindowBox box(icon, caption, text, QMessageBox::Ok, parent);

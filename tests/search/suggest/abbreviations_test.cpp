@@ -53,7 +53,7 @@ TEST(AbbreviationsTest, TheStarterListSpellsOutTheCommonOnes) {
     }
     EXPECT_EQ(starter.FormsOf("IDM").front(), "INFARCTUS DU MYOCARDE");
     EXPECT_EQ(starter.FormsOf("PTH"), (Forms{"PROTH\xC8SE TOTALE DE HANCHE", "PROTH\xC8SE TOTALE COXOF\xC9MORALE",
-                                          "ARTHROPLASTIE TOTALE DE HANCHE"}));
+                                             "ARTHROPLASTIE TOTALE DE HANCHE"}));
 }
 
 class AbbreviationFileTest : public testing::InTempDir {};
