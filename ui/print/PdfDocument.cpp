@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "FileIo.h"
+#include "PdfAuthor.h"
 #include "ReplacedFile.h"
 #include "WordWrap.h"
 
@@ -253,7 +254,7 @@ QString WritePdfDocument(const QString& fileName, const PdfDocumentContent& cont
         }
         painter.end();
     }
-    const QByteArray& bytes = pdf.data();
+    const QByteArray bytes = WithAuthor(pdf.data(), DocumentAuthor());
     if (bytes.isEmpty()) {
         file.Abandon();
         return NotWritten(fileName, {});

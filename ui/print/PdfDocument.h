@@ -34,9 +34,8 @@ struct PdfDocumentContent {
     QString footer;
 };
 
-// The program that writes the documents, as their PDF names it (its Creator). The program's name
-// and not the user's: a document handed on or filed names what made it, and no login name of a
-// shared workstation goes out with it.
+// The program that writes the documents, as their PDF names it (its Creator). Their author is the
+// user (DocumentAuthor).
 inline constexpr const char* kDocumentCreator = "Talvane";
 
 // Writes the content as a PDF document that reads as one, unlike a printer's page flow:

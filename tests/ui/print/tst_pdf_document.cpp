@@ -3,6 +3,9 @@
 // title and creator; and the files it cannot write.
 #include <QtTest>
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include "AnswersDocument.h"
 #include "Cp1252.h"
 #include "FileSizeLimit.h"
+#include "PdfAuthor.h"
 #include "PdfDocument.h"
 #include "PrintTestSupport.h"
 #include "Printing.h"
@@ -138,6 +142,7 @@ private slots:
     void readsAsADocument_data();
     void readsAsADocument();
     void titleAndCreator();
+    void authorAppendedToWhatQtWrote();
     void failuresNameTheFileAndLeaveNothingWrong_data();
     void failuresNameTheFileAndLeaveNothingWrong();
 };
@@ -273,7 +278,41 @@ void TestPdfDocument::titleAndCreator() {
     QCOMPARE(WritePdfDocument(pdf, fixture.Document(), DefaultPrintFont(), Qt::black), QString());
     QCOMPARE(Info(pdf, "Title"), QString::fromUtf8("Talvane — Diagnostics — FRACTURE ou FÉMUR"));
     QCOMPARE(Info(pdf, "Creator"), "Talvane");
+    // The author, added after Qt's writer, read back as every reader reads the document.
+    QVERIFY(!DocumentAuthor().isEmpty());
+    QCOMPARE(Info(pdf, "Author"), DocumentAuthor());
+    QCOMPARE(Info(pdf, "Pages"), "1");
     QCOMPARE(Info(pdf, "Page size"), "595 x 842 pts (A4)");
+}
+
+// The author goes in as an update at the end of the file: every byte Qt wrote stays, and an
+// author outside Latin-1 reads back whole; what is not a PDF of Qt's comes back as it was.
+void TestPdfDocument::authorAppendedToWhatQtWrote() {
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&made);
+        writer.setTitle(QStringLiteral("Réponses (FÉMUR)"));
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("S72.0 fracture du col"));
+    }
+    const QString author = QString::fromUtf8("Élise Dupré-Ŝ (équipe)");
+    const QByteArray updated = WithAuthor(made.data(), author);
+    QVERIFY(updated.startsWith(made.data()));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("auteur.pdf");
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(updated);
+    file.close();
+    QCOMPARE(Info(pdf, "Author"), author);
+    QCOMPARE(Info(pdf, "Title"), QString::fromUtf8("Réponses (FÉMUR)"));
+    QCOMPARE(Tool("pdftotext", {pdf, "-"}).trimmed(), QStringLiteral("S72.0 fracture du col"));
+    QCOMPARE(WithAuthor(updated, QStringLiteral("autre")), updated);  // an author already there stays
+
+    for (const QByteArray& notQts : {QByteArray(), QByteArray("%PDF-1.4\nrien\n"), made.data().left(100)})
+        QCOMPARE(WithAuthor(notQts, author), notQts);
+    QCOMPARE(WithAuthor(made.data(), QString()), made.data());
 }
 
 void TestPdfDocument::failuresNameTheFileAndLeaveNothingWrong_data() {
