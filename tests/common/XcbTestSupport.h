@@ -92,13 +92,18 @@ inline void PressKeys(QWidget* window, const QStringList& keys) {
 // xdotool acts through the X server's own keyboard and pointer (XTEST), as a user's hands do.
 inline bool Xdo(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
-// A left click of the real pointer on a point of a control (its middle by default).
-inline bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}) {
+// A click of the real pointer on a point of a control (its middle by default): `button` 1 is the
+// left one, 3 the right one; `clicks` in a row, 80 ms apart (2: a double-click).
+inline bool ClickWithPointer(QWidget* widget, QPoint at = {-1, -1}, int button = 1, int clicks = 1) {
     if (at == QPoint(-1, -1)) at = widget->rect().center();
     // xdotool speaks in the screen's own pixels, the widget in Qt's scaled ones.
     const QPoint global = (QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF()).toPoint();
-    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QStringLiteral("1")});
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                          QStringLiteral("click")};
+    if (clicks > 1)
+        arguments << QStringLiteral("--repeat") << QString::number(clicks) << QStringLiteral("--delay")
+                  << QStringLiteral("80");
+    return Xdo(arguments << QString::number(button));
 }
 
 // Meets the message boxes shown while it lives as a user does: once the window manager has made a

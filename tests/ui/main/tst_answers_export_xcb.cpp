@@ -51,12 +51,6 @@ QPoint RowPoint(ResultGridView* grid, int row) {
     return grid->viewport()->mapTo(grid, grid->visualRect(grid->model()->index(row, 2)).center());
 }
 
-bool PointerAt(QWidget* widget, QPoint at, int button) {
-    const QPoint global = widget->mapToGlobal(at);
-    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QString::number(button)});
-}
-
 // Meets the context menu once it shows and hands it to `drive`: the menu runs an event loop of
 // its own until it closes, so it is met from inside that loop. One still open afterwards is
 // closed.
@@ -197,7 +191,7 @@ void TestAnswersExportXcb::rightClickExports() {
         // The click closes the menu from its own loop.
         if (!QTest::qWaitFor([shown] { return !shown->isVisible(); })) return;
     });
-    QVERIFY(PointerAt(grid, RowPoint(grid, 0), 3));
+    QVERIFY(ClickWithPointer(grid, RowPoint(grid, 0), 3));
     QTRY_VERIFY(menu.reached());
     QCOMPARE(entries, (QStringList{"Copier les &lignes", "Copier le &code", "---", "&Exporter les réponses..."}));
     QVERIFY(clicked);
@@ -307,7 +301,7 @@ void TestAnswersExportXcb::offeredOnlyWithAnswers() {
         QTest::qWait(300);
         dialogOpened = QApplication::activeModalWidget() != nullptr;
     });
-    QVERIFY(PointerAt(grid, RowPoint(grid, 0), 3));
+    QVERIFY(ClickWithPointer(grid, RowPoint(grid, 0), 3));
     QTRY_VERIFY(menu.reached());
     QCOMPARE(entries,
              (QStringList{"Copier les &lignes", "Copier le &code", "---", "&Exporter les réponses... (grisé)"}));

@@ -38,21 +38,11 @@ const std::vector<std::string> kProcedures = {"NBCA005;OSTEOSYNTHESE DE FRACTURE
 
 QString Lower(const std::string& label) { return QString::fromStdString(label).toLower(); }
 
-// The real pointer moved onto a point of a control and clicked `clicks` times. xdotool counts
-// the screen's pixels, which a scale factor makes more than Qt's.
-bool PointerClicks(QWidget* widget, QPoint at, int clicks = 1) {
-    const QPoint global = (QPointF(widget->mapToGlobal(at)) * widget->devicePixelRatioF()).toPoint();
-    return Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
-                QStringLiteral("80"), QStringLiteral("1")});
-}
-bool PointerClicks(QWidget* widget) { return PointerClicks(widget, widget->rect().center()); }
-
 // The label column's cell of a row, clicked with the real pointer.
 void ClickRow(TForm1& form, int row) {
     auto* grid = Control<ResultGridView>(form, "Grid1");
     const QRect cell = grid->visualRect(form.GridModel()->index(row, 2));
-    QVERIFY(PointerClicks(grid->viewport(), cell.center()));
+    QVERIFY(ClickWithPointer(grid->viewport(), cell.center()));
     QTRY_COMPARE(grid->currentIndex(), form.GridModel()->index(row, 2));
 }
 
@@ -62,7 +52,7 @@ void TypeQuery(TForm1& form, const QStringList& fields) {
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].isEmpty()) continue;
         auto* edit = Control<UpperCaseEdit>(form, QStringLiteral("Trouve%1").arg(i + 1).toLatin1().constData());
-        QVERIFY(PointerClicks(edit));
+        QVERIFY(ClickWithPointer(edit));
         QTRY_VERIFY(edit->hasFocus());
         for (const QChar ch : fields[i]) QTest::keyClick(form.windowHandle(), ch.toLatin1());
         QTRY_COMPARE(edit->text(), fields[i]);
@@ -76,7 +66,7 @@ void Search(TForm1& form, const char* base, const QStringList& fields) {
     Control<QTabWidget>(form, "PageControl1")->setCurrentWidget(Control<QWidget>(form, "TabSheet1"));
     for (int i = 1; i <= 6; ++i)
         Control<UpperCaseEdit>(form, QStringLiteral("Trouve%1").arg(i).toLatin1().constData())->clear();
-    QVERIFY(PointerClicks(Control<QRadioButton>(form, base)));
+    QVERIFY(ClickWithPointer(Control<QRadioButton>(form, base)));
     QTRY_VERIFY(Control<QRadioButton>(form, base)->isChecked());
     TypeQuery(form, fields);
     Press(&form, Qt::Key_Return);
@@ -270,7 +260,8 @@ void TestResultPage::wholeLabelOneStepAway() {
         QWidget* target = how == QLatin1String("double-click")
                               ? static_cast<QWidget*>(panel)
                               : form->findChild<QWidget*>(QStringLiteral("CodeCategory"));
-        QVERIFY(PointerClicks(target, target == panel ? QPoint(40, panel->height() - 12) : target->rect().center(), 2));
+        QVERIFY(ClickWithPointer(target, target == panel ? QPoint(40, panel->height() - 12) : target->rect().center(),
+                                 1, 2));
     }
     QTRY_VERIFY(driver.reached());
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
